@@ -1,0 +1,8 @@
+// The report's figure format: three integer places and two decimals, grown
+// with a leading '%' when the integer part needs more places.
+#pragma once
+
+constexpr int FigureTextSize = 24;
+
+// Writes Value as figure text into Text (NUL-terminated).
+void FormatFigure(double Value, char (&Text)[FigureTextSize]);

@@ -1,0 +1,17 @@
+// The keyboard and mouse poll, and the retrace-counted delay.
+#pragma once
+
+#include <cstdint>
+
+// Takes at most one keystroke out of the BIOS keyboard buffer without waiting;
+// AsciiCode and ScanCode are 0 when none was waiting. With UseMouse not 0 and a
+// mouse driver present, also the left and right presses since the last poll.
+void PollInput(int16_t UseMouse, int16_t& AsciiCode, int16_t& ScanCode,
+               int16_t& LeftPresses, int16_t& RightPresses);
+
+// Forgets the keyboard and mouse set-up, so that the next poll looks at the
+// machine afresh. A program run calls it once at its start.
+void ResetInputSetUp();
+
+// Returns after Count starts of a display retrace (about one scan line each).
+void WaitRetrace(uint32_t Count);

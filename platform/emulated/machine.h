@@ -82,6 +82,7 @@ struct MachineConfig {
 // The run ended through DOS function 4Ch (or an abort).
 struct ProgramEnded {
   uint8_t exitCode;
+  bool aborted;  // ended by an "abort" answer to a critical error
 };
 
 class Machine {

@@ -1,0 +1,106 @@
+// INT 16h over a queue of key words, and INT 33h, a two-button mouse driver.
+#include <stdexcept>
+
+#include "platform/emulated/machine.h"
+
+namespace emu {
+
+namespace {
+
+// The plain functions (00h, 01h) know only the keys of an 84-key keyboard:
+// the grey keys' E0h marks become 00h and the keys that exist only on the
+// enhanced keyboard (F11, F12 and the like) never reach them.
+bool PlainTranslate(uint16_t& key) {
+  const uint8_t ch = pc::Low(key), scan = pc::High(key);
+  if (scan == 0xE0) {  // keypad Enter and '/'
+    key = pc::Word(ch == 0x2F ? 0x35 : 0x1C, ch);
+    return true;
+  }
+  if (scan >= 0x85) return false;
+  if (ch == 0xE0 && scan != 0) key = pc::Word(scan, 0);
+  return true;
+}
+
+// Limits a read that waits for a key that no one will ever deliver.
+constexpr uint64_t MaxEmptyReads = 10'000'000;
+
+}  // namespace
+
+void Machine::Int16(pc::Regs& r) {
+  const uint8_t function = pc::High(r.ax);
+  const bool plain = function == 0x00 || function == 0x01;
+  // Drops what the plain functions cannot see; true when a key is waiting.
+  auto waiting = [&]() {
+    while (!keys_.empty()) {
+      uint16_t key = keys_.front();
+      if (!plain || PlainTranslate(key)) return true;
+      keys_.pop_front();
+    }
+    return false;
+  };
+  auto front = [&]() {
+    uint16_t key = keys_.front();
+    if (plain) PlainTranslate(key);
+    return key;
+  };
+  switch (function) {
+    case 0x00:
+    case 0x10: {
+      for (uint64_t tries = 0; !waiting(); ++tries) {
+        if (tries >= MaxEmptyReads || !onKeyboardPoll)
+          throw std::runtime_error("keyboard read waits for a key that never comes");
+        onKeyboardPoll(*this, keyboardPolls_++);
+      }
+      r.ax = front();
+      keys_.pop_front();
+      break;
+    }
+    case 0x01:
+    case 0x11:
+      if (onKeyboardPoll) onKeyboardPoll(*this, keyboardPolls_);
+      ++keyboardPolls_;
+      if (waiting()) {
+        r.ax = front();
+        r.flags = static_cast<uint16_t>(r.flags & ~pc::ZeroFlag);
+      } else {
+        r.flags = static_cast<uint16_t>(r.flags | pc::ZeroFlag);
+      }
+      break;
+    case 0x02:
+    case 0x12:
+      r.ax = pc::Word(function == 0x12 ? 0 : pc::High(r.ax), At(0x40, 0x17));
+      break;
+    case 0x05:
+      keys_.push_back(r.cx);
+      r.ax = pc::Word(pc::High(r.ax), 0);
+      break;
+    default:
+      break;
+  }
+}
+
+void Machine::Int33(pc::Regs& r) {
+  ++mouseCalls_;
+  switch (r.ax) {
+    case 0x0000:  // reset: installed, two buttons
+      r.ax = 0xFFFF;
+      r.bx = 2;
+      break;
+    case 0x0005: {  // button press data, then the count starts again
+      const int button = r.bx & 1;
+      r.ax = 0;
+      r.bx = mousePresses_[button];
+      mousePresses_[button] = 0;
+      r.cx = 0;
+      r.dx = 0;
+      break;
+    }
+    case 0x0015:  // size of the driver's state buffer
+      r.bx = 0x01F0;
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace emu

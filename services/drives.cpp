@@ -1,0 +1,212 @@
+// DOS drive queries, and the critical-error trap that keeps a drive that is
+// not ready from stopping the program with DOS's prompt.
+#include <cstdint>
+
+#include "platform/pc.h"
+#include "services/drives.h"
+
+namespace {
+
+// The work area: the drive's name and what DOS writes back for it, then the
+// extended free-space call's path and structure.
+constexpr uint16_t DriveBufferAt = 0;
+constexpr uint16_t DriveBufferBytes = 80;
+constexpr uint16_t RootPathAt = DriveBufferAt + DriveBufferBytes;
+constexpr uint16_t RootPathBytes = 4;  // "C:\" and its NUL
+constexpr uint16_t SpaceInfoAt = RootPathAt + RootPathBytes;
+constexpr uint16_t SpaceInfoBytes = 44;
+static_assert(SpaceInfoAt + SpaceInfoBytes <= pc::ScratchBytes);
+
+constexpr uint8_t CriticalErrorVector = 0x24;
+
+pc::FarAddress Scratch(uint16_t at) {
+  pc::FarAddress area = pc::ScratchArea();
+  area.offset = static_cast<uint16_t>(area.offset + at);
+  return area;
+}
+
+// Copies the drive's name into the work buffer (at most 79 characters and a
+// NUL) and takes the drive number from its first character: 1 for A, 0 for
+// the current drive.
+uint8_t DriveNumber(const char* drive) {
+  const pc::FarAddress buffer = Scratch(DriveBufferAt);
+  uint16_t length = 0;
+  if (drive != nullptr)
+    while (length < DriveBufferBytes - 1 && drive[length] != '\0') {
+      pc::PokeByte(buffer.segment, static_cast<uint16_t>(buffer.offset + length),
+                   static_cast<uint8_t>(drive[length]));
+      ++length;
+    }
+  pc::PokeByte(buffer.segment, static_cast<uint16_t>(buffer.offset + length), 0);
+  return pc::PeekByte(buffer.segment, buffer.offset) & 0x1F;
+}
+
+void Dos(pc::Regs& regs) { pc::Interrupt(0x21, regs); }
+
+bool Failed(const pc::Regs& regs) { return regs.flags & pc::CarryFlag; }
+
+// The trap is in place only around one DOS call; at all other times the
+// handler that was there before is active.
+struct Trap {
+  bool installed = false;
+  pc::FarAddress saved;
+};
+Trap trap;
+
+void InstallTrap() {
+  pc::SetTrapCode(0);
+  if (trap.installed) return;
+  pc::Regs get;
+  get.ax = pc::Word(0x35, CriticalErrorVector);
+  Dos(get);
+  trap.saved = {get.es, get.bx};
+
+  const pc::FarAddress handler = pc::TrapHandler();
+  pc::Regs set;
+  set.ax = pc::Word(0x25, CriticalErrorVector);
+  set.ds = handler.segment;
+  set.dx = handler.offset;
+  Dos(set);
+  trap.installed = true;
+}
+
+void RemoveTrap() {
+  if (!trap.installed) return;
+  pc::Regs set;
+  set.ax = pc::Word(0x25, CriticalErrorVector);
+  set.ds = trap.saved.segment;
+  set.dx = trap.saved.offset;
+  Dos(set);
+  trap.installed = false;
+}
+
+uint32_t PeekLong(pc::FarAddress at, uint16_t offset) {
+  const auto low = pc::PeekWord(at.segment, static_cast<uint16_t>(at.offset + offset));
+  const auto high =
+      pc::PeekWord(at.segment, static_cast<uint16_t>(at.offset + offset + 2));
+  return (uint32_t{high} << 16) | low;
+}
+
+}  // namespace
+
+void DriveKind(const char* Drive, int16_t& Removable, int16_t& Remote,
+               int16_t& Status) {
+  pc::Regs version;
+  version.ax = 0x3000;
+  Dos(version);
+  const uint8_t major = pc::Low(version.ax);
+  const uint8_t minor = pc::High(version.ax);
+  if (major < 3 || (major == 3 && minor < 10)) {
+    Status = 1;
+    return;
+  }
+
+  const uint8_t number = DriveNumber(Drive);
+
+  pc::Regs removable;
+  removable.ax = 0x4408;
+  removable.bx = number;
+  Dos(removable);
+  // DOS answers 0 for removable, 1 for fixed; a drive that cannot say is
+  // taken as removable, so that it is probed before it is used.
+  Removable = Failed(removable)
+                  ? int16_t{-1}
+                  : static_cast<int16_t>(static_cast<int16_t>(removable.ax) - 1);
+
+  pc::Regs remote;
+  remote.ax = 0x4409;
+  remote.bx = number;
+  Dos(remote);
+  if (Failed(remote)) {
+    Status = -1;
+    return;
+  }
+  Remote = (remote.dx & 0x1000) ? int16_t{-1} : int16_t{0};
+  Status = 0;
+}
+
+void ProbeDrive(const char* Drive, int16_t& Status) {
+  const uint8_t number = DriveNumber(Drive);
+  InstallTrap();
+  const pc::FarAddress buffer = Scratch(DriveBufferAt);
+  pc::Regs regs;
+  regs.ax = 0x4700;
+  regs.dx = number;
+  regs.ds = buffer.segment;
+  regs.si = buffer.offset;
+  Dos(regs);
+  if (!Failed(regs)) {
+    RemoveTrap();
+    Status = 0;
+    return;
+  }
+  const uint8_t recorded = pc::Low(pc::TrapCode());
+  if (recorded == 0 || pc::Low(regs.ax) == 0)
+    Status = 3;  // DOS does not know the drive
+  else if (recorded == 0x15 || recorded == 0x5C)
+    Status = 2;
+  else
+    Status = 1;
+  RemoveTrap();
+}
+
+void DiskSpace(const char* Drive, int16_t& FreeClusters,
+               int16_t& TotalClusters, int16_t& BytesPerSector,
+               int16_t& SectorsPerCluster) {
+  const uint8_t number = DriveNumber(Drive);
+  InstallTrap();
+  pc::Regs regs;
+  regs.ax = 0x3600;
+  regs.dx = number;
+  Dos(regs);
+  RemoveTrap();
+  if (pc::Low(regs.ax) == 0xFF) regs.ax = 0xFFFF;
+  FreeClusters = static_cast<int16_t>(regs.bx);
+  TotalClusters = static_cast<int16_t>(regs.dx);
+  BytesPerSector = static_cast<int16_t>(regs.cx);
+  SectorsPerCluster = static_cast<int16_t>(regs.ax);
+}
+
+// The path names the drive's root by its letter; the current drive, which
+// has none, is asked for as "\".
+void ExtendedFreeSpace(const char* Drive, uint32_t& FreeClusters,
+                       uint32_t& TotalClusters, uint32_t& BytesPerSector,
+                       uint32_t& SectorsPerCluster, int16_t& Status) {
+  const uint8_t number = DriveNumber(Drive);
+  const pc::FarAddress path = Scratch(RootPathAt);
+  const char root[RootPathBytes] = {static_cast<char>('A' + number - 1), ':',
+                                    '\\', '\0'};
+  const char* text = number == 0 ? "\\" : root;
+  for (uint16_t i = 0; i < RootPathBytes; ++i) {
+    pc::PokeByte(path.segment, static_cast<uint16_t>(path.offset + i),
+                 static_cast<uint8_t>(text[i]));
+    if (text[i] == '\0') break;
+  }
+
+  const pc::FarAddress info = Scratch(SpaceInfoAt);
+  for (uint16_t i = 0; i < SpaceInfoBytes; ++i)
+    pc::PokeByte(info.segment, static_cast<uint16_t>(info.offset + i), 0);
+  pc::PokeWord(info.segment, info.offset, SpaceInfoBytes);  // size; version 0
+
+  InstallTrap();
+  pc::Regs regs;
+  regs.ax = 0x7303;
+  regs.ds = path.segment;
+  regs.dx = path.offset;
+  regs.es = info.segment;
+  regs.di = info.offset;
+  regs.cx = SpaceInfoBytes;
+  // A DOS without the call leaves the carry as it was and answers 7300h.
+  regs.flags = pc::CarryFlag;
+  Dos(regs);
+  RemoveTrap();
+  if (Failed(regs) || regs.ax == 0x7300) {
+    Status = 1;
+    return;
+  }
+  SectorsPerCluster = PeekLong(info, 0x04);
+  BytesPerSector = PeekLong(info, 0x08);
+  FreeClusters = PeekLong(info, 0x0C);
+  TotalClusters = PeekLong(info, 0x10);
+  Status = 0;
+}

@@ -1,0 +1,101 @@
+// The keyboard and mouse poll, and the delay counted in display retraces.
+#include <cstdint>
+
+#include "platform/pc.h"
+#include "services/bios_data.h"
+#include "services/input.h"
+
+namespace {
+
+constexpr uint8_t EnhancedKeyboardBit = 0x10;
+constexpr uint8_t MouseVector = 0x33;
+constexpr uint8_t ExtendedKeyPrefix = 0xE0;
+
+// Set up by the first poll of a run. A check function of 0 means "not yet".
+struct InputSetUp {
+  uint8_t checkFunction = 0;
+  uint8_t readFunction = 0;
+  bool mousePresent = false;
+};
+InputSetUp setUp;
+
+void SetUpInput() {
+  setUp.mousePresent = false;
+  setUp.checkFunction = 0x01;
+  setUp.readFunction = 0x00;
+  if (pc::PeekByte(bios::DataSegment, bios::KeyboardFlags) &
+      EnhancedKeyboardBit) {
+    setUp.checkFunction = 0x11;
+    setUp.readFunction = 0x10;
+  }
+
+  pc::Regs vector;
+  vector.ax = pc::Word(0x35, MouseVector);
+  pc::Interrupt(0x21, vector);
+  if (vector.es == 0) return;  // no driver has hooked INT 33h
+
+  pc::Regs mouse;
+  mouse.ax = 0x0015;  // size of the driver's state: any answer means present
+  mouse.bx = 0;
+  pc::Interrupt(MouseVector, mouse);
+  setUp.mousePresent = mouse.bx != 0;
+}
+
+int16_t ButtonPresses(uint16_t button) {
+  pc::Regs mouse;
+  mouse.ax = 0x0005;
+  mouse.bx = button;
+  pc::Interrupt(MouseVector, mouse);
+  return static_cast<int16_t>(mouse.bx);
+}
+
+}  // namespace
+
+void PollInput(int16_t UseMouse, int16_t& AsciiCode, int16_t& ScanCode,
+               int16_t& LeftPresses, int16_t& RightPresses) {
+  if (setUp.checkFunction == 0) SetUpInput();
+
+  uint16_t keyWord = 0;
+  pc::Regs check;
+  check.ax = pc::Word(setUp.checkFunction, 0);
+  pc::Interrupt(0x16, check);
+  if (!(check.flags & pc::ZeroFlag)) {
+    pc::Regs read;
+    read.ax = pc::Word(setUp.readFunction, 0);
+    pc::Interrupt(0x16, read);
+    keyWord = read.ax;
+  }
+
+  uint8_t character = pc::Low(keyWord);
+  const uint8_t scan = pc::High(keyWord);
+  // The separate cursor block reports E0h where the keypad reports 0; with
+  // scan code 0 it is the real character 224.
+  if (character == ExtendedKeyPrefix && scan != 0) character = 0;
+  AsciiCode = character;
+  ScanCode = scan;
+
+  int16_t left = 0, right = 0;
+  if (setUp.mousePresent && UseMouse != 0) {
+    left = ButtonPresses(0);
+    right = ButtonPresses(1);
+  }
+  LeftPresses = left;
+  RightPresses = right;
+}
+
+void ResetInputSetUp() { setUp = InputSetUp{}; }
+
+void WaitRetrace(uint32_t Count) {
+  if (Count == 0) return;
+  const auto status = static_cast<uint16_t>(
+      pc::PeekWord(bios::DataSegment, bios::CrtcPort) +
+      bios::StatusPortOffset);
+  for (uint32_t i = 0; i < Count; ++i) {
+    pc::DisableInterrupts();
+    while (pc::InPort(status) & bios::RetraceBit) {
+    }
+    while (!(pc::InPort(status) & bios::RetraceBit)) {
+    }
+    pc::EnableInterrupts();
+  }
+}

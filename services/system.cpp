@@ -1,0 +1,59 @@
+// The program's frame on DOS: its command tail, the clock and its end.
+#include <cstdint>
+
+#include "platform/pc.h"
+#include "services/system.h"
+
+namespace {
+
+constexpr uint16_t TailOffset = 0x81;
+constexpr int16_t TailBytes = 127;  // 81h to FFh: the tail never runs further
+
+void Dos(pc::Regs& regs) { pc::Interrupt(0x21, regs); }
+
+}  // namespace
+
+void ReadCommandTail(char* Tail, int16_t Capacity) {
+  if (Tail == nullptr || Capacity <= 0) return;
+  pc::Regs regs;
+  regs.ax = 0x6200;
+  Dos(regs);
+  const uint16_t psp = regs.bx;
+  int16_t length = 0;
+  while (length < Capacity - 1 && length < TailBytes) {
+    const uint8_t byte =
+        pc::PeekByte(psp, static_cast<uint16_t>(TailOffset + length));
+    if (byte == 0x0D || byte == 0) break;
+    Tail[length++] = static_cast<char>(byte);
+  }
+  Tail[length] = '\0';
+}
+
+void ReadDate(int16_t& Year, int16_t& Month, int16_t& Day) {
+  pc::Regs regs;
+  regs.ax = 0x2A00;
+  Dos(regs);
+  Year = static_cast<int16_t>(regs.cx);
+  Month = pc::High(regs.dx);
+  Day = pc::Low(regs.dx);
+}
+
+void ReadTime(int16_t& Hours, int16_t& Minutes, int16_t& Seconds,
+              int16_t& Hundredths) {
+  pc::Regs regs;
+  regs.ax = 0x2C00;
+  Dos(regs);
+  Hours = pc::High(regs.cx);
+  Minutes = pc::Low(regs.cx);
+  Seconds = pc::High(regs.dx);
+  Hundredths = pc::Low(regs.dx);
+}
+
+void EndProgram(uint8_t ExitCode) {
+  // DOS does not come back from this call; should it ever, ask again.
+  for (;;) {
+    pc::Regs regs;
+    regs.ax = pc::Word(0x4C, ExitCode);
+    Dos(regs);
+  }
+}

@@ -1,0 +1,185 @@
+#include "app/command_line.h"
+
+#include "app/settings.h"
+#include "services/console.h"
+#include "services/numbers.h"
+#include "services/screen.h"
+#include "services/system.h"
+
+namespace {
+
+constexpr int16_t ValueTextSize = 4;
+constexpr double LongestTimeout = 999;
+
+bool Contains(const char* Text, char Wanted) {
+  for (int16_t Index = 0; Text[Index] != '\0'; ++Index) {
+    if (Text[Index] == Wanted) return true;
+  }
+  return false;
+}
+
+bool IsSpacing(char Character) {
+  return Character == ' ' || Character == '\t' || Character == '\n' ||
+         Character == '\r';
+}
+
+bool IsDigit(char Character) { return Character >= '0' && Character <= '9'; }
+
+// Skips what may stand between the characters of a number.
+void SkipSpacing(const char* Text, int16_t& Index) {
+  while (IsSpacing(Text[Index])) ++Index;
+}
+
+// The value of the T switch; the one blank or colon right after the T is
+// passed over, as in '/T 45' and '/T:45'.
+void ReadTimeoutSwitch(const char* Tail) {
+  int16_t Position = 0;
+  while (Tail[Position] != 'T') ++Position;
+  ++Position;
+  if (Tail[Position] == ' ' || Tail[Position] == ':') ++Position;
+
+  char ValueText[ValueTextSize + 1] = {};
+  for (int16_t Index = 0; Index < ValueTextSize && Tail[Position] != '\0'; ++Index) {
+    ValueText[Index] = Tail[Position++];
+  }
+
+  double Value = 0;
+  ReadNumber(ValueText, Value);
+  if (Value > 0 && Value <= LongestTimeout) {
+    int64_t Seconds = 0;
+    RoundHalfEven(Value, Seconds);
+    Shared.TimeoutSeconds = static_cast<int32_t>(Seconds);
+  } else {
+    Shared.TimeoutSeconds = DefaultTimeoutSeconds;
+    if (Value < 0) Shared.TimeoutSeconds = KeyOnlyTimeout;
+  }
+}
+
+}  // namespace
+
+void PrepareCommandTail(const char* Raw, char (&Tail)[CommandTailSize]) {
+  int16_t From = 0;
+  while (Raw[From] == ' ') ++From;
+  int16_t To = 0;
+  while (Raw[From] != '\0' && To < CommandTailSize - 1) {
+    char Character = Raw[From++];
+    if (Character >= 'a' && Character <= 'z') {
+      Character = static_cast<char>(Character - 'a' + 'A');
+    }
+    Tail[To++] = Character;
+  }
+  Tail[To] = '\0';
+}
+
+void ReadNumber(const char* Text, double& Value) {
+  int16_t Index = 0;
+  while (Text[Index] == ' ' || Text[Index] == '\t' || Text[Index] == '\n') ++Index;
+
+  bool Negative = false;
+  if (Text[Index] == '+' || Text[Index] == '-') {
+    Negative = Text[Index] == '-';
+    ++Index;
+  }
+
+  // The digits are gathered as a whole number and a count of decimals, so
+  // that the one division at the end is the only rounding ("2.5" is 25 / 10).
+  volatile double Mantissa = 0;
+  int16_t Decimals = 0;
+  bool SeenDigit = false;
+  bool SeenPoint = false;
+  for (;;) {
+    SkipSpacing(Text, Index);
+    const char Character = Text[Index];
+    if (IsDigit(Character)) {
+      Mantissa = Mantissa * 10.0 + (Character - '0');
+      if (SeenPoint && Decimals < 400) ++Decimals;
+      SeenDigit = true;
+    } else if (Character == '.' && !SeenPoint) {
+      SeenPoint = true;
+    } else {
+      break;
+    }
+    ++Index;
+  }
+  if (!SeenDigit || Mantissa == 0) {
+    Value = 0;
+    return;
+  }
+
+  int16_t Exponent = 0;
+  SkipSpacing(Text, Index);
+  if (Text[Index] == 'E' || Text[Index] == 'D' || Text[Index] == 'e' ||
+      Text[Index] == 'd') {
+    ++Index;
+    SkipSpacing(Text, Index);
+    bool NegativeExponent = false;
+    if (Text[Index] == '+' || Text[Index] == '-') {
+      NegativeExponent = Text[Index] == '-';
+      ++Index;
+    }
+    for (;;) {
+      SkipSpacing(Text, Index);
+      if (!IsDigit(Text[Index])) break;
+      if (Exponent < 1000) Exponent = static_cast<int16_t>(Exponent * 10 + (Text[Index] - '0'));
+      ++Index;
+    }
+    if (NegativeExponent) Exponent = static_cast<int16_t>(-Exponent);
+  }
+
+  const int16_t Scale = static_cast<int16_t>(Exponent - Decimals);
+  double Power = 1;
+  volatile double Result = Mantissa;
+  if (Scale >= 0) {
+    PowerOfTen(Scale, Power);
+    Result = Mantissa * Power;
+  } else {
+    PowerOfTen(static_cast<int16_t>(-Scale), Power);
+    Result = Mantissa / Power;
+  }
+  Value = Negative ? -Result : Result;
+}
+
+void ReadCommandLine() {
+  const char* Tail = Shared.CommandTail;
+  if (Contains(Tail, 'H') || Contains(Tail, '?')) ShowHelpScreen();
+  if (Contains(Tail, 'F')) Shared.FirstDrive = FloppyFirstDrive;
+  if (!Contains(Tail, 'T')) return;
+  ReadTimeoutSwitch(Tail);
+}
+
+void ShowHelpScreen() {
+  static constexpr const char* HelpText[] = {
+      "             ............. Drivolux Help .............",
+      "",
+      "<application> /F /Txxx",
+      "",
+      " /Txxx - xxx is number of seconds to keep drivolux on the screen.  If xxx",
+      "         is negative Drivolux will stay displayed until a key is pressed.",
+      "         Default is 30 seconds.  Pressing a key aborts the timeout value.",
+      " /F    - instructs drivolux to include the floppies during scan.",
+      " /H /? - Displays this Help Screen",
+      "",
+      "         DRIVOLUX /F /T45   [pause 45 seconds and scan floppies]",
+      "",
+  };
+  SetTextColor(7, 0);
+  ClearConsole();
+  for (const char* Line : HelpText) WriteLine(Line);
+
+  const ColorSchemeData& Colors = Shared.ColorScheme;
+  MakeAttr(Colors.Yellow, Colors.Black, Shared.AttrBuffer);
+  int16_t VersionLength = 0;
+  while (Shared.VersionLine[VersionLength] != '\0') ++VersionLength;
+  char Partner[24] = "& ";
+  for (int16_t Index = 0; CreditName[Index] != '\0' && Index < 20; ++Index) {
+    Partner[Index + 2] = CreditName[Index];
+  }
+  const int16_t Attr = Shared.AttrBuffer;
+  PrintAt(Shared.VersionLine, 16, static_cast<int16_t>(77 - VersionLength), Attr, 0, 1);
+  PrintAt(NoticeLine, 17, 45, Attr, 0, 1);
+  PrintAt(MakerLine, 18, 53, Attr, 0, 1);
+  PrintAt(Partner, 19, 59, Attr, 0, 1);
+  PrintAt("Written by", 21, 67, Attr, 0, 1);
+  PrintAt(CreditName, 22, 61, Attr, 0, 1);
+  EndProgram(0);
+}

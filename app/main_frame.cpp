@@ -1,0 +1,44 @@
+#include "app/main_frame.h"
+
+#include "services/screen.h"
+#include "window/window.h"
+
+namespace {
+
+constexpr int16_t TitleRow = 2;
+constexpr int16_t TitleColumn = 4;
+constexpr int16_t StripColumn = 22;
+constexpr int16_t StripCells = 25;
+constexpr int16_t CellsPerColor = 5;
+constexpr int16_t DateTimeColumn = 49;
+constexpr int16_t Page = 0;
+constexpr int16_t NoSnow = 1;
+
+}  // namespace
+
+void DrawMainFrame() {
+  const ColorSchemeData& Colors = Shared.ColorScheme;
+  int16_t Style = 2;
+  int16_t Explode = 0;
+  int16_t Shadow = 0;
+  const char* Title = "";
+  DrawWindow(2, 2, Shared.WindowBottom, 78, Style, Colors.BrightWhite, Colors.Blue,
+             Explode, Shadow, Colors.Yellow, Title, Page, NoSnow);
+
+  MakeAttr(Colors.BrightWhite, Colors.Blue, Shared.AttrBuffer);
+  PrintAt(ProductTitle, TitleRow, TitleColumn, Shared.AttrBuffer, Page, NoSnow);
+  PrintAt(Shared.DateTimeLine, TitleRow, DateTimeColumn, Shared.AttrBuffer, Page, NoSnow);
+
+  MakeAttr(Shared.BarColor[Shared.StripIndex], Colors.Blue, Shared.AttrBuffer);
+  int16_t Column = StripColumn;
+  for (int16_t Cell = 0; Cell < StripCells; ++Cell) {
+    if (Shared.StripRun == CellsPerColor) {
+      ++Shared.StripIndex;
+      Shared.StripRun = 0;
+      MakeAttr(Shared.BarColor[Shared.StripIndex], Colors.Blue, Shared.AttrBuffer);
+    }
+    PrintAt(BlockChar, TitleRow, Column, Shared.AttrBuffer, Page, NoSnow);
+    ++Column;
+    ++Shared.StripRun;
+  }
+}

@@ -1,0 +1,123 @@
+#include "app/main_sequence.h"
+
+#include "app/command_line.h"
+#include "app/date_time_line.h"
+#include "app/drive_scan.h"
+#include "app/main_frame.h"
+#include "app/settings.h"
+#include "app/timed_wait.h"
+#include "app/usage_report.h"
+#include "services/console.h"
+#include "services/input.h"
+#include "services/system.h"
+
+SharedData Shared;
+
+namespace {
+
+constexpr int16_t MonochromeMode = 7;
+constexpr int16_t Page = 0;
+constexpr int16_t NoSnow = 1;
+constexpr int16_t SmallWindowBottom = 3;
+constexpr int16_t LargestWindowBottom = 22;
+// Rows the grown window needs below the small one besides the drive rows:
+// the scale, the ruler and a blank row above the list, the separator, the
+// totals and the prompt below it.
+constexpr int16_t ReportRows = 6;
+
+void Append(char* Line, int16_t& Length, int16_t Capacity, const char* Text) {
+  for (int16_t Index = 0; Text[Index] != '\0' && Length < Capacity - 1; ++Index) {
+    Line[Length++] = Text[Index];
+  }
+  Line[Length] = '\0';
+}
+
+void SetColorScheme() {
+  ColorSchemeData& Colors = Shared.ColorScheme;
+  Colors = ColorSchemeData{};
+  int16_t Columns = 0;
+  int16_t ActivePage = 0;
+  GetVideoState(Shared.VideoMode, Columns, ActivePage);
+  if (Shared.VideoMode == MonochromeMode) {
+    Colors.Blue = 0;
+    Colors.LightCyan = 7;
+    Colors.Yellow = 7;
+    Colors.LightGreen = 7;
+    Colors.LightRed = 15;
+    Colors.Red = 15;
+    Colors.BrightWhite = 15;
+  }
+  Shared.BarColor[0] = Colors.LightGreen;
+  Shared.BarColor[1] = Colors.LightCyan;
+  Shared.BarColor[2] = Colors.Yellow;
+  Shared.BarColor[3] = Colors.LightRed;
+  Shared.BarColor[4] = Colors.Red;
+}
+
+void SetVersionLine() {
+  int16_t Length = 0;
+  Shared.VersionLine[0] = '\0';
+  Append(Shared.VersionLine, Length, VersionLineSize, VersionLabel);
+  Append(Shared.VersionLine, Length, VersionLineSize, " - ");
+  if (RevisionLabel[0] != '\0') {
+    Append(Shared.VersionLine, Length, VersionLineSize, RevisionLabel);
+    Append(Shared.VersionLine, Length, VersionLineSize, " - ");
+  }
+  Append(Shared.VersionLine, Length, VersionLineSize, ReleaseLabel);
+}
+
+}  // namespace
+
+void ResetSharedData() { Shared = SharedData{}; }
+
+void DrivoluxMain() {
+  ResetInputSetUp();
+  ResetConsole();
+  ResetSharedData();
+
+  SetVersionLine();
+  SetColorScheme();
+  Shared.FirstDrive = DefaultFirstDrive;
+  Shared.TimeoutSeconds = DefaultTimeoutSeconds;
+
+  char RawTail[CommandTailSize] = {};
+  ReadCommandTail(RawTail, CommandTailSize);
+  PrepareCommandTail(RawTail, Shared.CommandTail);
+  if (Shared.CommandTail[0] != '\0') ReadCommandLine();
+
+  BuildDateTimeLine();
+
+  Shared.WindowBottom = SmallWindowBottom;
+  Shared.StripIndex = 0;
+  Shared.StripRun = 0;
+  SaveScreen(Shared.ScreenBuffer, Page, NoSnow);
+
+  // In the text colour the program starts with, light grey on black.
+  ClearConsole();
+
+  DrawMainFrame();
+  MakeAttr(Shared.BarColor[3], Shared.ColorScheme.Blue, Shared.AttrBuffer);
+  PrintAt("..... Scanning .....", 3, 24, Shared.AttrBuffer, Page, NoSnow);
+
+  ScanDrives();
+
+  Shared.StripIndex = 0;
+  Shared.StripRun = 0;
+  Shared.WindowBottom = static_cast<int16_t>(Shared.DriveCount + Shared.WindowBottom + ReportRows);
+  if (Shared.WindowBottom > LargestWindowBottom) Shared.WindowBottom = LargestWindowBottom;
+  DrawMainFrame();
+
+  DrawUsageReport();
+  TimedWait();
+
+  RestoreScreen(Shared.ScreenBuffer, Page, NoSnow);
+  PlaceCursor(24, 1);
+  // The frame hid the cursor; the user gets it back in the adapter's usual
+  // shape (scan lines 6-7 of a colour cell, 11-12 of a monochrome one).
+  if (Shared.VideoMode == MonochromeMode) {
+    SetCursorShape(11, 12);
+  } else {
+    SetCursorShape(6, 7);
+  }
+  EndProgram(0);
+}

@@ -1,0 +1,49 @@
+#include "app/timed_wait.h"
+
+#include "app/about_window.h"
+#include "services/input.h"
+#include "services/numbers.h"
+#include "services/system.h"
+
+namespace {
+
+constexpr double SecondsPerDay = 86400.0;
+
+}  // namespace
+
+void ReadClock(float& Seconds) {
+  int16_t Hours = 0, Minutes = 0, Whole = 0, Hundredths = 0;
+  ReadTime(Hours, Minutes, Whole, Hundredths);
+  const int32_t Count = (static_cast<int32_t>(Hours) * 60 + Minutes) * 60 + Whole;
+  volatile float Fraction = static_cast<float>(Hundredths) / 100.0f;
+  volatile float Reading = static_cast<float>(Count) + Fraction;
+  Seconds = Reading;
+}
+
+void TimedWait() {
+  float Clock = 0;
+  ReadClock(Clock);
+  int64_t Rounded = 0;
+  RoundHalfEven(static_cast<double>(Clock), Rounded);
+  const int32_t Start = static_cast<int32_t>(Rounded);
+  const bool KeyOnly = Shared.TimeoutSeconds == KeyOnlyTimeout;
+
+  // Seconds added to the clock for every midnight passed during the wait.
+  double Days = 0;
+  float LastClock = Clock;
+  int16_t AsciiCode = 0;
+  const int16_t UseMouse = 0;
+  int16_t LeftPresses = 0;
+  int16_t RightPresses = 0;
+  for (;;) {
+    PollInput(UseMouse, AsciiCode, Shared.LastScanCode, LeftPresses, RightPresses);
+    const int32_t Deadline = Shared.TimeoutSeconds + Start;
+    ReadClock(Clock);
+    if (Clock < LastClock) Days += SecondsPerDay;
+    LastClock = Clock;
+    const double Elapsed = static_cast<double>(Clock) + Days;
+    if (!KeyOnly && Elapsed > static_cast<double>(Deadline)) break;
+    if (AsciiCode != 0 || Shared.LastScanCode != 0) break;
+  }
+  ShowAbout();
+}

@@ -1,0 +1,219 @@
+#include "app/usage_report.h"
+
+#include "app/timed_wait.h"
+#include "services/console.h"
+#include "services/numbers.h"
+#include "services/screen.h"
+#include "window/window.h"
+
+namespace {
+
+constexpr int16_t ScaleRow = 4;
+constexpr int16_t RulerRow = 5;
+constexpr int16_t ScaleColumn = 6;
+constexpr int16_t FirstListRow = 7;
+constexpr int16_t LetterColumn = 4;
+constexpr int16_t BarColumn = 6;  // cell k stands at column BarColumn + k
+constexpr int16_t FreeColumn = 57;
+constexpr int16_t FreeUnitColumn = 64;
+constexpr int16_t SizeColumn = 69;
+constexpr int16_t SizeUnitColumn = 76;
+constexpr int16_t PagePromptColumn = 18;
+constexpr int16_t PromptColumn = 19;
+constexpr int16_t Page = 0;
+constexpr int16_t NoSnow = 1;
+constexpr int16_t FigurePlaces = 2;
+constexpr double BytesPerMegabyte = 1e6;
+// The totals' colour is given as numbers, not through the colour scheme.
+constexpr int16_t TotalsForeground = 14;
+constexpr int16_t TotalsBackground = 1;
+
+// Divisors from bytes and from megabytes to each unit.
+constexpr double BytesPerUnit[UnitCount] = {1e6, 1e9, 1e12, 1e15};
+constexpr double MegabytesPerUnit[UnitCount] = {1, 1e3, 1e6, 1e9};
+
+void CellColor(int16_t Cell, int16_t& Foreground) {
+  const int16_t* Bar = Shared.BarColor;
+  if (Cell <= 10) {
+    Foreground = Bar[0];
+  } else if (Cell <= 20) {
+    Foreground = Bar[1];
+  } else if (Cell <= 30) {
+    Foreground = Bar[2];
+  } else if (Cell <= 40) {
+    Foreground = Bar[3];
+  } else if (Cell <= 45) {
+    Foreground = Bar[4];
+  } else {
+    // Negated, so that its bit 4 makes the last five cells blink.
+    Foreground = static_cast<int16_t>(-Shared.ColorScheme.LightRed);
+  }
+}
+
+// A figure at the cursor in the current text colour, its unit in AttrBuffer.
+void WriteFigureAt(int16_t Row, int16_t Column, double Figure, int16_t UnitColumn,
+                   const char* Unit) {
+  PlaceCursor(Row, Column);
+  WriteFigure(Figure);
+  PrintAt(Unit, Row, UnitColumn, Shared.AttrBuffer, Page, NoSnow);
+}
+
+void ConvertInUnits(double Value, const double (&Divisor)[UnitCount], double& Figure,
+                    int16_t& Unit) {
+  for (Unit = 0; Unit < UnitCount; ++Unit) {
+    volatile double Scaled = Value / Divisor[Unit];
+    RoundTo(Scaled, FigurePlaces, Figure);
+    if (Figure < 1000 || Unit == UnitCount - 1) return;
+  }
+}
+
+void DriveFigure(int64_t Bytes, bool Large, double& Figure, int16_t& Unit) {
+  if (Large) {
+    FigureInUnits(Bytes, Figure, Unit);
+  } else {
+    volatile double Megabytes = static_cast<double>(Bytes) / BytesPerMegabyte;
+    RoundTo(Megabytes, FigurePlaces, Figure);
+    Unit = 0;
+  }
+}
+
+void PageBreak(int16_t Row) {
+  const ColorSchemeData& Colors = Shared.ColorScheme;
+  MakeAttr(Colors.White, Colors.Blue, Shared.AttrBuffer);
+  PrintAt("... More...  press any key", Row, PagePromptColumn, Shared.AttrBuffer, Page, NoSnow);
+  TimedWait();
+  // A blank frame around the list area clears the page and its prompt.
+  int16_t Style = 0;
+  int16_t Explode = 0;
+  int16_t Shadow = 0;
+  const char* Title = "";
+  DrawWindow(FirstListRow + 1, 3, static_cast<int16_t>(Shared.WindowBottom - 1), 77, Style,
+             Colors.BrightWhite, Colors.Blue, Explode, Shadow, Colors.Yellow, Title, Page,
+             NoSnow);
+}
+
+}  // namespace
+
+void RoundTo(double Value, int16_t Places, double& Result) {
+  const int16_t AddendPlaces = static_cast<int16_t>(Places + 1);
+  double Power = 1;
+  volatile double Addend = 0;
+  if (AddendPlaces >= 0) {
+    PowerOfTen(AddendPlaces, Power);
+    Addend = 5.5 / Power;
+  } else {
+    PowerOfTen(static_cast<int16_t>(-AddendPlaces), Power);
+    Addend = 5.5 * Power;
+  }
+  volatile double Shifted = Value + Addend;
+
+  double Scale = 1;
+  const bool Up = Places >= 0;
+  PowerOfTen(static_cast<int16_t>(Up ? Places : -Places), Scale);
+  volatile double Scaled = Up ? Shifted * Scale : Shifted / Scale;
+  double Whole = 0;
+  FloorOf(static_cast<double>(Scaled), Whole);
+  volatile double Rounded = Up ? Whole / Scale : Whole * Scale;
+  Result = Rounded;
+}
+
+void BarLength(int64_t Total, int64_t Free, int16_t& Length) {
+  if (Total == 0) {
+    Length = 0;
+    return;
+  }
+  const long double Used = static_cast<long double>(Total) - static_cast<long double>(Free);
+  volatile long double Share = Used / (static_cast<long double>(Total) * 2);
+  volatile long double Cells = Share * 100;
+  int64_t Rounded = 0;
+  RoundHalfEven(static_cast<long double>(Cells), Rounded);
+  // Free space above the size, or a count that wrapped, gives no bar beyond
+  // its two ends.
+  if (Rounded < 0) Rounded = 0;
+  if (Rounded > BarCells) Rounded = BarCells;
+  Length = static_cast<int16_t>(Rounded);
+}
+
+void FigureInUnits(int64_t Bytes, double& Figure, int16_t& Unit) {
+  ConvertInUnits(static_cast<double>(Bytes), BytesPerUnit, Figure, Unit);
+}
+
+void TotalInUnits(double Megabytes, double& Figure, int16_t& Unit) {
+  ConvertInUnits(Megabytes, MegabytesPerUnit, Figure, Unit);
+}
+
+void DrawUsageReport() {
+  const ColorSchemeData& Colors = Shared.ColorScheme;
+  MakeAttr(Colors.BrightWhite, Colors.Blue, Shared.AttrBuffer);
+  PrintAt(ScaleText, ScaleRow, ScaleColumn, Shared.AttrBuffer, Page, NoSnow);
+  PrintAt(RulerText, RulerRow, ScaleColumn, Shared.AttrBuffer, Page, NoSnow);
+  SetTextColor(Colors.BrightWhite, Colors.Blue);
+
+  volatile double FreeTotal = 0;
+  volatile double SizeTotal = 0;
+  bool AnyLarge = false;
+  int16_t Row = FirstListRow;
+  for (int16_t Index = 0; Index < Shared.DriveCount; ++Index) {
+    const int64_t Total = Shared.DriveTotal[Index];
+    const int64_t Free = Shared.DriveFree[Index];
+    const bool Large = Total >= LargeDriveBytes;
+    AnyLarge = AnyLarge || Large;
+
+    MakeAttr(Colors.BrightWhite, Colors.Blue, Shared.AttrBuffer);
+    const char Letter[3] = {static_cast<char>(Shared.DriveLetter[Index]), ':', '\0'};
+    PrintAt(Letter, Row, LetterColumn, Shared.AttrBuffer, Page, NoSnow);
+
+    // The totals always add the megabyte figures, whatever unit a row shows.
+    double Figure = 0;
+    int16_t Unit = 0;
+    volatile double Megabytes = static_cast<double>(Free) / BytesPerMegabyte;
+    double Rounded = 0;
+    RoundTo(Megabytes, FigurePlaces, Rounded);
+    FreeTotal = FreeTotal + Rounded;
+    DriveFigure(Free, Large, Figure, Unit);
+    WriteFigureAt(Row, FreeColumn, Figure, FreeUnitColumn, UnitName[Unit]);
+
+    Megabytes = static_cast<double>(Total) / BytesPerMegabyte;
+    RoundTo(Megabytes, FigurePlaces, Rounded);
+    SizeTotal = SizeTotal + Rounded;
+    DriveFigure(Total, Large, Figure, Unit);
+    WriteFigureAt(Row, SizeColumn, Figure, SizeUnitColumn, UnitName[Unit]);
+
+    int16_t Length = 0;
+    BarLength(Total, Free, Length);
+    for (int16_t Cell = 1; Cell <= Length; ++Cell) {
+      int16_t Foreground = 0;
+      CellColor(Cell, Foreground);
+      MakeAttr(Foreground, Colors.Blue, Shared.AttrBuffer);
+      PrintAt(BlockChar, Row, static_cast<int16_t>(BarColumn + Cell), Shared.AttrBuffer, Page,
+              NoSnow);
+    }
+
+    ++Row;
+    if (Row > Shared.WindowBottom - 1) {
+      PageBreak(Row);
+      Row = FirstListRow;
+    }
+  }
+
+  MakeAttr(Colors.BrightWhite, Colors.Blue, Shared.AttrBuffer);
+  PrintAt("---------   ---------", Row, FreeColumn, Shared.AttrBuffer, Page, NoSnow);
+  ++Row;
+
+  MakeAttr(Colors.Yellow, Colors.Blue, Shared.AttrBuffer);
+  SetTextColor(TotalsForeground, TotalsBackground);
+  double FreeFigure = FreeTotal;
+  double SizeFigure = SizeTotal;
+  int16_t FreeUnit = 0;
+  int16_t SizeUnit = 0;
+  if (AnyLarge) {
+    TotalInUnits(FreeTotal, FreeFigure, FreeUnit);
+    TotalInUnits(SizeTotal, SizeFigure, SizeUnit);
+  }
+  WriteFigureAt(Row, FreeColumn, FreeFigure, FreeUnitColumn, UnitName[FreeUnit]);
+  WriteFigureAt(Row, SizeColumn, SizeFigure, SizeUnitColumn, UnitName[SizeUnit]);
+  ++Row;
+
+  MakeAttr(Colors.White, Colors.Blue, Shared.AttrBuffer);
+  PrintAt("Press any key to continue", Row, PromptColumn, Shared.AttrBuffer, Page, NoSnow);
+}

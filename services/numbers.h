@@ -1,0 +1,22 @@
+// Real-number helpers for a core that has no maths library: the floor of a
+// real, rounding a real to the nearest whole number with halves to the even
+// neighbour, and exact powers of ten.
+//
+// Everything here is plain arithmetic and comparison, with no 64-bit integer
+// division, so the DOS build (x87) and the other builds give the same bits.
+#pragma once
+
+#include <cstdint>
+
+// The largest whole number not above Value (INT).
+void FloorOf(double Value, double& Result);
+void FloorOf(long double Value, long double& Result);
+
+// Value rounded to the nearest whole number, an exact half to the even
+// neighbour. Values beyond the range of int64_t give its nearest end.
+void RoundHalfEven(double Value, int64_t& Result);
+void RoundHalfEven(long double Value, int64_t& Result);
+
+// 10 to the power Exponent. Exact for 0 to 22; a negative exponent gives the
+// quotient 1 / 10^-Exponent, correctly rounded while 10^-Exponent is exact.
+void PowerOfTen(int16_t Exponent, double& Result);

@@ -1,0 +1,100 @@
+#include "tests/dos/dos_io.h"
+
+#include <cstdint>
+
+#include "platform/pc.h"
+
+namespace dosio {
+
+uint16_t Near(const void* pointer) {
+  return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(pointer));
+}
+
+uint16_t DataSegment() { return pc::ScratchArea().segment; }
+
+void Report::Text(const char* text) {
+  while (*text != '\0' && size_ < Capacity) data_[size_++] = *text++;
+}
+
+void Report::Hex(uint32_t value, int digits) {
+  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) {
+    const char digit[2] = {"0123456789ABCDEF"[(value >> shift) & 15], '\0'};
+    Text(digit);
+  }
+}
+
+void Report::Decimal(int32_t value) {
+  char digits[12];
+  int count = 0;
+  uint32_t magnitude =
+      value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) Text("-");
+  while (count > 0) {
+    const char digit[2] = {digits[--count], '\0'};
+    Text(digit);
+  }
+}
+
+void Report::Line(const char* name, uint32_t value, int digits) {
+  Text(name);
+  Text(" ");
+  Hex(value, digits);
+  Text("\r\n");
+}
+
+bool WriteFile(const char* name, const void* data, uint16_t bytes) {
+  pc::Regs create;
+  create.ax = 0x3C00;
+  create.cx = 0;
+  create.ds = DataSegment();
+  create.dx = Near(name);
+  pc::Interrupt(0x21, create);
+  if (create.flags & pc::CarryFlag) return false;
+  const uint16_t handle = create.ax;
+
+  pc::Regs write;
+  write.ax = 0x4000;
+  write.bx = handle;
+  write.cx = bytes;
+  write.ds = DataSegment();
+  write.dx = Near(data);
+  pc::Interrupt(0x21, write);
+  const bool written = !(write.flags & pc::CarryFlag) && write.ax == bytes;
+
+  pc::Regs close;
+  close.ax = 0x3E00;
+  close.bx = handle;
+  pc::Interrupt(0x21, close);
+  return written && !(close.flags & pc::CarryFlag);
+}
+
+int32_t ReadFile(const char* name, void* data, uint16_t capacity) {
+  pc::Regs open;
+  open.ax = 0x3D00;
+  open.ds = DataSegment();
+  open.dx = Near(name);
+  pc::Interrupt(0x21, open);
+  if (open.flags & pc::CarryFlag) return -1;
+  const uint16_t handle = open.ax;
+
+  pc::Regs read;
+  read.ax = 0x3F00;
+  read.bx = handle;
+  read.cx = capacity;
+  read.ds = DataSegment();
+  read.dx = Near(data);
+  pc::Interrupt(0x21, read);
+  const int32_t got = (read.flags & pc::CarryFlag) ? -1 : read.ax;
+
+  pc::Regs close;
+  close.ax = 0x3E00;
+  close.bx = handle;
+  pc::Interrupt(0x21, close);
+  return got;
+}
+
+}  // namespace dosio

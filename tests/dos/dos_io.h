@@ -1,0 +1,36 @@
+// Files and text for the test programs that run under DOS: a report is built
+// in memory and written to a file of the mounted folder once the program's
+// work is done.
+#pragma once
+
+#include <cstdint>
+
+namespace dosio {
+
+// A report of "name value" lines built in a fixed buffer.
+class Report {
+ public:
+  void Text(const char* text);
+  void Hex(uint32_t value, int digits);
+  void Decimal(int32_t value);
+  void Line(const char* name, uint32_t value, int digits = 4);
+  const char* Data() const { return data_; }
+  uint16_t Size() const { return size_; }
+
+ private:
+  static constexpr uint16_t Capacity = 16000;
+  char data_[Capacity];
+  uint16_t size_ = 0;
+};
+
+// DOS functions 3Ch, 40h and 3Eh; false when any of them fails.
+bool WriteFile(const char* name, const void* data, uint16_t bytes);
+
+// DOS functions 3Dh, 3Fh and 3Eh: at most capacity bytes; -1 on failure.
+int32_t ReadFile(const char* name, void* data, uint16_t capacity);
+
+// The offset of an object of the program's own segment, as DOS wants it.
+uint16_t Near(const void* pointer);
+uint16_t DataSegment();
+
+}  // namespace dosio

@@ -195,6 +195,7 @@ Time Machine::CurrentTime() {
 uint8_t Machine::InPort(uint16_t port) {
   if (port == CrtcPort() + 6) {
     // Bit 0 toggles on every read: each wait for a level ends within two reads.
+    if (onStatusRead) onStatusRead(*this, statusReads_);
     ++statusReads_;
     return static_cast<uint8_t>(statusReads_ & 1);
   }

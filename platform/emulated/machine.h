@@ -132,6 +132,10 @@ class Machine {
   std::function<void(Machine&, uint64_t poll)> onKeyboardPoll;
   // Runs on every DOS call (INT 21h) before it is answered, with AX.
   std::function<void(Machine&, uint16_t ax)> onDosCall;
+  // Runs on every read of the display status port before it is answered;
+  // its argument counts the reads from 0. A test can look at the interrupt
+  // flag here, or throw to end a wait that would run on for too long.
+  std::function<void(Machine&, uint64_t read)> onStatusRead;
   void PressMouse(int button) { mousePresses_[button & 1]++; }
   uint64_t KeyboardPolls() const { return keyboardPolls_; }
 

@@ -1,0 +1,459 @@
+// HARNESS.COM: runs a program under DOS with scripted keys and copies the
+// text page at chosen moments.
+//
+//   HARNESS <script> <record>
+//
+// The script's first line names the program, its second line is the command
+// tail, and every further line is a step "<event> <count> <key>": when the
+// child has made <count> more calls of the event's kind (K: keyboard checks,
+// V: cursor-shape calls), the text page is copied, and then the key word
+// (four hex digits; "-" for none) is offered until the child reads it.
+//
+// The hooks only copy memory and count: DOS is not re-entrant while the child
+// is inside a keyboard or video call. Everything is written to the record file
+// after the child has ended.
+#include <cstdint>
+
+#include "platform/pc.h"
+#include "tests/dos/dos_io.h"
+#include "tests/dos/harness_record.h"
+
+extern "C" {
+uint32_t harness_exec(uint32_t name, uint32_t block);
+void harness_hook16();
+void harness_hook10();
+extern uint16_t harness_old16[2];
+extern uint16_t harness_old10[2];
+extern char __stack_top[];
+uint32_t HarnessKeyboard(uint32_t function);
+void HarnessVideo();
+}
+
+asm(R"(
+        .code16
+        .text
+// EXEC (4B00h): DS:DX the program, ES:BX the parameter block. DOS may leave
+// SS:SP changed, so they are kept where CS reaches them.
+        .globl  harness_exec
+harness_exec:
+        pushl   %ebp
+        pushl   %ebx
+        pushl   %esi
+        pushl   %edi
+        pushw   %ds
+        pushw   %es
+        movw    24(%esp), %dx
+        movw    28(%esp), %bx
+        movw    %ss, %cs:exec_ss
+        movl    %esp, %cs:exec_esp
+        movw    $0x4B00, %ax
+        int     $0x21
+        cli
+        movw    %cs:exec_ss, %ss
+        movl    %cs:exec_esp, %esp
+        sti
+        pushfw
+        popw    %cx
+        popw    %es
+        popw    %ds
+        popl    %edi
+        popl    %esi
+        popl    %ebx
+        popl    %ebp
+        movzwl  %cx, %ecx
+        shll    $16, %ecx
+        movzwl  %ax, %eax
+        orl     %ecx, %eax
+        cld
+        retl
+
+// Both hooks run their C++ part on a stack of ours, with DS = ES = CS, and
+// keep every 32-bit register of the caller.
+        .macro  ENTER_OURS
+        pushal
+        pushw   %ds
+        pushw   %es
+        pushw   %fs
+        pushw   %gs
+        movw    %ss, %cs:hook_ss
+        movl    %esp, %cs:hook_esp
+        movw    %cs, %bx
+        movw    %bx, %ss
+        movl    $hook_stack_top, %esp
+        movw    %bx, %ds
+        movw    %bx, %es
+        cld
+        .endm
+
+        .macro  LEAVE_OURS
+        movw    %cs:hook_ss, %ss
+        movl    %cs:hook_esp, %esp
+        popw    %gs
+        popw    %fs
+        popw    %es
+        popw    %ds
+        .endm
+
+        .globl  harness_hook16
+harness_hook16:
+        cmpb    $0x01, %ah
+        je      1f
+        cmpb    $0x11, %ah
+        je      1f
+        cmpb    $0x00, %ah
+        je      1f
+        cmpb    $0x10, %ah
+        je      1f
+        ljmpw   *%cs:harness_old16
+1:      ENTER_OURS
+        movzbl  %ah, %eax
+        pushl   %eax
+        calll   HarnessKeyboard
+        addl    $4, %esp
+        LEAVE_OURS
+        testl   $0x10000, %eax
+        jnz     2f
+        popal
+        ljmpw   *%cs:harness_old16
+        // Answer with the scripted key: AX in the saved registers, and the
+        // zero flag cleared in the flags that IRET takes back.
+2:      movw    %sp, %bp
+        movw    %ax, 28(%bp)
+        andw    $0xFFBF, 36(%bp)
+        popal
+        iretw
+
+        .globl  harness_hook10
+harness_hook10:
+        cmpb    $0x01, %ah
+        jne     3f
+        ENTER_OURS
+        calll   HarnessVideo
+        LEAVE_OURS
+        popal
+3:      ljmpw   *%cs:harness_old10
+
+        .data
+        .balign 4
+        .globl  harness_old16, harness_old10
+harness_old16:  .word 0, 0
+harness_old10:  .word 0, 0
+exec_esp:       .long 0
+exec_ss:        .word 0
+hook_ss:        .word 0
+        .balign 4
+hook_esp:       .long 0
+        .bss
+        .balign 16
+hook_stack:     .skip 1024
+hook_stack_top:
+        .text
+        .code16gcc
+)");
+
+namespace {
+
+struct Step {
+  uint16_t event = 0;
+  uint16_t count = 0;
+  bool hasKey = false;
+  uint16_t key = 0;
+};
+
+harness::Record record;
+Step steps[harness::MaxSteps];
+uint16_t stepCount = 0;
+
+// Set by the hooks.
+uint16_t currentStep = 0;
+uint32_t sinceStep = 0;
+bool pending = false;
+uint16_t pendingKey = 0;
+
+char script[1024];
+char programName[80];
+char tail[128];  // count, text, CR
+
+uint16_t VideoSegment() {
+  return pc::PeekWord(0x40, 0x63) == 0x3B4 ? 0xB000 : 0xB800;
+}
+
+void CopyScreen(harness::Screen& screen) {
+  const uint16_t segment = VideoSegment();
+  for (uint16_t i = 0; i < harness::PageBytes; i += 2) {
+    const uint16_t cell = pc::PeekWord(segment, i);
+    screen.cells[i] = pc::Low(cell);
+    screen.cells[i + 1] = pc::High(cell);
+  }
+  screen.cursor = pc::PeekWord(0x40, 0x50);
+  screen.shape = pc::PeekWord(0x40, 0x60);
+  screen.mode = pc::PeekByte(0x40, 0x49);
+}
+
+// Called when an event of the current step's kind happened.
+void Happened(uint16_t event) {
+  if (pending || currentStep >= stepCount) return;
+  const Step& step = steps[currentStep];
+  if (step.event != event || ++sinceStep < step.count) return;
+  if (record.snapshotCount < harness::MaxSnapshots) {
+    harness::Snapshot& shot = record.snapshots[record.snapshotCount++];
+    shot.event = event;
+    shot.step = currentStep;
+    shot.polls = record.polls;
+    CopyScreen(shot.screen);
+  }
+  if (step.hasKey) {
+    pending = true;
+    pendingKey = step.key;
+  } else {
+    ++currentStep;
+    sinceStep = 0;
+  }
+}
+
+uint32_t Far(pc::FarAddress at) { return (uint32_t{at.segment} << 16) | at.offset; }
+
+pc::FarAddress Vector(uint8_t number) {
+  pc::Regs regs;
+  regs.ax = pc::Word(0x35, number);
+  pc::Interrupt(0x21, regs);
+  return {regs.es, regs.bx};
+}
+
+void SetVector(uint8_t number, pc::FarAddress to) {
+  pc::Regs regs;
+  regs.ax = pc::Word(0x25, number);
+  regs.ds = to.segment;
+  regs.dx = to.offset;
+  pc::Interrupt(0x21, regs);
+}
+
+void RecordDrives() {
+  for (uint8_t drive = 1; drive <= harness::Letters; ++drive) {
+    harness::DriveFacts& facts = record.drives[drive - 1];
+    pc::Regs space;
+    space.ax = 0x3600;
+    space.dx = drive;
+    pc::Interrupt(0x21, space);
+    facts.spaceAx = space.ax;
+    facts.spaceBx = space.bx;
+    facts.spaceCx = space.cx;
+    facts.spaceDx = space.dx;
+    pc::Regs removable;
+    removable.ax = 0x4408;
+    removable.bx = drive;
+    pc::Interrupt(0x21, removable);
+    facts.removableFlags = removable.flags;
+    facts.removableAx = removable.ax;
+    pc::Regs remote;
+    remote.ax = 0x4409;
+    remote.bx = drive;
+    pc::Interrupt(0x21, remote);
+    facts.remoteFlags = remote.flags;
+    facts.remoteAx = remote.ax;
+    facts.remoteDx = remote.dx;
+  }
+}
+
+// A page that no program would draw by chance: every character and every
+// attribute value, row 25 included; the cursor at row 10, column 5.
+void PaintPattern() {
+  const uint16_t segment = VideoSegment();
+  for (uint16_t cell = 0; cell < 2000; ++cell) {
+    const uint8_t character = static_cast<uint8_t>(cell % 223 + 32);
+    const uint8_t attribute = static_cast<uint8_t>(cell * 7 + 3);
+    pc::PokeWord(segment, static_cast<uint16_t>(cell * 2),
+                 pc::Word(attribute, character));
+  }
+  pc::Regs cursor;
+  cursor.ax = 0x0200;
+  cursor.bx = 0;
+  cursor.dx = pc::Word(9, 4);
+  pc::Interrupt(0x10, cursor);
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Splits the script into lines in place; returns false when it is malformed.
+bool ParseScript(int32_t length) {
+  if (length < 0 || length >= static_cast<int32_t>(sizeof script)) return false;
+  script[length] = '\0';
+  char* lines[2 + harness::MaxSteps] = {};
+  int lineCount = 0;
+  char* at = script;
+  while (*at != '\0' && lineCount < 2 + harness::MaxSteps) {
+    lines[lineCount++] = at;
+    while (*at != '\0' && *at != '\r' && *at != '\n') ++at;
+    if (*at == '\r') *at++ = '\0';
+    if (*at == '\n') *at++ = '\0';
+  }
+  if (lineCount < 2) return false;
+
+  uint16_t n = 0;
+  for (const char* c = lines[0]; *c != '\0' && n < sizeof programName - 1; ++c)
+    programName[n++] = *c;
+  programName[n] = '\0';
+
+  n = 0;
+  tail[1] = ' ';  // DOS hands the tail over with its leading blank
+  for (const char* c = lines[1]; *c != '\0' && n < 125; ++c) tail[2 + n++] = *c;
+  const uint16_t tailLength = n == 0 ? 0 : static_cast<uint16_t>(n + 1);
+  tail[0] = static_cast<char>(tailLength);
+  tail[1 + tailLength] = '\r';
+
+  for (int line = 2; line < lineCount; ++line) {
+    const char* c = lines[line];
+    if (*c == '\0') continue;
+    Step& step = steps[stepCount];
+    step.event = static_cast<uint16_t>(*c++);
+    if (step.event != harness::KeyboardCheck && step.event != harness::CursorShapeCall)
+      return false;
+    while (*c == ' ') ++c;
+    while (*c >= '0' && *c <= '9') step.count = static_cast<uint16_t>(step.count * 10 + (*c++ - '0'));
+    while (*c == ' ') ++c;
+    if (*c == '-') {
+      step.hasKey = false;
+    } else {
+      step.hasKey = true;
+      for (int i = 0; i < 4; ++i) {
+        const int digit = HexDigit(*c++);
+        if (digit < 0) return false;
+        step.key = static_cast<uint16_t>(step.key * 16 + digit);
+      }
+    }
+    if (step.count == 0) step.count = 1;
+    ++stepCount;
+  }
+  return true;
+}
+
+// The two words of the command tail: the script and the record file.
+void ReadArguments(char* scriptName, char* recordName) {
+  char* names[2] = {scriptName, recordName};
+  const uint8_t length = pc::PeekByte(pc::ScratchArea().segment, 0x80);
+  int word = -1, n = 0;
+  bool inWord = false;
+  for (uint8_t i = 0; i < length; ++i) {
+    const char c = static_cast<char>(pc::PeekByte(pc::ScratchArea().segment,
+                                                  static_cast<uint16_t>(0x81 + i)));
+    if (c == ' ' || c == '\t') {
+      if (inWord && word < 2) names[word][n] = '\0';
+      inWord = false;
+      continue;
+    }
+    if (!inWord) {
+      inWord = true;
+      ++word;
+      n = 0;
+    }
+    if (word < 2 && n < 63) {
+      names[word][n++] = c;
+      names[word][n] = '\0';
+    }
+  }
+}
+
+struct [[gnu::packed]] ExecBlock {
+  uint16_t environment;
+  uint16_t tailOffset, tailSegment;
+  uint16_t fcb1Offset, fcb1Segment;
+  uint16_t fcb2Offset, fcb2Segment;
+};
+
+ExecBlock block;
+
+}  // namespace
+
+extern "C" uint32_t HarnessKeyboard(uint32_t function) {
+  if (function == 0x01 || function == 0x11) {
+    ++record.polls;
+    Happened(harness::KeyboardCheck);
+    if (pending) return 0x10000u | pendingKey;
+    return 0;
+  }
+  if (pending) {  // a read function
+    pending = false;
+    ++record.keysDelivered;
+    ++currentStep;
+    sinceStep = 0;
+    return 0x10000u | pendingKey;
+  }
+  return 0;
+}
+
+extern "C" void HarnessVideo() { Happened(harness::CursorShapeCall); }
+
+extern "C" void HarnessMain() {
+  const uint16_t psp = pc::ScratchArea().segment;
+
+  // Give the memory beyond our own image back to DOS for the child.
+  pc::Regs shrink;
+  shrink.ax = 0x4A00;
+  shrink.es = psp;
+  shrink.bx = static_cast<uint16_t>(
+      (reinterpret_cast<uintptr_t>(__stack_top) + 15) / 16);
+  pc::Interrupt(0x21, shrink);
+
+  static char scriptName[64], recordName[64];
+  ReadArguments(scriptName, recordName);
+  if (!ParseScript(dosio::ReadFile(scriptName, script, sizeof script - 1))) {
+    pc::Regs end;
+    end.ax = 0x4C02;
+    pc::Interrupt(0x21, end);
+  }
+
+  record.magic[0] = 'D';
+  record.magic[1] = 'V';
+  record.magic[2] = 'X';
+  record.magic[3] = 'H';
+  pc::Regs version;
+  version.ax = 0x3000;
+  pc::Interrupt(0x21, version);
+  record.dosVersion = version.ax;
+  record.videoSegment = VideoSegment();
+  RecordDrives();
+
+  PaintPattern();
+  CopyScreen(record.before);
+  record.vector24Before = Far(Vector(0x24));
+  const pc::FarAddress old16 = Vector(0x16);
+  const pc::FarAddress old10 = Vector(0x10);
+  record.vector16Before = Far(old16);
+  harness_old16[0] = old16.offset;
+  harness_old16[1] = old16.segment;
+  harness_old10[0] = old10.offset;
+  harness_old10[1] = old10.segment;
+
+  block.environment = 0;
+  block.tailOffset = dosio::Near(tail);
+  block.tailSegment = psp;
+  block.fcb1Offset = 0x5C;
+  block.fcb1Segment = psp;
+  block.fcb2Offset = 0x6C;
+  block.fcb2Segment = psp;
+
+  const uint16_t cs = pc::TrapHandler().segment;
+  SetVector(0x16, {cs, dosio::Near(reinterpret_cast<const void*>(&harness_hook16))});
+  SetVector(0x10, {cs, dosio::Near(reinterpret_cast<const void*>(&harness_hook10))});
+  const uint32_t exec = harness_exec(dosio::Near(programName), dosio::Near(&block));
+  SetVector(0x10, old10);
+  SetVector(0x16, old16);
+  record.execAx = static_cast<uint16_t>(exec);
+  record.execFlags = static_cast<uint16_t>(exec >> 16);
+
+  pc::Regs code;
+  code.ax = 0x4D00;
+  pc::Interrupt(0x21, code);
+  record.exitCode = code.ax;
+  CopyScreen(record.after);
+  record.vector24After = Far(Vector(0x24));
+  record.vector16After = Far(Vector(0x16));
+  record.stepsDone = currentStep;
+
+  dosio::WriteFile(recordName, &record, sizeof record);
+}

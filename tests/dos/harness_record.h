@@ -1,0 +1,62 @@
+// What HARNESS.COM writes after its child has ended: one packed record, read
+// back by the host side of the tests. Fixed-width fields only, so that the
+// real-mode build and the host build lay it out alike.
+#pragma once
+
+#include <cstdint>
+
+namespace harness {
+
+constexpr int Letters = 26;
+constexpr int PageBytes = 4000;  // 80 x 25 cells, character then attribute
+constexpr int MaxSnapshots = 8;
+constexpr int MaxSteps = 16;
+
+// What DOS answers for one drive letter before the child runs.
+struct [[gnu::packed]] DriveFacts {
+  uint16_t spaceAx, spaceBx, spaceCx, spaceDx;  // function 36h
+  uint16_t removableFlags, removableAx;         // 4408h
+  uint16_t remoteFlags, remoteAx, remoteDx;     // 4409h
+};
+
+struct [[gnu::packed]] Screen {
+  uint16_t cursor;  // 0040:0050, column in the low byte, row in the high byte
+  uint16_t shape;   // 0040:0060
+  uint8_t mode;     // 0040:0049
+  uint8_t unused;
+  uint8_t cells[PageBytes];
+};
+
+// Event kinds of a step: the child's keyboard checks (INT 16h 01h/11h), or
+// its cursor-shape calls (INT 10h 01h).
+constexpr uint16_t KeyboardCheck = 'K';
+constexpr uint16_t CursorShapeCall = 'V';
+
+struct [[gnu::packed]] Snapshot {
+  uint16_t event;
+  uint16_t step;
+  uint32_t polls;  // keyboard checks since the child started
+  Screen screen;
+};
+
+struct [[gnu::packed]] Record {
+  char magic[4];  // "DVXH"
+  uint16_t dosVersion;
+  uint16_t videoSegment;
+  DriveFacts drives[Letters];
+  Screen before;
+  uint32_t vector24Before;  // segment in the high word
+  uint16_t execFlags, execAx;
+  uint16_t exitCode;  // function 4Dh: AL the code, AH how the child ended
+  Screen after;
+  uint32_t vector24After;
+  uint32_t vector16After;
+  uint32_t vector16Before;
+  uint32_t polls;
+  uint16_t keysDelivered;
+  uint16_t stepsDone;
+  uint16_t snapshotCount;
+  Snapshot snapshots[MaxSnapshots];
+};
+
+}  // namespace harness

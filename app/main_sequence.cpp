@@ -68,14 +68,16 @@ void SetVersionLine() {
 
 }  // namespace
 
-void ResetSharedData() { Shared = SharedData{}; }
+void ResetSharedData() {
+  Shared = SharedData{};
+  SetVersionLine();
+}
 
 void DrivoluxMain() {
   ResetInputSetUp();
   ResetConsole();
   ResetSharedData();
 
-  SetVersionLine();
   SetColorScheme();
   Shared.FirstDrive = DefaultFirstDrive;
   Shared.TimeoutSeconds = DefaultTimeoutSeconds;

@@ -1,0 +1,50 @@
+// The terminal's screen through ncursesw: the alternate screen, colour pairs
+// for the PC's colours, the cells the renderer puts, the size.
+#pragma once
+
+#include <termios.h>
+
+#include <string>
+
+#include "platform/terminal/renderer.h"
+
+namespace terminal {
+
+// The palette a terminal allows: none when NO_COLOR is set and not empty, or
+// the terminal has fewer than eight colours or 64 colour pairs.
+Palette ChoosePalette(const char* NoColor, int Colours, int Pairs);
+
+// Reads the terminal's colours and pairs from terminfo for the terminal on Fd,
+// without writing anything to it.
+Palette PaletteOfTerminal(int Fd, const char* NoColor);
+
+class CursesScreen : public Surface {
+ public:
+  ~CursesScreen() override;
+  // Takes over the terminal on standard input and output: the alternate
+  // screen, no echo, keys as bytes (Ctrl+C among them; Ctrl+Z still
+  // suspends), the cursor hidden.
+  bool Enter(Palette P);
+  void Leave();
+  bool Entered() const { return entered_; }
+
+  void Put(int Row, int Column, const Look& L) override;
+  // Sends what changed.
+  void Update();
+  // After SIGWINCH or a resume: takes the new size and clears, so that the
+  // next frame is drawn whole.
+  void Refit();
+  int Rows() const;
+  int Columns() const;
+
+ private:
+  short PairOf(const Look& L) const;
+  bool entered_ = false;
+  Palette palette_ = Palette::Mono;
+  bool defaultColours_ = false;
+  void* screen_ = nullptr;
+  bool haveModes_ = false;
+  termios shellModes_{};
+};
+
+}  // namespace terminal

@@ -1,0 +1,70 @@
+// The drive letters of the terminal build: C: is "/", D: onward the other
+// shown filesystems in mount table order, A: and B: the floppy drives. The
+// emulated DOS asks for a drive whenever a call needs one; the first question
+// starts the scan of every mount's figures, so that the scanning notice is on
+// the screen while it runs.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/emulated/machine.h"
+#include "platform/terminal/mount_table.h"
+#include "platform/terminal/space_scan.h"
+
+namespace terminal {
+
+struct LetterDrive {
+  bool mounted = false;       // a filesystem stands for this letter
+  bool answered = false;      // its figures came within the deadline
+  bool floppyDevice = false;  // A: or B: with a drive but no medium mounted
+  DriveMount mount;
+  SpaceFigures figures;
+};
+
+// Index 1 is A:, 26 is Z:; index 0 is unused.
+using DriveLetters = std::array<LetterDrive, 27>;
+
+// Gives letters to Mounts, whose figures Figures holds in the same order. A
+// filesystem that answered with a size of 0 is left out and takes no letter;
+// one that did not answer keeps its letter and does not answer as a drive.
+// More filesystems than letters: the rest get none.
+DriveLetters AssignLetters(const std::vector<DriveMount>& Mounts,
+                           const std::vector<SpaceFigures>& Figures,
+                           const std::array<bool, 2>& FloppyDrives);
+
+// How the emulated DOS sees the letter: a filesystem that answered is a drive
+// with its byte counts; a removable one that did not answer (or a floppy drive
+// without a medium) fails the directory probe with "drive not ready"; any
+// other letter without figures is no drive.
+emu::DriveFixture FixtureOf(const LetterDrive& Drive);
+
+// The drive source over the mount table.
+class MountDrives : public emu::DriveSource {
+ public:
+  // Scan runs once, at the first question.
+  explicit MountDrives(std::function<DriveLetters()> Scan) : scan_(std::move(Scan)) {}
+  // Runs right before the scan (to show the scanning notice).
+  std::function<void()> beforeScan;
+
+  emu::DriveFixture Drive(int Number) override;
+
+  bool Scanned() const { return scanned_; }
+  const DriveLetters& Letters() const { return letters_; }
+  // Letters the program asked about and that answered: the drives it lists.
+  std::vector<int> Listed() const;
+
+ private:
+  std::function<DriveLetters()> scan_;
+  bool scanned_ = false;
+  DriveLetters letters_{};
+  std::array<bool, 27> asked_{};
+};
+
+// The real scan: the mount table, sysfs, the floppy devices, the helpers.
+DriveLetters ScanMountedDrives();
+
+}  // namespace terminal

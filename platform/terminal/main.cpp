@@ -1,0 +1,72 @@
+// drivolux at a Linux shell: the program on the emulated PC, whose drives are
+// the mounted filesystems, whose screen is the terminal and whose keyboard is
+// the terminal's.
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <langinfo.h>
+#include <string>
+
+#include "app/main_sequence.h"
+#include "platform/emulated/machine.h"
+#include "platform/terminal/curses_screen.h"
+#include "platform/terminal/drive_map.h"
+#include "platform/terminal/presenter.h"
+#include "platform/terminal/space_scan.h"
+#include "platform/terminal/terminal_restore.h"
+
+namespace {
+
+// The page's glyphs are Unicode: a locale that cannot write them is
+// replaced by one that can.
+void UseUtf8Locale() {
+  std::setlocale(LC_ALL, "");
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+  }
+}
+
+std::string CommandTail(int argc, char** argv) {
+  std::string tail;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) tail += ' ';
+    tail += argv[i];
+  }
+  return tail;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  UseUtf8Locale();
+  terminal::InstallSignalHandlers();
+  const bool onScreen = isatty(STDOUT_FILENO) != 0;
+  const char* noColor = std::getenv("NO_COLOR");
+  const terminal::Palette palette = onScreen ? terminal::PaletteOfTerminal(STDOUT_FILENO, noColor)
+                                         : terminal::ChoosePalette(noColor, 16, 256);
+
+  emu::MachineConfig config;
+  config.adapter = palette == terminal::Palette::Mono ? emu::Adapter::Monochrome : emu::Adapter::Colour;
+  config.dosMajor = 7;
+  config.dosMinor = 10;
+  config.enhancedKeyboard = true;
+  config.mouseDriver = false;
+  config.extendedFreeSpace = true;
+  config.commandTail = CommandTail(argc, argv);
+
+  emu::Machine machine(config);
+  terminal::MountDrives drives(terminal::ScanMountedDrives);
+  terminal::Presenter presenter(machine, drives, onScreen, palette);
+  drives.beforeScan = [&presenter]() { presenter.BeforeScan(); };
+  machine.SetDriveSource(&drives);
+  machine.SetClockSource(terminal::LocalClock);
+  machine.onKeyboardPoll = [&presenter](emu::Machine&, uint64_t) { presenter.OnKeyboardPoll(); };
+
+  const int code = emu::Run(machine, DrivoluxMain);
+  presenter.Finish();
+  terminal::ReapFinishedHelpers();
+  return code < 0 ? 0 : code;
+}

@@ -1,0 +1,157 @@
+#include "platform/terminal/renderer.h"
+
+#include "platform/terminal/cp437.h"
+
+namespace terminal {
+
+Look LookOf(uint8_t chr, uint8_t attr, Palette palette) {
+  Look look;
+  look.glyph = Cp437ToUnicode(chr);
+  look.blink = (attr & 0x80) != 0;
+  const uint8_t fore = attr & 0x0F;
+  const uint8_t back = (attr >> 4) & 0x07;
+  switch (palette) {
+    case Palette::Colour16:
+      look.fore = fore;
+      look.back = back;
+      break;
+    case Palette::Colour8:
+      look.fore = fore & 7;
+      look.back = back;
+      look.bold = (fore & 8) != 0;
+      break;
+    case Palette::Mono: {
+      // How a monochrome adapter reads the attribute: black on black is
+      // invisible, black on white reverse, blue on black underlined; the
+      // intensity bit brightens.
+      look.fore = 7;
+      look.back = 0;
+      const uint8_t colours = attr & 0x77;
+      look.bold = (attr & 0x08) != 0;
+      if (colours == 0x00) {
+        look.glyph = U' ';
+        look.bold = false;
+      } else if (colours == 0x70) {
+        look.reverse = true;
+      } else if (colours == 0x01) {
+        look.underline = true;
+      }
+      break;
+    }
+  }
+  return look;
+}
+
+std::u32string DecodeUtf8(const std::string& text) {
+  std::u32string out;
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<uint8_t>(text[i]);
+    size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || i + length > text.size()) {
+      out.push_back(U'\uFFFD');
+      ++i;
+      continue;
+    }
+    uint32_t code = length == 1 ? lead : (lead & (0x7Fu >> length));
+    bool valid = true;
+    for (size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<uint8_t>(text[i + k]);
+      if ((next & 0xC0) != 0x80) valid = false;
+      code = (code << 6) | (next & 0x3Fu);
+    }
+    if (!valid) {
+      out.push_back(U'\uFFFD');
+      ++i;
+      continue;
+    }
+    out.push_back(static_cast<char32_t>(code));
+    i += length;
+  }
+  return out;
+}
+
+Frame ComposeFrame(const uint8_t* page, Palette palette, const std::vector<std::string>& legend,
+                   int rows, int columns, GlyphWidth width) {
+  Frame frame;
+  frame.rows = rows > 0 ? rows : 0;
+  frame.columns = columns > 0 ? columns : 0;
+  Look blank;
+  blank.plain = true;
+  frame.cells.assign(static_cast<size_t>(frame.rows * frame.columns), blank);
+  auto cell = [&frame](int r, int c) -> Look& {
+    return frame.cells[static_cast<size_t>(r * frame.columns + c)];
+  };
+  for (int r = 0; r < PageRows && r < frame.rows; ++r) {
+    for (int c = 0; c < PageColumns && c < frame.columns; ++c) {
+      const int at = (r * PageColumns + c) * 2;
+      cell(r, c) = LookOf(page[at], page[at + 1], palette);
+    }
+  }
+  for (size_t line = 0; line < legend.size(); ++line) {
+    const int r = LegendRow - 1 + static_cast<int>(line);
+    if (r >= frame.rows) break;
+    int c = LegendColumn - 1;
+    for (char32_t glyph : DecodeUtf8(legend[line])) {
+      int w = width(glyph);
+      if (w < 1 || w > 2) glyph = U'\uFFFD', w = 1;
+      if (c + w > frame.columns) break;
+      Look look = blank;
+      look.glyph = glyph;
+      cell(r, c) = look;
+      if (w == 2) {
+        Look right = blank;
+        right.glyph = 0;
+        right.continued = true;
+        cell(r, c + 1) = right;
+      }
+      c += w;
+    }
+  }
+  return frame;
+}
+
+void Renderer::Draw(const Frame& frame, Surface& surface) {
+  const bool full = !valid_ || frame.rows != shown_.rows || frame.columns != shown_.columns;
+  for (int r = 0; r < frame.rows; ++r) {
+    for (int c = 0; c < frame.columns; ++c) {
+      const Look& look = frame.At(r, c);
+      if (look.continued) continue;
+      bool changed = full || !(look == shown_.At(r, c));
+      // A double-width glyph is written whole when either half changed.
+      if (!changed && c + 1 < frame.columns && frame.At(r, c + 1).continued) {
+        changed = !(frame.At(r, c + 1) == shown_.At(r, c + 1));
+      }
+      // What stood right of a double-width glyph that went away is
+      // written again.
+      if (!changed && c > 0 && !full && shown_.At(r, c).continued) changed = true;
+      if (changed) surface.Put(r, c, look);
+    }
+  }
+  shown_ = frame;
+  valid_ = true;
+}
+
+std::string PageText(const uint8_t* page) {
+  std::string text;
+  std::string pendingRows;
+  for (int r = 0; r < PageRows; ++r) {
+    int end = PageColumns;
+    while (end > 0) {
+      const uint8_t c = page[(r * PageColumns + end - 1) * 2];
+      if (c != 0x20 && c != 0x00) break;
+      --end;
+    }
+    std::string row;
+    for (int c = 0; c < end; ++c) AppendUtf8(row, Cp437ToUnicode(page[(r * PageColumns + c) * 2]));
+    pendingRows += row;
+    pendingRows += '\n';
+    if (end > 0) {
+      text += pendingRows;
+      pendingRows.clear();
+    }
+  }
+  return text;
+}
+
+}  // namespace terminal

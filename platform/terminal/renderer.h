@@ -1,0 +1,82 @@
+// Showing the emulated text page on a terminal: each cell's look (glyph,
+// colours, attributes) from its character and attribute bytes, the frame of
+// the whole terminal (the page at the top left, the legend to its right), and
+// a renderer that writes only the cells that changed since the last frame.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace terminal {
+
+constexpr int PageRows = 25;
+constexpr int PageColumns = 80;
+constexpr int PageBytes = PageRows * PageColumns * 2;
+// The legend starts two columns right of the page, on row 2.
+constexpr int LegendColumn = PageColumns + 2;
+constexpr int LegendRow = 2;
+
+enum class Palette {
+  Colour16,  // sixteen foreground colours
+  Colour8,   // eight, the bright ones as bold
+  Mono,      // a monochrome display: normal, bright, underline, reverse, invisible
+};
+
+struct Look {
+  char32_t glyph = U' ';
+  uint8_t fore = 7, back = 0;  // PC colour numbers
+  bool bold = false, blink = false, underline = false, reverse = false;
+  bool plain = false;       // the terminal's own colours (outside the page)
+  bool continued = false;   // right half of a double-width glyph
+  bool operator==(const Look&) const = default;
+};
+
+Look LookOf(uint8_t Char, uint8_t Attr, Palette P);
+
+// What the whole terminal shows.
+struct Frame {
+  int rows = 0, columns = 0;
+  std::vector<Look> cells;
+  const Look& At(int row, int column) const {
+    return cells[static_cast<size_t>(row * columns + column)];
+  }
+};
+
+// The page (PageBytes, character then attribute) at the top left, clipped to
+// the terminal; the legend's lines (UTF-8) from LegendRow, LegendColumn on, as
+// far as they fit. Width gives a glyph's columns (1 or 2; less than 1 shows
+// U+FFFD).
+using GlyphWidth = int (*)(char32_t);
+Frame ComposeFrame(const uint8_t* Page, Palette P, const std::vector<std::string>& Legend,
+                   int Rows, int Columns, GlyphWidth Width);
+
+// Where the renderer writes to: a terminal library's screen, or a test's.
+class Surface {
+ public:
+  virtual ~Surface() = default;
+  // Look at (row, column), 0-based; a double-width glyph also covers the
+  // next column.
+  virtual void Put(int Row, int Column, const Look& L) = 0;
+};
+
+class Renderer {
+ public:
+  // Writes the cells of F that differ from the last frame drawn, or all of
+  // them after Invalidate or a change of size.
+  void Draw(const Frame& F, Surface& S);
+  void Invalidate() { valid_ = false; }
+
+ private:
+  Frame shown_;
+  bool valid_ = false;
+};
+
+// The page as plain UTF-8 text: each row with its trailing blanks trimmed,
+// rows after the last that holds something dropped; every row ends in '\n'.
+std::string PageText(const uint8_t* Page);
+
+// Decodes UTF-8 into code points; invalid bytes give U+FFFD.
+std::u32string DecodeUtf8(const std::string& Text);
+
+}  // namespace terminal

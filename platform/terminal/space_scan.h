@@ -1,0 +1,34 @@
+// The free-space figures of mounted filesystems, asked where a stuck
+// filesystem cannot stop the program: one helper process per mount point, all
+// under one deadline. A helper that has not answered by then is killed and
+// never waited for, so a dead network mount costs the deadline and no more.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace terminal {
+
+struct SpaceFigures {
+  bool answered = false;
+  uint64_t totalBytes = 0;  // f_blocks x f_frsize
+  uint64_t freeBytes = 0;   // f_bavail x f_frsize: what the user can still write
+};
+
+// Runs in a helper process: fills the figures of Path, false when it fails.
+using SpaceQuery = bool (*)(const char* Path, SpaceFigures& Figures);
+bool StatvfsQuery(const char* Path, SpaceFigures& Figures);
+
+constexpr std::chrono::milliseconds ScanDeadline{2000};
+
+// Asks every path at once and gives the figures in the same order.
+std::vector<SpaceFigures> ScanSpace(const std::vector<std::string>& Paths,
+                                    std::chrono::milliseconds Deadline = ScanDeadline,
+                                    SpaceQuery Query = StatvfsQuery);
+
+// Reaps helpers that were killed and have gone by now, without waiting.
+void ReapFinishedHelpers();
+
+}  // namespace terminal

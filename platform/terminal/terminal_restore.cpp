@@ -1,0 +1,150 @@
+#include "platform/terminal/terminal_restore.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace terminal {
+namespace {
+
+constexpr size_t MaxBytes = 512;
+
+// A copy the handlers read; written only while the signals are blocked.
+struct Prepared {
+  bool active;
+  int outFd;
+  char leave[MaxBytes];
+  size_t leaveLength;
+  char enter[MaxBytes];
+  size_t enterLength;
+  int inFd;
+  bool haveModes;
+  termios shellModes;
+  termios programModes;
+};
+Prepared prepared{};
+volatile sig_atomic_t resized = 0;
+volatile sig_atomic_t resumed = 0;
+
+constexpr int EndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGPIPE,
+                                 SIGSEGV, SIGBUS,  SIGFPE,  SIGILL, SIGABRT};
+
+void WriteAll(int fd, const char* bytes, size_t length) {
+  while (length > 0) {
+    const ssize_t n = write(fd, bytes, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // the terminal has gone: nothing more to do
+    bytes += n;
+    length -= static_cast<size_t>(n);
+  }
+}
+
+void BlockAll(sigset_t& old) {
+  sigset_t all;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &old);
+}
+
+void OnEndingSignal(int sig) {
+  const int saved = errno;
+  RestoreTerminal();
+  // The handler was reset on entry: the signal now does what it would have.
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+  errno = saved;
+}
+
+void OnStop(int) {
+  const int saved = errno;
+  RestoreTerminal();
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(SIGTSTP);
+  // Here again after SIGCONT.
+  struct sigaction again {};
+  again.sa_handler = OnStop;
+  sigemptyset(&again.sa_mask);
+  sigaction(SIGTSTP, &again, nullptr);
+  errno = saved;
+}
+
+void OnContinue(int) {
+  const int saved = errno;
+  if (prepared.active) {
+    if (prepared.haveModes) tcsetattr(prepared.inFd, TCSADRAIN, &prepared.programModes);
+    WriteAll(prepared.outFd, prepared.enter, prepared.enterLength);
+  }
+  resumed = 1;
+  errno = saved;
+}
+
+void OnResize(int) { resized = 1; }
+
+}  // namespace
+
+void SetRestoreState(const RestoreState& state) {
+  sigset_t old;
+  BlockAll(old);
+  prepared.active = state.active;
+  prepared.outFd = state.outFd;
+  prepared.leaveLength = std::min(state.leave.size(), MaxBytes);
+  std::memcpy(prepared.leave, state.leave.data(), prepared.leaveLength);
+  prepared.enterLength = std::min(state.enter.size(), MaxBytes);
+  std::memcpy(prepared.enter, state.enter.data(), prepared.enterLength);
+  prepared.inFd = state.inFd;
+  prepared.haveModes = state.haveModes;
+  prepared.shellModes = state.shellModes;
+  prepared.programModes = state.programModes;
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+void RestoreTerminal() {
+  if (!prepared.active) return;
+  WriteAll(prepared.outFd, prepared.leave, prepared.leaveLength);
+  if (prepared.haveModes) tcsetattr(prepared.inFd, TCSADRAIN, &prepared.shellModes);
+}
+
+void InstallSignalHandlers() {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = OnEndingSignal;
+  action.sa_flags = static_cast<int>(SA_RESETHAND);
+  for (int sig : EndingSignals) sigaction(sig, &action, nullptr);
+
+  struct sigaction stop {};
+  sigemptyset(&stop.sa_mask);
+  stop.sa_handler = OnStop;
+  sigaction(SIGTSTP, &stop, nullptr);
+
+  struct sigaction resume {};
+  sigemptyset(&resume.sa_mask);
+  resume.sa_handler = OnContinue;
+  sigaction(SIGCONT, &resume, nullptr);
+
+  struct sigaction resize {};
+  sigemptyset(&resize.sa_mask);
+  resize.sa_handler = OnResize;
+  sigaction(SIGWINCH, &resize, nullptr);
+}
+
+bool TakeResized() {
+  if (resized == 0) return false;
+  resized = 0;
+  return true;
+}
+
+bool TakeResumed() {
+  if (resumed == 0) return false;
+  resumed = 0;
+  return true;
+}
+
+}  // namespace terminal

@@ -1,0 +1,39 @@
+// Giving the terminal back, whatever ends the program: the modes it had, the
+// normal screen, the cursor. Signal handlers may only do what is safe there,
+// so everything they write is prepared beforehand.
+#pragma once
+
+#include <termios.h>
+
+#include <string>
+
+namespace terminal {
+
+// What leaving and re-entering the program's screen writes, and the modes to
+// put back. Called again whenever they change; Active false forgets them.
+struct RestoreState {
+  bool active = false;
+  int outFd = -1;
+  std::string leave;   // e.g. normal screen, cursor shown, attributes off
+  std::string enter;   // back to the program's screen after a resume
+  int inFd = -1;
+  bool haveModes = false;
+  termios shellModes{};
+  termios programModes{};
+};
+void SetRestoreState(const RestoreState& State);
+
+// SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGPIPE and the crash signals restore the
+// terminal and end the program as the signal would; SIGTSTP restores it and
+// stops, and the program's screen comes back on SIGCONT; SIGWINCH is noted.
+void InstallSignalHandlers();
+
+// Safe in a signal handler: writes State.leave and puts back the shell modes.
+void RestoreTerminal();
+
+// True once each time the terminal was resized, or the program resumed (its
+// screen must then be drawn again).
+bool TakeResized();
+bool TakeResumed();
+
+}  // namespace terminal

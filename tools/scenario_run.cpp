@@ -99,6 +99,7 @@ RunResult RunScenario(const Fixture& Setup) {
   }
   bool ScanKeysGiven = false;
   Machine.onDosCall = [&](emu::Machine& Pc, uint16_t Ax) {
+    if ((Ax >> 8) == 0x30 && !Result.scan) Result.scan = Take(Pc, "scan");
     const bool FreeSpaceQuery = (Ax >> 8) == 0x36 || Ax == 0x7303;
     if (!FreeSpaceQuery || ScanKeysGiven) return;
     ScanKeysGiven = true;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ struct RunResult {
   uint64_t polls = 0;
   std::array<uint8_t, PageBytes> userScreen{};  // the page before the run
   std::vector<Snapshot> snapshots;             // the waits, then the end
+  // The page at the first drive query (DOS function 30h), while the scanning
+  // notice is up; not part of the formatted output.
+  std::optional<Snapshot> scan;
 };
 
 // The page the "screen pattern" line gives: every cell differs from its

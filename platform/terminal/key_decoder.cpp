@@ -223,7 +223,12 @@ Parsed ParseSequence(const uint8_t* b, size_t n, bool alt) {
     }
     ++i;
   }
-  if (i >= LongestSequence) return {Parse::Dropped, 0, i};
+  if (i >= LongestSequence) {
+    // No key sends so long a sequence: skip it whole, final byte included.
+    while (i < n && b[i] >= 0x20 && b[i] <= 0x3F) ++i;
+    if (i < n) ++i;
+    return {Parse::Dropped, 0, i};
+  }
   if (i >= n) return {Parse::Incomplete, 0, 0};
   const uint8_t final = b[i];
   p.length = i + 1;

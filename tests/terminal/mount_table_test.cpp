@@ -1,0 +1,279 @@
+#include "platform/terminal/mount_table.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/terminal/drive_map.h"
+#include "platform/terminal/legend.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace terminal;
+
+TEST(MountInfo, FieldsByPositionWithEscapesDecoded) {
+  const auto e = ParseMountInfoLine(
+      "36 35 98:0 /mnt1 /mnt/My\\040Disk rw,noatime master:1 shared:7 - ext3 /dev/root\\011x "
+      "rw,errors=continue\n");
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->id, 36);
+  EXPECT_EQ(e->parentId, 35);
+  EXPECT_EQ(e->major, 98u);
+  EXPECT_EQ(e->minor, 0u);
+  EXPECT_EQ(e->root, "/mnt1");
+  EXPECT_EQ(e->mountPoint, "/mnt/My Disk");
+  EXPECT_EQ(e->fsType, "ext3");
+  EXPECT_EQ(e->source, "/dev/root\tx");
+
+  EXPECT_EQ(DecodeMountEscapes("a\\134b\\012c\\7d\\"), "a\\b\nc\\7d\\");
+  EXPECT_FALSE(ParseMountInfoLine("garbage"));
+  EXPECT_FALSE(ParseMountInfoLine("1 2 8:1 / /x rw shared:1 no-separator ext4 /dev/sda1 rw"));
+  EXPECT_FALSE(ParseMountInfoLine("x 2 8:1 / /x rw - ext4 /dev/sda1 rw"));
+}
+
+// A sysfs of a machine with a SATA disk, a USB stick that says it is
+// removable, a USB disk that says it is not, and a loop device.
+class FakeSysfs {
+ public:
+  FakeSysfs() {
+    char pattern[] = "/tmp/drivolux-sysfs-XXXXXX";
+    root_ = mkdtemp(pattern);
+    Disk("8:0", "devices/pci0000:00/0000:00:17.0/ata1/host0/block/sda", "0");
+    Partition("8:1", "devices/pci0000:00/0000:00:17.0/ata1/host0/block/sda/sda1");
+    Disk("8:16", "devices/pci0000:00/usb1/1-1/1-1:1.0/host6/block/sdb", "1");
+    Partition("8:17", "devices/pci0000:00/usb1/1-1/1-1:1.0/host6/block/sdb/sdb1");
+    Disk("8:32", "devices/pci0000:00/usb2/2-1/2-1:1.0/host7/block/sdc", "0");
+    Partition("8:33", "devices/pci0000:00/usb2/2-1/2-1:1.0/host7/block/sdc/sdc1");
+    Write("devices/pci0000:00/usb2/2-1/removable", "removable");
+    Write("devices/pci0000:00/usb2/removable", "fixed");
+    Disk("7:0", "devices/virtual/block/loop0", "0");
+  }
+  ~FakeSysfs() { fs::remove_all(root_); }
+  const std::string& Root() const { return root_; }
+
+ private:
+  void Write(const std::string& path, const std::string& text) {
+    fs::create_directories(fs::path(root_ + "/" + path).parent_path());
+    std::ofstream(root_ + "/" + path) << text << "\n";
+  }
+  void Link(const std::string& device, const std::string& path) {
+    fs::create_directories(root_ + "/dev/block");
+    fs::create_directory_symlink("../../" + path, root_ + "/dev/block/" + device);
+  }
+  void Disk(const std::string& device, const std::string& path, const std::string& removable) {
+    Write(path + "/removable", removable);
+    Link(device, path);
+  }
+  void Partition(const std::string& device, const std::string& path) {
+    Write(path + "/partition", "1");
+    Link(device, path);
+  }
+  std::string root_;
+};
+
+TEST(BlockDevices, RemovableFromTheDiskOrThePortAbove) {
+  FakeSysfs sysfs;
+  const BlockDevices devices(sysfs.Root());
+  EXPECT_FALSE(devices.Removable(8, 0));
+  EXPECT_FALSE(devices.Removable(8, 1)) << "partition of a fixed disk";
+  EXPECT_TRUE(devices.Removable(8, 16));
+  EXPECT_TRUE(devices.Removable(8, 17)) << "partition of a removable disk";
+  EXPECT_TRUE(devices.Removable(8, 33)) << "USB disk reporting 0 under a removable port";
+  EXPECT_FALSE(devices.Removable(7, 0));
+  EXPECT_FALSE(devices.Removable(9, 9)) << "unknown device";
+}
+
+TEST(RemoteFilesystems, ByTypeOrSource) {
+  const struct {
+    const char* type;
+    const char* source;
+    bool remote;
+  } cases[] = {
+      {"nfs4", "server:/export", true},  {"ext4", "/dev/sda1", false},
+      {"cifs", "//nas/share", true},     {"fuse.sshfs", "me@host:", true},
+      {"fuse", "host:/path", true},      {"fuse.rclone", "drive:", true},
+      {"9p", "//h/s", true},             {"fuse.gvfsd-fuse", "gvfsd-fuse", false},
+      {"btrfs", "/dev/mapper/a:b", false}, {"zfs", "rpool/home", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsRemoteFilesystem(c.type, c.source), c.remote) << c.type << " " << c.source;
+  }
+}
+
+// Real-world lines: a laptop with a USB stick, a container, odd names.
+constexpr const char* Mountinfo = R"(21 26 0:20 / /sys rw,nosuid,nodev,noexec,relatime shared:7 - sysfs sysfs rw
+22 26 0:21 / /proc rw,nosuid,nodev,noexec,relatime shared:12 - proc proc rw
+23 26 0:5 / /dev rw,nosuid,relatime shared:2 - devtmpfs udev rw,size=8000000k
+24 23 0:22 / /dev/pts rw,nosuid,noexec,relatime shared:3 - devpts devpts rw,gid=5,mode=620
+25 26 0:23 / /run rw,nosuid,nodev,noexec,relatime shared:5 - tmpfs tmpfs rw,size=1600000k
+26 1 8:2 / / rw,relatime shared:1 - ext4 /dev/sda2 rw,errors=remount-ro
+27 21 0:26 / /sys/fs/cgroup rw,nosuid,nodev,noexec,relatime shared:9 - cgroup2 cgroup2 rw
+28 26 0:27 / /proc/sys/fs/binfmt_misc rw,relatime shared:24 - autofs systemd-1 rw,fd=29
+29 26 8:1 / /boot/efi rw,relatime shared:29 - vfat /dev/sda1 rw,fmask=0077
+30 26 8:3 / /home rw,relatime shared:30 - ext4 /dev/sda3 rw
+31 26 7:0 / /snap/core/1 ro,nodev,relatime shared:31 - squashfs /dev/loop0 ro
+32 26 0:40 / /mnt/nas rw,relatime shared:32 - nfs4 nas:/export rw,vers=4.2
+33 30 8:3 /me/shared /srv/shared rw,relatime shared:30 - ext4 /dev/sda3 rw
+34 26 8:3 / /mnt/home-again rw,relatime shared:30 - ext4 /dev/sda3 rw
+35 25 8:17 / /media/me/USB\040STICK rw,nosuid,nodev,relatime shared:35 - vfat /dev/sdb1 rw
+36 25 0:45 / /run/user/1000/gvfs rw,nosuid,nodev,relatime shared:36 - fuse.gvfsd-fuse gvfsd-fuse rw
+37 26 0:46 / /mnt/remote rw,relatime shared:37 - fuse.sshfs me@host:/data rw
+38 26 0:47 / /var/lib/docker/overlay2/x/merged rw,relatime - overlay overlay rw,lowerdir=a
+39 26 8:33 / /media/me/evil\033]0;pwned\007 rw,relatime shared:39 - exfat /dev/sdc1 rw
+40 26 8:4 / /mnt/under rw,relatime shared:40 - ext4 /dev/sda4 rw
+41 40 8:5 / /mnt/under rw,relatime shared:41 - ext4 /dev/sda5 rw
+42 26 0:50 / /tmp rw,nosuid,nodev shared:42 - tmpfs tmpfs rw
+43 26 0:51 / /mnt/fd rw,relatime - vfat /dev/fd0 rw
+)";
+
+TEST(DriveMounts, ShownFilesystemsInMountTableOrder) {
+  FakeSysfs sysfs;
+  const auto drives = SelectDriveMounts(ParseMountInfo(Mountinfo), BlockDevices(sysfs.Root()));
+  const struct {
+    const char* mountPoint;
+    bool removable, remote, root;
+    int floppy;
+  } expected[] = {
+      {"/", false, false, true, -1},
+      {"/boot/efi", false, false, false, -1},
+      {"/home", false, false, false, -1},  // the bind mount and the repeat are not
+      {"/mnt/nas", false, true, false, -1},
+      {"/media/me/USB STICK", true, false, false, -1},
+      {"/run/user/1000/gvfs", false, false, false, -1},
+      {"/mnt/remote", false, true, false, -1},
+      {"/media/me/evil\033]0;pwned\007", true, false, false, -1},
+      {"/mnt/under", false, false, false, -1},  // the one on top
+      {"/mnt/fd", true, false, false, 0},
+  };
+  ASSERT_EQ(drives.size(), std::size(expected));
+  for (size_t i = 0; i < drives.size(); ++i) {
+    EXPECT_EQ(drives[i].mountPoint, expected[i].mountPoint) << i;
+    EXPECT_EQ(drives[i].removable, expected[i].removable) << drives[i].mountPoint;
+    EXPECT_EQ(drives[i].remote, expected[i].remote) << drives[i].mountPoint;
+    EXPECT_EQ(drives[i].isRoot, expected[i].root) << drives[i].mountPoint;
+    EXPECT_EQ(drives[i].floppy, expected[i].floppy) << drives[i].mountPoint;
+  }
+  EXPECT_EQ(drives[8].source, "/dev/sda5");
+}
+
+TEST(DriveMounts, RootFirstWhateverItsTypeAndItsDeviceTakenFirst) {
+  const auto drives = SelectDriveMounts(ParseMountInfo(
+      "600 500 254:1 / /etc/hosts rw - ext4 /dev/vda1 rw\n"
+      "500 400 0:77 / / rw,relatime - overlay overlay rw,lowerdir=l\n"
+      "601 500 254:1 /x /data rw - ext4 /dev/vda1 rw\n"
+      "602 500 0:78 / /scratch rw - btrfs /dev/vdb rw,subvol=/a\n"
+      "603 500 0:79 / /scratch2 rw - btrfs /dev/vdb rw,subvol=/b\n"),
+      BlockDevices("/nonexistent"));
+  ASSERT_EQ(drives.size(), 3u);
+  EXPECT_EQ(drives[0].mountPoint, "/");
+  EXPECT_TRUE(drives[0].isRoot);
+  EXPECT_EQ(drives[1].mountPoint, "/etc/hosts");
+  EXPECT_EQ(drives[2].mountPoint, "/scratch") << "same device, other subvolume";
+}
+
+DriveMount Mount(const char* point, bool root = false, int floppy = -1, bool removable = false) {
+  DriveMount m;
+  m.mountPoint = point;
+  m.isRoot = root;
+  m.floppy = floppy;
+  m.removable = removable || floppy >= 0;
+  return m;
+}
+
+SpaceFigures Answer(uint64_t total, uint64_t free) { return {true, total, free}; }
+
+TEST(DriveLetters, RootIsCTheRestFromDAndFloppiesAOrB) {
+  std::vector<DriveMount> mounts = {Mount("/boot"), Mount("/", true), Mount("/empty"),
+                                    Mount("/dead"), Mount("/stick", false, -1, true),
+                                    Mount("/floppy", false, 1)};
+  std::vector<SpaceFigures> figures = {Answer(100, 50), Answer(1000, 10), Answer(0, 0),
+                                       SpaceFigures{}, SpaceFigures{}, Answer(1474560, 1000)};
+  for (int i = 0; i < 30; ++i) {
+    mounts.push_back(Mount(("/m" + std::to_string(i)).c_str()));
+    figures.push_back(Answer(4096, 0));
+  }
+  const DriveLetters letters = AssignLetters(mounts, figures, {true, true});
+  auto at = [&letters](char letter) -> const LetterDrive& { return letters[letter - 'A' + 1]; };
+  EXPECT_EQ(at('C').mount.mountPoint, "/");
+  EXPECT_EQ(at('D').mount.mountPoint, "/boot");
+  EXPECT_EQ(at('E').mount.mountPoint, "/dead") << "a size of 0 takes no letter";
+  EXPECT_FALSE(at('E').answered);
+  EXPECT_EQ(at('F').mount.mountPoint, "/stick");
+  EXPECT_EQ(at('G').mount.mountPoint, "/m0");
+  EXPECT_EQ(at('Z').mount.mountPoint, "/m19") << "the rest get no letter";
+  EXPECT_EQ(at('B').mount.mountPoint, "/floppy");
+  EXPECT_FALSE(at('A').mounted);
+  EXPECT_TRUE(at('A').floppyDevice);
+
+  // How the emulated DOS sees them.
+  const emu::DriveFixture c = FixtureOf(at('C'));
+  EXPECT_TRUE(c.present);
+  EXPECT_FALSE(c.errorOnDirectory);
+  EXPECT_EQ(uint64_t{c.bytesPerSector} * c.sectorsPerCluster * c.totalClusters, 1000u);
+  EXPECT_EQ(uint64_t{c.bytesPerSector} * c.sectorsPerCluster * c.freeClusters, 10u);
+  EXPECT_FALSE(FixtureOf(at('E')).present) << "dead fixed mount: no drive";
+  EXPECT_TRUE(FixtureOf(at('F')).present);
+  EXPECT_TRUE(FixtureOf(at('F')).errorOnDirectory) << "dead removable mount fails the probe";
+  EXPECT_TRUE(FixtureOf(at('A')).errorOnDirectory) << "floppy drive without a medium";
+  EXPECT_TRUE(FixtureOf(at('B')).removable);
+  EXPECT_TRUE(FixtureOf(at('Y')).present);
+  EXPECT_FALSE(FixtureOf(letters[0]).present);
+}
+
+TEST(DriveLetters, LargeDrivesKeepExactByteCounts) {
+  const uint64_t total = (uint64_t{5} << 31) + 4096 * 3, free = (uint64_t{3} << 31) + 4096;
+  const DriveLetters letters = AssignLetters({Mount("/", true)}, {Answer(total, free)}, {});
+  const emu::DriveFixture c = FixtureOf(letters[3]);
+  const uint64_t cluster = uint64_t{c.bytesPerSector} * c.sectorsPerCluster;
+  EXPECT_EQ(cluster * c.totalClusters, total);
+  EXPECT_EQ(cluster * c.freeClusters, free);
+}
+
+TEST(DriveSource, ScansOnceAtTheFirstQuestionAndListsWhatWasAsked) {
+  int scans = 0, noticeShown = 0;
+  MountDrives drives([&scans]() {
+    ++scans;
+    return AssignLetters({Mount("/", true), Mount("/home"), Mount("/dead")},
+                         {Answer(10, 5), Answer(20, 5), SpaceFigures{}}, {true, false});
+  });
+  drives.beforeScan = [&]() { noticeShown = scans == 0 ? 1 : -1; };
+  EXPECT_FALSE(drives.Scanned());
+  for (int n = 3; n <= 26; ++n) drives.Drive(n);
+  drives.Drive(4);
+  EXPECT_EQ(scans, 1);
+  EXPECT_EQ(noticeShown, 1);
+  EXPECT_EQ(drives.Listed(), (std::vector<int>{3, 4})) << "A: was never asked; F: is dead";
+  EXPECT_EQ(LegendLines(drives.Letters(), drives.Listed()),
+            (std::vector<std::string>{"C: /", "D: /home"}));
+}
+
+TEST(Legend, NamesAreMadeSafeToShow) {
+  const struct {
+    std::string name, shown;
+  } cases[] = {
+      {"/home", "/home"},
+      {"/media/USB STICK", "/media/USB STICK"},
+      {"/media/caf\xc3\xa9", "/media/caf\xc3\xa9"},
+      {"/x\x1b]0;title\x07", "/x\\x1B]0;title\\x07"},
+      {"/tab\there", "/tab\\x09here"},
+      {"/nl\nx", "/nl\\x0Ax"},
+      {"/del\x7f", "/del\\x7F"},
+      {"/c1\xc2\x9b" "31m", "/c1\\xC2\\x9B31m"},
+      {"/raw-csi\x9b", "/raw-csi\\x9B"},
+      {"/latin1\xe9t\xe9", "/latin1\\xE9t\\xE9"},
+      {"/overlong\xc0\xaf", "/overlong\\xC0\\xAF"},
+      {"/surrogate\xed\xa0\x80", "/surrogate\\xED\\xA0\\x80"},
+      {"/cut\xe2\x82", "/cut\\xE2\\x82"},
+      {"/emoji\xf0\x9f\x92\xbe", "/emoji\xf0\x9f\x92\xbe"},
+      {std::string("/nul\0x", 6), "/nul\\x00x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SanitiseName(c.name), c.shown) << c.shown;
+}
+
+}  // namespace

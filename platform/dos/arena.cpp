@@ -3,23 +3,21 @@
 namespace {
 
 // Every block is preceded by its size, rounded, header included.
-constexpr size_t HeaderBytes = 4;
+constexpr size_t HeaderBytes = sizeof(uint32_t);
 
-size_t& HeaderOf(void* Block) {
-  return *reinterpret_cast<size_t*>(static_cast<unsigned char*>(Block) -
-                                    HeaderBytes);
+uint32_t& HeaderOf(void* Block) {
+  return *reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(Block) -
+                                      HeaderBytes);
 }
 
 }  // namespace
 
-static_assert(sizeof(size_t) <= HeaderBytes);
-
 void* ArenaAllocate(Arena& Pool, size_t Bytes) {
-  if (Bytes > Pool.Capacity) return nullptr;
+  if (Bytes > Pool.Capacity || Pool.Capacity > UINT32_MAX) return nullptr;
   const size_t Need = ((Bytes + 3) & ~size_t{3}) + HeaderBytes;
   if (Need > Pool.Capacity - Pool.Top) return nullptr;
   void* Block = Pool.Base + Pool.Top + HeaderBytes;
-  HeaderOf(Block) = Need;
+  HeaderOf(Block) = static_cast<uint32_t>(Need);
   Pool.Top += Need;
   ++Pool.Live;
   return Block;

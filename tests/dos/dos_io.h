@@ -18,7 +18,7 @@ class Report {
   uint16_t Size() const { return size_; }
 
  private:
-  static constexpr uint16_t Capacity = 16000;
+  static constexpr uint16_t Capacity = 30000;
   char data_[Capacity];
   uint16_t size_ = 0;
 };

@@ -255,13 +255,14 @@ void RecordDrives() {
   }
 }
 
-// A page that no program would draw by chance: every character and every
-// attribute value, row 25 included; the cursor at row 10, column 5.
+// A page that no program would draw by chance, row 25 included: the same as
+// the emulated PC's "screen pattern", so that one golden serves both. The
+// cursor stands at row 10, column 5.
 void PaintPattern() {
   const uint16_t segment = VideoSegment();
   for (uint16_t cell = 0; cell < 2000; ++cell) {
-    const uint8_t character = static_cast<uint8_t>(cell % 223 + 32);
-    const uint8_t attribute = static_cast<uint8_t>(cell * 7 + 3);
+    const uint8_t character = static_cast<uint8_t>(0x21 + (cell * 7) % 0x5E);
+    const uint8_t attribute = static_cast<uint8_t>(0x10 + (cell * 13) % 0xEF);
     pc::PokeWord(segment, static_cast<uint16_t>(cell * 2),
                  pc::Word(attribute, character));
   }

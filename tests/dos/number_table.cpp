@@ -1,0 +1,160 @@
+#include "tests/dos/number_table.h"
+
+#include <cstdint>
+
+#include "app/usage_report.h"
+#include "services/figure_format.h"
+
+namespace {
+
+void (*Out)(const char*) = nullptr;
+
+void Hex(uint32_t Value, int Digits) {
+  char Text[9];
+  for (int Index = 0; Index < Digits; ++Index)
+    Text[Index] = "0123456789ABCDEF"[(Value >> ((Digits - 1 - Index) * 4)) & 15];
+  Text[Digits] = '\0';
+  Out(Text);
+}
+
+void Bits(double Value) {
+  uint32_t Words[2];
+  static_assert(sizeof Words == sizeof Value);
+  __builtin_memcpy(Words, &Value, sizeof Value);
+  Hex(Words[1], 8);
+  Hex(Words[0], 8);
+}
+
+void Bytes64(int64_t Value) {
+  const auto Bits64 = static_cast<uint64_t>(Value);
+  Hex(static_cast<uint32_t>(Bits64 >> 32), 8);
+  Hex(static_cast<uint32_t>(Bits64), 8);
+}
+
+void Figure(double Value) {
+  char Text[FigureTextSize];
+  FormatFigure(Value, Text);
+  Out(" [");
+  Out(Text);
+  Out("]");
+}
+
+volatile double Sum = 0;
+
+// A drive's byte count as the report shows it: megabytes rounded to two
+// places below 2^31 bytes, the larger units from there on.
+void DriveFigureLine(int64_t Bytes) {
+  double Value = 0;
+  int16_t Unit = 0;
+  if (Bytes < LargeDriveBytes) {
+    volatile double Megabytes = static_cast<double>(Bytes) / 1000000.0;
+    RoundTo(Megabytes, 2, Value);
+    Sum = Sum + Value;
+  } else {
+    FigureInUnits(Bytes, Value, Unit);
+  }
+  Out("bytes ");
+  Bytes64(Bytes);
+  Out(" ");
+  Bits(Value);
+  Out(" ");
+  Out(UnitName[Unit]);
+  Figure(Value);
+  Out("\n");
+}
+
+void RoundLine(double Value, int16_t Places) {
+  double Result = 0;
+  RoundTo(Value, Places, Result);
+  Out("round ");
+  Bits(Value);
+  Out(" ");
+  Hex(static_cast<uint16_t>(Places), 4);
+  Out(" ");
+  Bits(Result);
+  Figure(Result);
+  Out("\n");
+}
+
+void BarLine(int64_t Total, int64_t Free) {
+  int16_t Length = 0;
+  BarLength(Total, Free, Length);
+  Out("bar ");
+  Bytes64(Total);
+  Out(" ");
+  Bytes64(Free);
+  Out(" ");
+  Hex(static_cast<uint16_t>(Length), 4);
+  Out("\n");
+}
+
+// The same pseudo-random sequence on every build: 32-bit integer steps only.
+uint32_t Next(uint32_t& State) {
+  State = State * 1664525u + 1013904223u;
+  return State;
+}
+
+}  // namespace
+
+void WriteNumberTable(void (*Emit)(const char* Text)) {
+  Out = Emit;
+  Sum = 0;
+  // Rounding at 0.45 of the last place, the '%' form and its limits, drive
+  // sizes around 2^31 and the units beyond it.
+  const int64_t Edges[] = {0,          1,          4999,        5000,
+                           4449,       4450,       1234550,     1234460,
+                           5300000,    999994999,  999995000,   999989999,
+                           9999994999, 1000000000, 2147483647,  2147483648,
+                           4294967295, 4294967296, 999994999999, 1099511627776,
+                           int64_t{1} << 50};
+  for (const int64_t Bytes : Edges) DriveFigureLine(Bytes);
+
+  uint32_t State = 20261222;
+  for (int Index = 0; Index < 60; ++Index) {
+    // Geometry-like products: sector size, cluster size and a cluster count.
+    const uint32_t Sector = 128u << (Next(State) >> 29 & 3);
+    const uint32_t Cluster = 1u << (Next(State) >> 28 & 7);
+    const uint32_t Clusters = Next(State) >> 16;
+    DriveFigureLine(int64_t{Sector} * Cluster * Clusters);
+    if (Index % 6 == 5) {  // the totals line over the drives so far
+      double Total = 0;
+      int16_t Unit = 0;
+      TotalInUnits(Sum, Total, Unit);
+      Out("total ");
+      Bits(Sum);
+      Out(" ");
+      Bits(Total);
+      Out(" ");
+      Out(UnitName[Unit]);
+      Figure(Total);
+      Out("\n");
+    }
+  }
+
+  // RoundTo on values whose rest lies near 0.45 of the last place.
+  const double Values[] = {0.0,      0.0045,  0.00449, 1.2345,  1.23449,
+                           1.23451,  999.995, 999.9945, 5.3,    -0.0045,
+                           -1.2345,  2147.48, 55834.99, 0.1,    1e-9,
+                           123.4545, 65.535,  12.5,     3.14159, 2.675};
+  const int16_t Places[] = {0, 1, 2, 3};
+  for (const double Value : Values)
+    for (const int16_t Place : Places) RoundLine(Value, Place);
+  for (int Index = 0; Index < 40; ++Index) {
+    volatile double Megabytes = static_cast<double>(Next(State)) / 1000000.0;
+    RoundLine(Megabytes, 2);
+  }
+
+  // Bar lengths: the ties of one cell per 2 %, full and empty drives, a
+  // drive of size 0 and sizes near 2^31.
+  const int Percent[] = {0, 1, 2, 3, 5, 7, 50, 89, 90, 91, 98, 99, 100};
+  for (const int Used : Percent) BarLine(100, 100 - Used);
+  BarLine(0, 0);
+  BarLine(2147483647, 0);
+  BarLine(2147483647, 2147483647);
+  BarLine(2147483647, 1073741823);
+  for (int Index = 0; Index < 40; ++Index) {
+    const int64_t Total = Next(State) >> 1;
+    const int64_t Free = Total == 0 ? 0 : Next(State) % static_cast<uint32_t>(Total);
+    BarLine(Total, Free);
+  }
+}

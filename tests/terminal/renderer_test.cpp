@@ -1,0 +1,167 @@
+#include "platform/terminal/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/terminal/cp437.h"
+
+namespace {
+
+using namespace terminal;
+
+// A terminal that keeps what was put where, as a screen does.
+class VirtualScreen : public Surface {
+ public:
+  VirtualScreen(int rows, int columns)
+      : rows_(rows), columns_(columns), cells_(static_cast<size_t>(rows * columns)) {
+    for (Look& l : cells_) l.glyph = U'?';  // nothing was ever written here
+  }
+  void Put(int row, int column, const Look& look) override {
+    ASSERT_LT(row, rows_);
+    ASSERT_LT(column, columns_);
+    ASSERT_FALSE(look.continued);
+    cells_[static_cast<size_t>(row * columns_ + column)] = look;
+    ++puts;
+    // a double-width glyph covers the next cell too
+    if (column + 1 < columns_ && IsWide(look.glyph)) {
+      Look right = look;
+      right.glyph = 0;
+      right.continued = true;
+      cells_[static_cast<size_t>(row * columns_ + column + 1)] = right;
+    }
+  }
+  bool operator==(const VirtualScreen& other) const { return cells_ == other.cells_; }
+  const Look& At(int r, int c) const { return cells_[static_cast<size_t>(r * columns_ + c)]; }
+  static bool IsWide(char32_t g) { return (g >= 0x3000 && g <= 0x9FFF) || g >= 0x1F300; }
+  static int Width(char32_t g) { return IsWide(g) ? 2 : 1; }
+  int puts = 0;
+
+ private:
+  int rows_, columns_;
+  std::vector<Look> cells_;
+};
+
+std::vector<uint8_t> BlankPage(uint8_t attr = 0x07) {
+  std::vector<uint8_t> page(PageBytes);
+  for (int i = 0; i < PageBytes; i += 2) page[i] = ' ', page[i + 1] = attr;
+  return page;
+}
+
+void Write(std::vector<uint8_t>& page, int row, int column, const char* text, uint8_t attr) {
+  for (int i = 0; text[i] != 0; ++i) {
+    const int at = ((row - 1) * PageColumns + column - 1 + i) * 2;
+    page[at] = static_cast<uint8_t>(text[i]);
+    page[at + 1] = attr;
+  }
+}
+
+TEST(CellLook, ColoursMonochromeAndGlyphs) {
+  const struct {
+    uint8_t chr, attr;
+    Palette palette;
+    Look look;
+  } cases[] = {
+      {'A', 0x1F, Palette::Colour16, {U'A', 15, 1}},
+      {0xFE, 0x9C, Palette::Colour16, {U'\u25A0', 12, 1, false, true}},
+      {0xCD, 0x1E, Palette::Colour8, {U'\u2550', 6, 1, true}},
+      {'x', 0x07, Palette::Mono, {U'x', 7, 0}},
+      {'x', 0x0F, Palette::Mono, {U'x', 7, 0, true}},
+      {'x', 0x01, Palette::Mono, {U'x', 7, 0, false, false, true}},
+      {'x', 0x09, Palette::Mono, {U'x', 7, 0, true, false, true}},
+      {'x', 0x70, Palette::Mono, {U'x', 7, 0, false, false, false, true}},
+      {'x', 0xF0, Palette::Mono, {U'x', 7, 0, false, true, false, true}},
+      {'x', 0x00, Palette::Mono, {U' ', 7, 0}},
+      {'x', 0x08, Palette::Mono, {U' ', 7, 0}},
+      {'x', 0x1F, Palette::Mono, {U'x', 7, 0, true}},
+      {0x00, 0x07, Palette::Colour16, {U' ', 7, 0}},
+      {0x01, 0x07, Palette::Colour16, {U'\u263A', 7, 0}},
+      {0xB3, 0x07, Palette::Colour16, {U'\u2502', 7, 0}},
+      {0xFF, 0x07, Palette::Colour16, {U'\u00A0', 7, 0}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LookOf(c.chr, c.attr, c.palette), c.look)
+        << std::hex << int(c.chr) << " " << int(c.attr) << " " << int(c.palette);
+  }
+  for (int b = 0; b < 256; ++b) {
+    const int back = UnicodeToCp437(Cp437ToUnicode(static_cast<uint8_t>(b)));
+    EXPECT_EQ(back, b == 0 ? 0x20 : b) << b;
+  }
+}
+
+// Each step changes the page, the legend or the size; after every step what
+// the partial updates left on the screen equals a full redraw of that frame.
+TEST(Renderer, PartialUpdatesEqualAFullRedraw) {
+  struct Step {
+    const char* what;
+    int rows, columns;
+    std::vector<std::string> legend;
+    void (*change)(std::vector<uint8_t>&);
+  };
+  const Step steps[] = {
+      {"notice", 30, 100, {}, [](auto& p) { Write(p, 3, 24, "..... Scanning .....", 0x1C); }},
+      {"report", 30, 100, {"C: /", "D: /home"},
+       [](auto& p) { Write(p, 3, 24, "C: \xFE\xFE\xFE   12.34   56.78  ", 0x1F); }},
+      {"wide legend glyph", 30, 100, {"C: /", "D: /\xe6\x97\xa5\xe6\x9c\xac"}, [](auto&) {}},
+      {"legend shrinks", 30, 100, {"C: /"}, [](auto&) {}},
+      {"blink and mono attrs", 30, 100, {"C: /"},
+       [](auto& p) { Write(p, 10, 5, "\xFE\xFE", 0x8C); }},
+      {"smaller than the page", 20, 60, {"C: /"},
+       [](auto& p) { Write(p, 24, 1, "last rows", 0x70); }},
+      {"legend clipped", 30, 86, {"C: /very/long/mount/point"}, [](auto&) {}},
+      {"restored", 30, 100, {}, [](auto& p) { p = BlankPage(); }},
+  };
+  std::vector<uint8_t> page = BlankPage();
+  Renderer incremental;
+  std::unique_ptr<VirtualScreen> screen;
+  int lastRows = 0, lastColumns = 0;
+  for (const Step& step : steps) {
+    step.change(page);
+    if (step.rows != lastRows || step.columns != lastColumns) {
+      screen = std::make_unique<VirtualScreen>(step.rows, step.columns);
+      lastRows = step.rows, lastColumns = step.columns;
+    }
+    const Frame frame =
+        ComposeFrame(page.data(), Palette::Colour16, step.legend, step.rows, step.columns,
+                     VirtualScreen::Width);
+    incremental.Draw(frame, *screen);
+
+    VirtualScreen whole(step.rows, step.columns);
+    Renderer fresh;
+    fresh.Draw(frame, whole);
+    EXPECT_TRUE(*screen == whole) << step.what;
+  }
+}
+
+TEST(Renderer, SendsOnlyTheCellsThatChanged) {
+  std::vector<uint8_t> page = BlankPage();
+  VirtualScreen screen(25, 80);
+  Renderer renderer;
+  auto draw = [&]() {
+    screen.puts = 0;
+    renderer.Draw(ComposeFrame(page.data(), Palette::Colour16, {}, 25, 80, VirtualScreen::Width),
+                  screen);
+    return screen.puts;
+  };
+  EXPECT_EQ(draw(), 2000);
+  EXPECT_EQ(draw(), 0);
+  Write(page, 5, 10, "abc", 0x07);
+  EXPECT_EQ(draw(), 3);
+  page[2 * (5 * 80 + 3) + 1] = 0x17;  // an attribute alone
+  EXPECT_EQ(draw(), 1);
+  renderer.Invalidate();
+  EXPECT_EQ(draw(), 2000);
+}
+
+TEST(PlainText, RowsTrimmedAndTrailingEmptyRowsDropped) {
+  std::vector<uint8_t> page = BlankPage();
+  Write(page, 1, 1, "\xC9\xCD\xBB", 0x1F);
+  Write(page, 3, 3, "x  ", 0x07);
+  page[2 * (3 * 80 + 79)] = 0;  // a NUL cell is blank too
+  EXPECT_EQ(PageText(page.data()), "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97\n\n  x\n");
+  EXPECT_EQ(PageText(BlankPage().data()), "");
+}
+
+}  // namespace

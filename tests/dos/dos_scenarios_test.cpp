@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -60,11 +61,26 @@ bool ShowsTitleBar(const std::array<uint8_t, scenario::PageBytes>& page) {
   return true;
 }
 
-// The page as the golden holds it: the date and time of the run masked.
+constexpr int LogoRow = 16, LogoColumn = 35, LogoLines = 6, LogoWidth = 13;
+
+bool ShowsAboutWindow(const std::array<uint8_t, scenario::PageBytes>& page) {
+  const char* prompt = "Written by";
+  for (int index = 0; prompt[index] != '\0'; ++index)
+    if (page[((19 - 1) * 80 + 67 - 1 + index) * 2] != static_cast<uint8_t>(prompt[index]))
+      return false;
+  return true;
+}
+
+// The page as the golden holds it: the date and time of the run masked, and
+// the logo's colours, which are drawn at random from the time of day.
 std::string Golden(scenario::Snapshot shot, const std::string& label) {
   if (ShowsTitleBar(shot.page))
     for (int column = DateColumn; column <= 77; ++column)
       shot.page[((TitleRow - 1) * 80 + column - 1) * 2] = '*';
+  if (ShowsAboutWindow(shot.page))
+    for (int row = LogoRow; row < LogoRow + LogoLines; ++row)
+      for (int column = LogoColumn; column < LogoColumn + LogoWidth; ++column)
+        shot.page[((row - 1) * 80 + column - 1) * 2 + 1] = 0x1F;
   shot.label = label;
   return scenario::FormatSnapshot(shot, true);
 }
@@ -104,6 +120,30 @@ scenario::Fixture FixtureFor(const harness::Record& record, bool mono, const std
     fixture.keys.push_back(at);
   }
   return fixture;
+}
+
+// Compares a build's screens with the golden, naming the first line that
+// differs; the whole text is kept next to the run for a closer look.
+void ExpectSameText(const std::string& actual, const std::string& golden,
+                    const std::string& name, const std::string& build) {
+  const std::string kept = std::string(DOSBOX_RUN_DIR) + "/" + name + "." + build + ".txt";
+  std::ofstream(kept) << actual;
+  if (actual == golden) return;
+  std::istringstream a(actual), g(golden);
+  std::string lineA, lineG;
+  int line = 0;
+  while (true) {
+    ++line;
+    const bool moreA = static_cast<bool>(std::getline(a, lineA));
+    const bool moreG = static_cast<bool>(std::getline(g, lineG));
+    if (!moreA && !moreG) break;
+    if (moreA != moreG || lineA != lineG) {
+      ADD_FAILURE() << build << " screens differ from the golden " << name << ".txt at line "
+                    << line << "\n  " << build << ": " << lineA << "\n  golden: " << lineG
+                    << "\n(all of it in " << kept << ")";
+      return;
+    }
+  }
 }
 
 struct Scenario {
@@ -175,8 +215,8 @@ Result RunBoth(const Scenario& setup) {
   if (std::getenv("DRIVOLUX_UPDATE_GOLDENS") != nullptr) std::ofstream(path) << emu;
   const std::string golden = dosbox::ReadText(path);
   EXPECT_FALSE(golden.empty()) << "no golden " << path;
-  EXPECT_EQ(dos, golden) << "DOSBox screens differ from " << path;
-  EXPECT_EQ(emu, golden) << "emulated screens differ from " << path;
+  ExpectSameText(dos, golden, setup.name, "dosbox");
+  ExpectSameText(emu, golden, setup.name, "emulated");
   return result;
 }
 
@@ -295,7 +335,18 @@ TEST(DosEndToEnd, AboutWindowAtTheFinalPrompt) {
   const Result result = RunBoth({"about", GeometryMounts(), "", {"K 1 4400", "K 1 011B"}});
   ASSERT_EQ(result.waits.size(), 2u);
   EXPECT_EQ(Text(result.waits[1].screen, 23, 42, 25), "Press any key to continue");
-  EXPECT_EQ(Text(result.waits[1].screen, 14, 53, 23), "Version 1.0 - Dec 1990");
+  const harness::Screen& about = result.waits[1].screen;
+  EXPECT_EQ(Text(about, 14, 55, 22), "Version 1.0 - Dec 1990");
+  // Each logo line in one colour of its own, 2 to 15 on blue.
+  for (int row = LogoRow; row < LogoRow + LogoLines; ++row) {
+    const uint8_t first = about.cells[((row - 1) * 80 + LogoColumn - 1) * 2 + 1];
+    EXPECT_GE(first, 0x12) << "row " << row;
+    EXPECT_LE(first, 0x1F) << "row " << row;
+    for (int column = LogoColumn; column < LogoColumn + LogoWidth; ++column) {
+      if (Cell(about, row, column) == ' ') continue;
+      EXPECT_EQ(about.cells[((row - 1) * 80 + column - 1) * 2 + 1], first) << row << "," << column;
+    }
+  }
   ExpectHandedBack(result.record);
 }
 

@@ -307,6 +307,12 @@ TEST(DosEndToEnd, DrivesOfKnownGeometry) {
   EXPECT_EQ(shown[1].bar, 0);
   EXPECT_EQ(shown[2].figures.substr(12, 1), "%");
   EXPECT_EQ(shown[3].bar, 50);
+  // A letter with nothing mounted fails both IOCTL queries with AX = 0Fh.
+  const harness::DriveFacts& unmounted = result.record.drives['Y' - 'A'];
+  EXPECT_EQ(unmounted.removableFlags & 1, 1);
+  EXPECT_EQ(unmounted.removableAx, 0x0F);
+  EXPECT_EQ(unmounted.remoteFlags & 1, 1);
+  EXPECT_EQ(unmounted.remoteAx, 0x0F);
   ExpectHandedBack(result.record);
 }
 

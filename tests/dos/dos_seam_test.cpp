@@ -32,7 +32,9 @@ TEST(DosSeam, OnDosBox) {
   home.geometry[1] = 8;
   home.geometry[2] = 2000;
   home.geometry[3] = 1000;
-  session.mounts = {home};
+  dosbox::Mount floppyLetter = home;  // a folder on B:, which DOSBox calls removable
+  floppyLetter.letter = 'B';
+  session.mounts = {home, floppyLetter};
   session.programs = {"SEAMCHK.COM"};
   session.command = "SEAMCHK.COM";
   const dosbox::Outcome outcome = dosbox::Run(session);
@@ -53,8 +55,9 @@ TEST(DosSeam, OnDosBox) {
   EXPECT_EQ(seam["x7303.carry-set.cf"], "0001");
   EXPECT_NE(seam["extended.status"], "0000");
 
-  // A mounted folder of known geometry, and letters with nothing mounted
-  // (A: included: unmounted, it fails like any other letter).
+  // A mounted folder of known geometry, a folder on B: (removable, as A: and
+  // B: always are, and readable), and letters with nothing mounted (A:
+  // included: unmounted, it fails like any other letter).
   const std::map<std::string, std::string> expected = {
       {"c.kind", "0000"},        {"c.removable", "0000"}, {"c.remote", "0000"},
       {"c.probe", "0000"},       {"c.vector-kept", "0001"},
@@ -62,6 +65,8 @@ TEST(DosSeam, OnDosBox) {
       {"y.probe", "0003"},       {"y.vector-kept", "0001"},
       {"a.kind", "FFFF"},        {"a.removable", "FFFF"}, {"a.remote", "0055"},
       {"a.probe", "0003"},       {"a.vector-kept", "0001"},
+      {"b.kind", "0000"},        {"b.removable", "FFFF"}, {"b.remote", "0000"},
+      {"b.probe", "0000"},       {"b.vector-kept", "0001"},
   };
   for (const auto& [name, value] : expected) EXPECT_EQ(seam[name], value) << name;
   EXPECT_EQ(seam["c.space"], "03E8 07D0 0200 0008 ");

@@ -230,6 +230,7 @@ extern "C" void SeamCheckMain() {
   CheckFlagsPassIn();
   CheckDrive("c", "C:");
   CheckDrive("a", "A:");
+  CheckDrive("b", "B:");
   CheckDrive("y", "Y:");
   CheckMemory();
   CheckStatusPort();

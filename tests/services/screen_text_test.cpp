@@ -120,6 +120,15 @@ TEST(PrintAtMono, IgnoresThePageAndNeverWaits) {
   EXPECT_EQ(m.StatusReads(), 0u);
 }
 
+// Only a CRTC at 3B4h means monochrome here; the region routines ask for
+// 3D4h instead.
+TEST_F(PrintAtTest, AnyOtherCrtcPortMeansColour) {
+  testpc::SetBiosWord(m, 0x63, 0x3C4);
+  PrintAt("C", 1, 1, 0x07, 0, 1);
+  EXPECT_EQ(m.At(0xB800, 0), 'C');
+  EXPECT_EQ(m.At(0xB000, 0), 0);
+}
+
 TEST(GetVideoState, ReportsModeColumnsAndPage) {
   for (auto adapter : {emu::Adapter::Colour, emu::Adapter::Monochrome}) {
     emu::Machine m({.adapter = adapter});

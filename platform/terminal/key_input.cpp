@@ -39,7 +39,7 @@ std::vector<uint16_t> KeyInput::Read(std::chrono::milliseconds wait) {
     uint8_t bytes[256];
     const ssize_t got = read(fd_, bytes, sizeof bytes);
     if (got > 0) {
-      if (pending_.empty()) pendingSince_ = std::chrono::steady_clock::now();
+      pendingSince_ = std::chrono::steady_clock::now();  // the last bytes' arrival
       pending_.insert(pending_.end(), bytes, bytes + got);
     } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
       ended_ = true;
@@ -54,7 +54,6 @@ std::vector<uint16_t> KeyInput::Read(std::chrono::milliseconds wait) {
                      std::chrono::steady_clock::now() - pendingSince_ >= EscapeWait;
   DecodeResult decoded = DecodeKeys(pending_.data(), pending_.size(), final);
   pending_.erase(pending_.begin(), pending_.begin() + static_cast<long>(decoded.consumed));
-  if (!pending_.empty()) pendingSince_ = std::chrono::steady_clock::now();
   return decoded.keys;
 }
 

@@ -26,7 +26,7 @@ class KeyInput {
   bool ended_ = false;
   bool gone_ = false;
   std::vector<uint8_t> pending_;
-  std::chrono::steady_clock::time_point pendingSince_{};
+  std::chrono::steady_clock::time_point pendingSince_{};  // when the last bytes came
 };
 
 // How long a partial sequence may wait for its rest.

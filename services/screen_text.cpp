@@ -20,10 +20,11 @@ void MakeAttr(int16_t ForeColor, int16_t BackColor, int16_t& Attr) {
   Attr = static_cast<int16_t>(attr);
 }
 
-// A cell that would fall outside the page is never written: a text that runs
-// past the page's last cell stops there, a start outside the page writes
-// nothing, and a page that does not lie within the colour text memory is
-// ignored altogether.
+// A cell outside the page is never written. The start is the cell
+// (Row - 1) x columns + Col - 1 counted from the page's first; a start before
+// the first cell or past the last writes nothing, a text that runs past the
+// last cell stops there, and a page that does not lie within the colour text
+// memory is ignored altogether.
 void PrintAt(const char* Text, int16_t Row, int16_t Col, int16_t Attr,
              int16_t Page, int16_t NoSnow) {
   if (Text == nullptr || Text[0] == '\0') return;

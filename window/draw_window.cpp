@@ -2,9 +2,9 @@
 // animation, written through the page writer and the region painter only.
 //
 // Rectangles are not checked against the page: whatever falls outside it is
-// dropped by PrintAt and PaintRegion. A window narrower than no columns draws
-// no frame lines, and one narrower or lower than no cells is drawn at once
-// even when the animation is asked for, since it has no centre to grow from.
+// dropped by PrintAt and PaintRegion. An interior of negative width draws no
+// frame lines, and one of negative width or height is drawn at once even when
+// the animation is asked for, since it has no centre to grow from.
 #include <cstdint>
 
 #include "services/console.h"
@@ -51,10 +51,6 @@ struct Line {
   }
 };
 
-struct Lines {
-  Line top, side, bottom, shadow;
-};
-
 int32_t TextLength(const char* text, int32_t limit) {
   int32_t length = 0;
   while (length <= limit && text[length] != '\0') ++length;
@@ -74,15 +70,15 @@ struct Rect {
 
 int16_t Narrow(int32_t value) { return static_cast<int16_t>(value); }
 
-void DrawShadow(const Request& q, const Rect& r, Lines& lines) {
+void DrawShadow(const Request& q, const Rect& r, Line& line) {
   const int32_t width = r.right - r.left + 1;
   if (q.shadow > 0) {
     const char pair[] = {ShadowChar, ShadowChar, '\0'};
     for (int32_t row = r.top; row <= r.bottom + 1; ++row)
       PrintAt(pair, Narrow(row), Narrow(r.left - 3), q.shadow, q.page,
               q.noSnow);
-    lines.shadow.Fill(width + 2, ShadowChar, ShadowChar, ShadowChar);
-    PrintAt(lines.shadow.text, Narrow(r.bottom + 2), Narrow(r.left - 3),
+    line.Fill(width + 2, ShadowChar, ShadowChar, ShadowChar);
+    PrintAt(line.text, Narrow(r.bottom + 2), Narrow(r.left - 3),
             q.shadow, q.page, q.noSnow);
     return;
   }
@@ -101,29 +97,27 @@ void DrawShadow(const Request& q, const Rect& r, Lines& lines) {
   }
 }
 
-void DrawFrame(const Request& q, const Rect& r, bool& titleMark,
-               Lines& lines) {
+// The top, side and bottom lines are built in turn in the one line buffer,
+// each just before it is written.
+void DrawFrame(const Request& q, const Rect& r, bool& titleMark, Line& line) {
   int16_t frameAttr = 0;
   MakeAttr(q.foreColor, q.backColor, frameAttr);
 
   const FrameStyle& s = Styles[q.style];
   const int32_t width = r.right - r.left + 1;
-  lines.top.Fill(width + 2, s.topLeft, s.edge, s.topRight);
-  lines.side.Fill(width + 2, s.side, ' ', s.side);
-  lines.bottom.Fill(width + 2, s.bottomLeft, s.edge, s.bottomRight);
+  line.Fill(width + 2, s.topLeft, s.edge, s.topRight);
 
   // The title needs its brackets and one edge character before the corner.
   const int32_t titleLength = TextLength(q.title, MaxLine);
   const int32_t lineLength = width + 2 < MaxLine ? width + 2 : MaxLine;
   if (titleLength > 0 && titleLength <= lineLength - 5) {
     if (q.titleColor != TitleInFrameColor) titleMark = true;
-    lines.top.text[1] = '[';
-    for (int32_t i = 0; i < titleLength; ++i)
-      lines.top.text[2 + i] = q.title[i];
-    lines.top.text[2 + titleLength] = ']';
+    line.text[1] = '[';
+    for (int32_t i = 0; i < titleLength; ++i) line.text[2 + i] = q.title[i];
+    line.text[2 + titleLength] = ']';
   }
 
-  PrintAt(lines.top.text, Narrow(r.top - 1), Narrow(r.left - 1), frameAttr,
+  PrintAt(line.text, Narrow(r.top - 1), Narrow(r.left - 1), frameAttr,
           q.page, q.noSnow);
   if (titleMark) {
     int16_t titleAttr = q.titleColor;
@@ -134,19 +128,21 @@ void DrawFrame(const Request& q, const Rect& r, bool& titleMark,
     PrintAt(q.title, Narrow(r.top - 1), Narrow(r.left + 1), titleAttr, q.page,
             q.noSnow);
   }
+  line.Fill(width + 2, s.side, ' ', s.side);
   for (int32_t row = r.top; row <= r.bottom; ++row)
-    PrintAt(lines.side.text, Narrow(row), Narrow(r.left - 1), frameAttr,
+    PrintAt(line.text, Narrow(row), Narrow(r.left - 1), frameAttr,
             q.page, q.noSnow);
-  PrintAt(lines.bottom.text, Narrow(r.bottom + 1), Narrow(r.left - 1),
+  line.Fill(width + 2, s.bottomLeft, s.edge, s.bottomRight);
+  PrintAt(line.text, Narrow(r.bottom + 1), Narrow(r.left - 1),
           frameAttr, q.page, q.noSnow);
 
-  if (q.shadow != 0) DrawShadow(q, r, lines);
+  if (q.shadow != 0) DrawShadow(q, r, line);
 }
 
 // Grows the working rectangle from the centre, six columns and two rows a
 // step, drawing every step, until it is the requested one.
 void Animate(const Request& q, const Rect& full, int16_t explode,
-             bool& titleMark, Lines& lines) {
+             bool& titleMark, Line& line) {
   const uint32_t pause = explode > 0 ? static_cast<uint32_t>(explode) : 0;
   const int32_t halfWidth = (full.right - full.left + 1) / 2;
   const int32_t halfHeight = (full.bottom - full.top + 1) / 2;
@@ -163,7 +159,7 @@ void Animate(const Request& q, const Rect& full, int16_t explode,
     }
     if (full.top < r.top) --r.top;
     if (full.bottom > r.bottom) ++r.bottom;
-    DrawFrame(q, r, titleMark, lines);
+    DrawFrame(q, r, titleMark, line);
     WaitRetrace(pause);
   } while (!(r == full));
 }
@@ -182,12 +178,12 @@ void DrawWindow(int16_t Top, int16_t Left, int16_t Bottom, int16_t Right,
                         Shadow,     TitleColor, Title != nullptr ? Title : "",
                         Page,       NoSnow};
   const Rect full{Top, Left, Bottom, Right};
-  static Lines lines;  // too large for a small stack
+  static Line line;  // too large for a small stack
   const bool hasCentre = Right - Left + 1 >= 0 && Bottom - Top + 1 >= 0;
   if (Explode == 0 || !hasCentre)
-    DrawFrame(request, full, titleMark, lines);
+    DrawFrame(request, full, titleMark, line);
   else
-    Animate(request, full, Explode, titleMark, lines);
+    Animate(request, full, Explode, titleMark, line);
 
   Title = "";
   Shadow = 0;

@@ -8,6 +8,9 @@
 namespace {
 
 constexpr double SecondsPerDay = 86400.0;
+// Only a clock that falls back by more than half a day has passed midnight;
+// a smaller step back is a set clock, and the wait just runs on.
+constexpr float MidnightDrop = 43200.0f;
 
 }  // namespace
 
@@ -39,7 +42,7 @@ void TimedWait() {
     PollInput(UseMouse, AsciiCode, Shared.LastScanCode, LeftPresses, RightPresses);
     const int32_t Deadline = Shared.TimeoutSeconds + Start;
     ReadClock(Clock);
-    if (Clock < LastClock) Days += SecondsPerDay;
+    if (LastClock - Clock > MidnightDrop) Days += SecondsPerDay;
     LastClock = Clock;
     const double Elapsed = static_cast<double>(Clock) + Days;
     if (!KeyOnly && Elapsed > static_cast<double>(Deadline)) break;

@@ -44,6 +44,18 @@ TEST(TimedWait, RunsOutOnTheSecondAfterTheDeadline) {
   }
 }
 
+TEST(TimedWait, AClockSetBackALittleIsNotMidnight) {
+  emu::Machine machine;
+  machine.SetClock({1990, 3, 5, 1}, At(12, 0, 0, 0));
+  timeout = 2;
+  parts::Run(machine, Wait, 5, [](emu::Machine& pc, uint64_t poll) {
+    if (poll == 10) pc.SetClock({1990, 3, 5, 1}, At(11, 59, 59, 50));
+  });
+  // From 11:59:59.55 on to 12:00:02.05, fifty polls more.
+  EXPECT_EQ(machine.KeyboardPolls(), 61u);
+  EXPECT_EQ(Shared.LastScanCode, 0);
+}
+
 TEST(TimedWait, AnyKeyWithACodeEndsItButAnEmptyEntryDoesNot) {
   struct KeyCase {
     uint16_t keyWord;

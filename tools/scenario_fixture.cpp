@@ -263,7 +263,8 @@ bool LoadFixture(const std::string& Path, Fixture& Result, std::string& Error) {
 
 const char* FixtureFormatHelp() {
   return R"(Fixture format: one item per line; '#' starts a comment (except on a tail
-line); blank lines are ignored. Every line is optional.
+line); blank lines are ignored. Every line is optional: without any, a
+colour screen, DOS 6.22, no drive, an empty tail and a blank user's screen.
 
   mode colour | mode mono          the adapter (colour: mode 3; mono: mode 7)
   dos 6.22 [extended]              DOS version; 'extended' offers function 7303h

@@ -77,6 +77,9 @@ void DrivoluxMain() {
   ResetInputSetUp();
   ResetConsole();
   ResetSharedData();
+  uint8_t CursorStart = 0;
+  uint8_t CursorEnd = 0;
+  GetCursorShape(CursorStart, CursorEnd);
 
   SetColorScheme();
   Shared.FirstDrive = DefaultFirstDrive;
@@ -114,12 +117,7 @@ void DrivoluxMain() {
 
   RestoreScreen(Shared.ScreenBuffer, Page, NoSnow);
   PlaceCursor(24, 1);
-  // The frame hid the cursor; the user gets it back in the adapter's usual
-  // shape (scan lines 6-7 of a colour cell, 11-12 of a monochrome one).
-  if (Shared.VideoMode == MonochromeMode) {
-    SetCursorShape(11, 12);
-  } else {
-    SetCursorShape(6, 7);
-  }
+  // The frame hid the cursor; the user gets it back in the shape it had.
+  SetCursorShape(CursorStart, CursorEnd);
   EndProgram(0);
 }

@@ -107,3 +107,11 @@ void SetCursorShape(uint8_t StartLine, uint8_t EndLine) {
   regs.cx = pc::Word(StartLine, EndLine);
   Video(regs);
 }
+
+void GetCursorShape(uint8_t& StartLine, uint8_t& EndLine) {
+  pc::Regs regs;
+  regs.ax = 0x0300;
+  Video(regs);
+  StartLine = pc::High(regs.cx);
+  EndLine = pc::Low(regs.cx);
+}

@@ -35,3 +35,6 @@ void WriteFigure(double Value);
 // INT 10h function 01h: the text cursor's start and end scan lines (bit 5 of
 // the start line hides it).
 void SetCursorShape(uint8_t StartLine, uint8_t EndLine);
+
+// INT 10h function 03h: the text cursor's shape as it stands now.
+void GetCursorShape(uint8_t& StartLine, uint8_t& EndLine);

@@ -6,6 +6,7 @@
 #include <sys/prctl.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
+#include <linux/close_range.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,6 +42,15 @@ uint64_t Times(uint64_t a, uint64_t b) {
   for (int sig = 1; sig < NSIG; ++sig) {
     if (sig != SIGKILL && sig != SIGSTOP) signal(sig, SIG_DFL);
   }
+  // A helper stuck in a filesystem can outlive the program (a request a FUSE
+  // server has taken cannot be killed): it must not hold the program's
+  // output or terminal open, or a pipe reading it would never end.
+  if (out < 3) {
+    out = fcntl(out, F_DUPFD_CLOEXEC, 3);
+  }
+  close_range(0, static_cast<unsigned>(out) - 1, 0);
+  close_range(static_cast<unsigned>(out) + 1, ~0u, 0);
+  for (int fd = 0; fd < 3; ++fd) open("/dev/null", O_RDWR);
   SpaceFigures figures;
   Record record{index, 0, 0, 0};
   if (query(path, figures)) {

@@ -1,0 +1,232 @@
+// drivolux over filesystems mounted for the test, as root in a private mount
+// namespace: two ext4 images (one above 2^31 bytes), a bind mount of one of
+// them, and a FUSE filesystem that never answers its free-space query.
+#include <fcntl.h>
+#include <poll.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "tests/terminal/terminal_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const std::string Program = DRIVOLUX_BINARY;
+
+std::string Trimmed(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+
+bool Mounted(const std::string& point) {
+  std::ifstream in("/proc/self/mountinfo");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.find(" " + point + " ") != std::string::npos) return true;
+  }
+  return false;
+}
+
+class Mounts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (geteuid() != 0) {
+      GTEST_SKIP() << "needs root: a private mount namespace, loop devices and FUSE";
+    }
+    const std::pair<const char*, const char*> needed[] = {
+        {"mkfs.ext4", "e2fsprogs"}, {"losetup", "util-linux"}, {"truncate", "coreutils"}};
+    for (const auto& [command, package] : needed) {
+      if (!e2e::HaveCommand(command)) FAIL() << command << " is missing: apt-get install " << package;
+    }
+#ifndef STUCK_FS_BINARY
+    FAIL() << "the FUSE test filesystem was not built: apt-get install libfuse3-dev fuse3";
+#endif
+    if (access("/dev/fuse", R_OK | W_OK) != 0) FAIL() << "/dev/fuse is missing: apt-get install fuse3";
+    // Everything mounted from here on is this process's alone, and goes
+    // with it whatever happens.
+    ASSERT_EQ(unshare(CLONE_NEWNS), 0) << std::strerror(errno);
+    ASSERT_EQ(mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
+    char pattern[] = "/tmp/drivolux-mounts-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+
+  void TearDown() override {
+    if (fusePid_ > 0) {
+      kill(fusePid_, SIGKILL);
+      waitpid(fusePid_, nullptr, 0);
+    }
+    for (auto it = mounted_.rbegin(); it != mounted_.rend(); ++it) umount2(it->c_str(), MNT_DETACH);
+    for (const std::string& loop : loops_) e2e::Run("losetup -d " + loop + " 2>&1");
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  std::string MakeDir(const std::string& name) {
+    const std::string path = dir_ + "/" + name;
+    fs::create_directories(path);
+    return path;
+  }
+
+  // An ext4 image of Bytes on a loop device, mounted at a directory Name.
+  std::string MountImage(const std::string& name, uint64_t bytes) {
+    const std::string image = dir_ + "/" + name + ".img";
+    EXPECT_EQ(e2e::Run("truncate -s " + std::to_string(bytes) + " " + image + " 2>&1"), "");
+    e2e::Run("mkfs.ext4 -q -F -E lazy_itable_init=1,lazy_journal_init=1 " + image + " 2>&1");
+    const std::string loop = Trimmed(e2e::Run("losetup --find --show " + image + " 2>&1"));
+    EXPECT_EQ(loop.rfind("/dev/loop", 0), 0u) << loop;
+    if (loop.rfind("/dev/loop", 0) != 0) return "";
+    loops_.push_back(loop);
+    const std::string point = MakeDir(name);
+    EXPECT_EQ(mount(loop.c_str(), point.c_str(), "ext4", 0, nullptr), 0) << std::strerror(errno);
+    mounted_.push_back(point);
+    return point;
+  }
+
+  std::string MountBind(const std::string& from, const std::string& name) {
+    const std::string point = MakeDir(name);
+    EXPECT_EQ(mount(from.c_str(), point.c_str(), nullptr, MS_BIND, nullptr), 0);
+    mounted_.push_back(point);
+    return point;
+  }
+
+  std::string MountStuckFuse(const std::string& name) {
+    const std::string point = MakeDir(name);
+#ifdef STUCK_FS_BINARY
+    fusePid_ = fork();
+    if (fusePid_ == 0) {
+      const int null = open("/dev/null", O_RDWR);
+      dup2(null, 1);
+      dup2(null, 2);
+      execl(STUCK_FS_BINARY, STUCK_FS_BINARY, point.c_str(), "-f", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    mounted_.push_back(point);
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    while (!Mounted(point) && Clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(Mounted(point)) << "the FUSE filesystem did not come up";
+#endif
+    return point;
+  }
+
+  // Runs drivolux with its output in a pipe and reads it to its end, which
+  // comes only when nothing of the program holds the pipe any more; gives the
+  // output and how long that took, killing the program if it hangs.
+  std::string RunDrivolux(const std::string& arguments, std::chrono::milliseconds& took) {
+    int ends[2];
+    EXPECT_EQ(pipe(ends), 0);
+    const auto start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int null = open("/dev/null", O_RDONLY);
+      dup2(null, 0);
+      dup2(ends[1], 1);
+      close(ends[0]);
+      execl(Program.c_str(), Program.c_str(), arguments.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(ends[1]);
+    std::string text;
+    const auto limit = start + std::chrono::seconds(30);
+    for (;;) {
+      pollfd p{ends[0], POLLIN, 0};
+      if (Clock::now() > limit || poll(&p, 1, 100) < 0) {
+        ADD_FAILURE() << "drivolux's output never ended";
+        kill(pid, SIGKILL);
+        break;
+      }
+      char buffer[4096];
+      const ssize_t got = p.revents != 0 ? read(ends[0], buffer, sizeof buffer) : -1;
+      if (got == 0) break;
+      if (got > 0) text.append(buffer, static_cast<size_t>(got));
+    }
+    took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+    close(ends[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    return text;
+  }
+
+  std::string dir_;
+  std::vector<std::string> mounted_;
+  std::vector<std::string> loops_;
+  pid_t fusePid_ = -1;
+};
+
+// Figure and unit as the report writes them ("123.45 mb"), in bytes.
+double InBytes(const std::string& figure, const std::string& unit) {
+  const std::map<std::string, double> units = {{"mb", 1e6}, {"gb", 1e9}, {"tb", 1e12}, {"pb", 1e15}};
+  return std::stod(figure) * units.at(unit);
+}
+
+TEST_F(Mounts, ImagesBindMountAndADeadFilesystem) {
+  const std::string small = MountImage("small", 64ull << 20);
+  const std::string big = MountImage("big", 3ull << 30);  // above 2^31 bytes
+  ASSERT_FALSE(small.empty());
+  ASSERT_FALSE(big.empty());
+  const std::string again = MountBind(big, "big-again");
+  const std::string dead = MountStuckFuse("dead");
+
+  std::chrono::milliseconds took{};
+  const std::string report = RunDrivolux("/t .4", took);  // a time-out of 0 s
+  // The scan gives up on the dead filesystem at its deadline; the program
+  // does not wait for it any longer than that.
+  EXPECT_LT(took, std::chrono::seconds(10)) << "took " << took.count() << " ms";
+
+  // The legend after the page: letter and mount point.
+  std::map<std::string, std::string> letterOf;
+  std::istringstream lines(report);
+  std::string line;
+  int count = 0;
+  while (std::getline(lines, line)) {
+    if (line.size() > 3 && line[1] == ':' && line[2] == ' ' && line.rfind(dir_, 3) == 3) {
+      letterOf[line.substr(3)] = line.substr(0, 1);
+      ++count;
+    }
+  }
+  EXPECT_EQ(count, 2) << report;
+  ASSERT_TRUE(letterOf.count(small)) << report;
+  ASSERT_TRUE(letterOf.count(big)) << report;
+  EXPECT_FALSE(letterOf.count(again)) << "the bind mount shows the same drive twice";
+  EXPECT_FALSE(letterOf.count(dead)) << "the dead filesystem is listed";
+
+  // Each drive's row: free and size as statvfs gives them, to the figure's
+  // last decimal.
+  for (const std::string& point : {small, big}) {
+    const std::string letter = letterOf[point];
+    const std::regex row("\u2551  " + letter + ": .*?([0-9]+\\.[0-9]{2}) (mb|gb|tb) +([0-9]+\\.[0-9]{2}) (mb|gb|tb)");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(report, m, row)) << letter << ":\n" << report;
+    struct statvfs s;
+    ASSERT_EQ(statvfs(point.c_str(), &s), 0);
+    const double size = static_cast<double>(s.f_blocks) * static_cast<double>(s.f_frsize);
+    const double free = static_cast<double>(s.f_bavail) * static_cast<double>(s.f_frsize);
+    const double unitSize = InBytes("1", m[4]), unitFree = InBytes("1", m[2]);
+    EXPECT_NEAR(InBytes(m[3], m[4]), size, unitSize * 0.005 + 1) << point;
+    EXPECT_NEAR(InBytes(m[1], m[2]), free, unitFree * 0.005 + 1) << point;
+  }
+  EXPECT_GT(static_cast<double>(fs::space(big).capacity), 2147483648.0);
+}
+
+}  // namespace

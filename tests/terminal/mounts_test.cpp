@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -215,16 +214,29 @@ TEST_F(Mounts, ImagesBindMountAndADeadFilesystem) {
   // last decimal.
   for (const std::string& point : {small, big}) {
     const std::string letter = letterOf[point];
-    const std::regex row("\u2551  " + letter + ": .*?([0-9]+\\.[0-9]{2}) (mb|gb|tb) +([0-9]+\\.[0-9]{2}) (mb|gb|tb)");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(report, m, row)) << letter << ":\n" << report;
+    std::vector<std::pair<std::string, std::string>> figures;  // free, then size
+    std::istringstream rows(report);
+    std::string row;
+    while (std::getline(rows, row)) {
+      if (row.find("\u2551  " + letter + ": ") != 0) continue;
+      std::istringstream words(row);
+      std::string previous, word;
+      while (words >> word) {
+        if ((word == "mb" || word == "gb" || word == "tb") && !previous.empty()) {
+          figures.emplace_back(previous, word);
+        }
+        previous = word;
+      }
+    }
+    ASSERT_EQ(figures.size(), 2u) << letter << ":\n" << report;
     struct statvfs s;
     ASSERT_EQ(statvfs(point.c_str(), &s), 0);
     const double size = static_cast<double>(s.f_blocks) * static_cast<double>(s.f_frsize);
     const double free = static_cast<double>(s.f_bavail) * static_cast<double>(s.f_frsize);
-    const double unitSize = InBytes("1", m[4]), unitFree = InBytes("1", m[2]);
-    EXPECT_NEAR(InBytes(m[3], m[4]), size, unitSize * 0.005 + 1) << point;
-    EXPECT_NEAR(InBytes(m[1], m[2]), free, unitFree * 0.005 + 1) << point;
+    const auto& [freeFigure, freeUnit] = figures[0];
+    const auto& [sizeFigure, sizeUnit] = figures[1];
+    EXPECT_NEAR(InBytes(sizeFigure, sizeUnit), size, InBytes("1", sizeUnit) * 0.005 + 1) << point;
+    EXPECT_NEAR(InBytes(freeFigure, freeUnit), free, InBytes("1", freeUnit) * 0.005 + 1) << point;
   }
   EXPECT_GT(static_cast<double>(fs::space(big).capacity), 2147483648.0);
 }

@@ -52,7 +52,7 @@ class Mounts : public ::testing::Test {
       GTEST_SKIP() << "needs root: a private mount namespace, loop devices and FUSE";
     }
     const std::pair<const char*, const char*> needed[] = {
-        {"mkfs.ext4", "e2fsprogs"}, {"losetup", "util-linux"}, {"truncate", "coreutils"}};
+        {"mkfs.ext4", "e2fsprogs"}, {"losetup", "mount"}, {"truncate", "coreutils"}};
     for (const auto& [command, package] : needed) {
       if (!e2e::HaveCommand(command)) FAIL() << command << " is missing: apt-get install " << package;
     }

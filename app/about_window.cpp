@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "app/credit_block.h"
 #include "app/settings.h"
 #include "app/timed_wait.h"
 #include "services/input.h"
@@ -46,19 +47,7 @@ void DrawAboutWindow() {
              Shadow, Colors.Yellow, Title, Page, WriteAtOnce);
 
   MakeAttr(Colors.BrightWhite, Colors.Blue, Shared.AttrBuffer);
-  int16_t VersionLength = 0;
-  while (Shared.VersionLine[VersionLength] != '\0') ++VersionLength;
-  char Partner[24] = "& ";
-  for (int16_t Index = 0; CreditName[Index] != '\0' && Index < 20; ++Index) {
-    Partner[Index + 2] = CreditName[Index];
-  }
-  PrintAt(Shared.VersionLine, 14, static_cast<int16_t>(77 - VersionLength),
-          Shared.AttrBuffer, Page, WriteAtOnce);
-  PrintAt(NoticeLine, 15, 45, Shared.AttrBuffer, Page, WriteAtOnce);
-  PrintAt(MakerLine, 16, 53, Shared.AttrBuffer, Page, WriteAtOnce);
-  PrintAt(Partner, 17, 59, Shared.AttrBuffer, Page, WriteAtOnce);
-  PrintAt("Written by", 19, 67, Shared.AttrBuffer, Page, WriteAtOnce);
-  PrintAt(CreditName, 20, 61, Shared.AttrBuffer, Page, WriteAtOnce);
+  WriteCreditBlock(14);
 
   float Clock = 0;
   ReadClock(Clock);

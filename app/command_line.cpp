@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "app/credit_block.h"
 #include "app/settings.h"
 #include "services/console.h"
 #include "services/numbers.h"
@@ -168,18 +169,6 @@ void ShowHelpScreen() {
 
   const ColorSchemeData& Colors = Shared.ColorScheme;
   MakeAttr(Colors.Yellow, Colors.Black, Shared.AttrBuffer);
-  int16_t VersionLength = 0;
-  while (Shared.VersionLine[VersionLength] != '\0') ++VersionLength;
-  char Partner[24] = "& ";
-  for (int16_t Index = 0; CreditName[Index] != '\0' && Index < 20; ++Index) {
-    Partner[Index + 2] = CreditName[Index];
-  }
-  const int16_t Attr = Shared.AttrBuffer;
-  PrintAt(Shared.VersionLine, 16, static_cast<int16_t>(77 - VersionLength), Attr, 0, 1);
-  PrintAt(NoticeLine, 17, 45, Attr, 0, 1);
-  PrintAt(MakerLine, 18, 53, Attr, 0, 1);
-  PrintAt(Partner, 19, 59, Attr, 0, 1);
-  PrintAt("Written by", 21, 67, Attr, 0, 1);
-  PrintAt(CreditName, 22, 61, Attr, 0, 1);
+  WriteCreditBlock(16);
   EndProgram(0);
 }

@@ -29,9 +29,6 @@ constexpr SavedArea SavedAreas[] = {
     {25, 29, 25, 77},
 };
 
-constexpr int16_t Page = 0;
-constexpr int16_t WaitForRetrace = 0;
-constexpr int16_t WriteAtOnce = 1;
 
 void AreaCells(const SavedArea& Area, int16_t& Cells) {
   RegionCells(Area.Top, Area.Left, Area.Bottom, Area.Right, Cells);

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int16_t Page = 0;
-constexpr int16_t WriteAtOnce = 1;
 constexpr int16_t LastColumn = 76;
 
 }  // namespace

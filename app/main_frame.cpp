@@ -11,8 +11,6 @@ constexpr int16_t StripColumn = 22;
 constexpr int16_t StripCells = 25;
 constexpr int16_t CellsPerColor = 5;
 constexpr int16_t DateTimeColumn = 49;
-constexpr int16_t Page = 0;
-constexpr int16_t NoSnow = 1;
 
 }  // namespace
 
@@ -23,11 +21,11 @@ void DrawMainFrame() {
   int16_t Shadow = 0;
   const char* Title = "";
   DrawWindow(2, 2, Shared.WindowBottom, 78, Style, Colors.BrightWhite, Colors.Blue,
-             Explode, Shadow, Colors.Yellow, Title, Page, NoSnow);
+             Explode, Shadow, Colors.Yellow, Title, Page, WriteAtOnce);
 
   MakeAttr(Colors.BrightWhite, Colors.Blue, Shared.AttrBuffer);
-  PrintAt(ProductTitle, TitleRow, TitleColumn, Shared.AttrBuffer, Page, NoSnow);
-  PrintAt(Shared.DateTimeLine, TitleRow, DateTimeColumn, Shared.AttrBuffer, Page, NoSnow);
+  PrintAt(ProductTitle, TitleRow, TitleColumn, Shared.AttrBuffer, Page, WriteAtOnce);
+  PrintAt(Shared.DateTimeLine, TitleRow, DateTimeColumn, Shared.AttrBuffer, Page, WriteAtOnce);
 
   MakeAttr(Shared.BarColor[Shared.StripIndex], Colors.Blue, Shared.AttrBuffer);
   int16_t Column = StripColumn;
@@ -37,7 +35,7 @@ void DrawMainFrame() {
       Shared.StripRun = 0;
       MakeAttr(Shared.BarColor[Shared.StripIndex], Colors.Blue, Shared.AttrBuffer);
     }
-    PrintAt(BlockChar, TitleRow, Column, Shared.AttrBuffer, Page, NoSnow);
+    PrintAt(BlockChar, TitleRow, Column, Shared.AttrBuffer, Page, WriteAtOnce);
     ++Column;
     ++Shared.StripRun;
   }

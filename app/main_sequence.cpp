@@ -16,8 +16,6 @@ SharedData Shared;
 namespace {
 
 constexpr int16_t MonochromeMode = 7;
-constexpr int16_t Page = 0;
-constexpr int16_t NoSnow = 1;
 constexpr int16_t SmallWindowBottom = 3;
 constexpr int16_t LargestWindowBottom = 22;
 // Rows the grown window needs below the small one besides the drive rows:
@@ -95,14 +93,14 @@ void DrivoluxMain() {
   Shared.WindowBottom = SmallWindowBottom;
   Shared.StripIndex = 0;
   Shared.StripRun = 0;
-  SaveScreen(Shared.ScreenBuffer, Page, NoSnow);
+  SaveScreen(Shared.ScreenBuffer, Page, WriteAtOnce);
 
   // In the text colour the program starts with, light grey on black.
   ClearConsole();
 
   DrawMainFrame();
   MakeAttr(Shared.BarColor[3], Shared.ColorScheme.Blue, Shared.AttrBuffer);
-  PrintAt("..... Scanning .....", 3, 24, Shared.AttrBuffer, Page, NoSnow);
+  PrintAt("..... Scanning .....", 3, 24, Shared.AttrBuffer, Page, WriteAtOnce);
 
   ScanDrives();
 
@@ -115,7 +113,7 @@ void DrivoluxMain() {
   DrawUsageReport();
   TimedWait();
 
-  RestoreScreen(Shared.ScreenBuffer, Page, NoSnow);
+  RestoreScreen(Shared.ScreenBuffer, Page, WriteAtOnce);
   PlaceCursor(24, 1);
   // The frame hid the cursor; the user gets it back in the shape it had.
   SetCursorShape(CursorStart, CursorEnd);

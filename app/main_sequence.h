@@ -52,6 +52,12 @@ constexpr int32_t KeyOnlyTimeout = 9999999;
 
 constexpr uint32_t RandomStartState = 327680;
 
+// Every screen call works on text page 0 and writes at once, except the About
+// window's save and restore, which wait for the display's retrace.
+constexpr int16_t Page = 0;
+constexpr int16_t WriteAtOnce = 1;
+constexpr int16_t WaitForRetrace = 0;
+
 struct SharedData {
   ColorSchemeData ColorScheme;
   int16_t BarColor[6] = {};

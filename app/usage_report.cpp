@@ -20,8 +20,6 @@ constexpr int16_t SizeColumn = 69;
 constexpr int16_t SizeUnitColumn = 76;
 constexpr int16_t PagePromptColumn = 18;
 constexpr int16_t PromptColumn = 19;
-constexpr int16_t Page = 0;
-constexpr int16_t NoSnow = 1;
 constexpr int16_t FigurePlaces = 2;
 constexpr double BytesPerMegabyte = 1e6;
 // The totals' colour is given as numbers, not through the colour scheme.
@@ -55,7 +53,7 @@ void WriteFigureAt(int16_t Row, int16_t Column, double Figure, int16_t UnitColum
                    const char* Unit) {
   PlaceCursor(Row, Column);
   WriteFigure(Figure);
-  PrintAt(Unit, Row, UnitColumn, Shared.AttrBuffer, Page, NoSnow);
+  PrintAt(Unit, Row, UnitColumn, Shared.AttrBuffer, Page, WriteAtOnce);
 }
 
 void ConvertInUnits(double Value, const double (&Divisor)[UnitCount], double& Figure,
@@ -80,7 +78,7 @@ void DriveFigure(int64_t Bytes, bool Large, double& Figure, int16_t& Unit) {
 void PageBreak(int16_t Row) {
   const ColorSchemeData& Colors = Shared.ColorScheme;
   MakeAttr(Colors.White, Colors.Blue, Shared.AttrBuffer);
-  PrintAt("... More...  press any key", Row, PagePromptColumn, Shared.AttrBuffer, Page, NoSnow);
+  PrintAt("... More...  press any key", Row, PagePromptColumn, Shared.AttrBuffer, Page, WriteAtOnce);
   TimedWait();
   // A blank frame around the list area clears the page and its prompt.
   int16_t Style = 0;
@@ -89,7 +87,7 @@ void PageBreak(int16_t Row) {
   const char* Title = "";
   DrawWindow(FirstListRow + 1, 3, static_cast<int16_t>(Shared.WindowBottom - 1), 77, Style,
              Colors.BrightWhite, Colors.Blue, Explode, Shadow, Colors.Yellow, Title, Page,
-             NoSnow);
+             WriteAtOnce);
 }
 
 }  // namespace
@@ -145,8 +143,8 @@ void TotalInUnits(double Megabytes, double& Figure, int16_t& Unit) {
 void DrawUsageReport() {
   const ColorSchemeData& Colors = Shared.ColorScheme;
   MakeAttr(Colors.BrightWhite, Colors.Blue, Shared.AttrBuffer);
-  PrintAt(ScaleText, ScaleRow, ScaleColumn, Shared.AttrBuffer, Page, NoSnow);
-  PrintAt(RulerText, RulerRow, ScaleColumn, Shared.AttrBuffer, Page, NoSnow);
+  PrintAt(ScaleText, ScaleRow, ScaleColumn, Shared.AttrBuffer, Page, WriteAtOnce);
+  PrintAt(RulerText, RulerRow, ScaleColumn, Shared.AttrBuffer, Page, WriteAtOnce);
   SetTextColor(Colors.BrightWhite, Colors.Blue);
 
   volatile double FreeTotal = 0;
@@ -161,7 +159,7 @@ void DrawUsageReport() {
 
     MakeAttr(Colors.BrightWhite, Colors.Blue, Shared.AttrBuffer);
     const char Letter[3] = {static_cast<char>(Shared.DriveLetter[Index]), ':', '\0'};
-    PrintAt(Letter, Row, LetterColumn, Shared.AttrBuffer, Page, NoSnow);
+    PrintAt(Letter, Row, LetterColumn, Shared.AttrBuffer, Page, WriteAtOnce);
 
     // The totals always add the megabyte figures, whatever unit a row shows.
     double Figure = 0;
@@ -186,7 +184,7 @@ void DrawUsageReport() {
       CellColor(Cell, Foreground);
       MakeAttr(Foreground, Colors.Blue, Shared.AttrBuffer);
       PrintAt(BlockChar, Row, static_cast<int16_t>(BarColumn + Cell), Shared.AttrBuffer, Page,
-              NoSnow);
+              WriteAtOnce);
     }
 
     ++Row;
@@ -197,7 +195,7 @@ void DrawUsageReport() {
   }
 
   MakeAttr(Colors.BrightWhite, Colors.Blue, Shared.AttrBuffer);
-  PrintAt("---------   ---------", Row, FreeColumn, Shared.AttrBuffer, Page, NoSnow);
+  PrintAt("---------   ---------", Row, FreeColumn, Shared.AttrBuffer, Page, WriteAtOnce);
   ++Row;
 
   MakeAttr(Colors.Yellow, Colors.Blue, Shared.AttrBuffer);
@@ -215,5 +213,5 @@ void DrawUsageReport() {
   ++Row;
 
   MakeAttr(Colors.White, Colors.Blue, Shared.AttrBuffer);
-  PrintAt("Press any key to continue", Row, PromptColumn, Shared.AttrBuffer, Page, NoSnow);
+  PrintAt("Press any key to continue", Row, PromptColumn, Shared.AttrBuffer, Page, WriteAtOnce);
 }

@@ -171,6 +171,16 @@ TEST(Scenario, FloppySwitchLeavesAnEmptyDriveOutWithoutAPrompt) {
   EXPECT_EQ(Cells(page, 10, 19, 5), "Press");
 }
 
+TEST(Scenario, WithoutTheFloppySwitchTheScanStartsAtCAndListsNetworkDrives) {
+  const RunResult run = RunText(
+      "drive A removable 512 8 1000 250\ndrive B removable 512 8 1000 250\n"
+      "drive C fixed 512 8 1000 250 remote\ndrive E fixed 512 8 1000 500\nkey 0x1C0D at 0\n");
+  const Snapshot& page = run.snapshots[0];
+  EXPECT_EQ(Cells(page, 7, 4, 2), "C:");
+  EXPECT_EQ(Cells(page, 8, 4, 2), "E:");
+  EXPECT_EQ(Cells(page, 9, 57, 9), "---------");
+}
+
 TEST(Scenario, DosVersionDecidesWhetherDrivesAreFound) {
   const RunResult old = RunText("dos 3.00\n" + Drives(3) + "key 0x1C0D at 0\n");
   EXPECT_EQ(Cells(old.snapshots[0], 7, 57, 21), "---------   ---------");

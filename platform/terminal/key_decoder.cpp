@@ -139,8 +139,9 @@ Named NamedOfFinal(uint8_t final) {
   }
 }
 
-// The number before '~' in the VT220 style of sequence, and the keys the
-// console gives with Shift as the numbers from 25 on.
+// The number before '~' in the VT220 style of sequence. With Shift, the
+// console and rxvt count on past F12: Shift+F1 and Shift+F2 send F11 and F12
+// (23 and 24), Shift+F3 to Shift+F10 the numbers from 25 on.
 Named NamedOfTilde(int n, bool& shifted) {
   shifted = false;
   switch (n) {
@@ -168,7 +169,7 @@ Named NamedOfTilde(int n, bool& shifted) {
   for (int i = 0; i < 8; ++i) {
     if (ShiftedCodes[i] == n) {
       shifted = true;
-      return static_cast<Named>(static_cast<int>(Named::F1) + i);
+      return static_cast<Named>(static_cast<int>(Named::F3) + i);
     }
   }
   return Named::None;

@@ -11,8 +11,10 @@ namespace {
 bool ParseUnsigned(const std::string& Word, uint64_t Limit, uint64_t& Value) {
   if (Word.empty()) return false;
   size_t Used = 0;
+  // Decimal, or hexadecimal after 0x; a leading 0 is not octal ("08" is 8).
+  const bool Hex = Word.size() > 2 && Word[0] == '0' && (Word[1] == 'x' || Word[1] == 'X');
   try {
-    const unsigned long long Parsed = std::stoull(Word, &Used, 0);
+    const unsigned long long Parsed = std::stoull(Word, &Used, Hex ? 16 : 10);
     if (Used != Word.size() || Parsed > Limit || Word[0] == '-') return false;
     Value = Parsed;
   } catch (...) {
@@ -179,12 +181,16 @@ bool ParseLine(const std::string& Line, Fixture& Result, std::string& Fault) {
   if (Keyword == "dos") {
     unsigned Major = 0, Minor = 0;
     char Tail = 0;
+    int MinorFrom = 0, MinorTo = 0;
     if (Words.size() < 2 || Words.size() > 3 ||
-        std::sscanf(Words[1].c_str(), "%3u.%2u%c", &Major, &Minor, &Tail) != 2 || Major > 255 ||
-        (Words.size() == 3 && Words[2] != "extended")) {
+        std::sscanf(Words[1].c_str(), "%3u.%n%2u%n%c", &Major, &MinorFrom, &Minor, &MinorTo,
+                    &Tail) != 2 ||
+        Major > 255 || (Words.size() == 3 && Words[2] != "extended")) {
       Fault = "expected: dos MAJOR.MINOR [extended]";
       return false;
     }
+    // The minor number is hundredths of a version: 3.1 is 3.10.
+    if (MinorTo - MinorFrom == 1) Minor *= 10;
     Result.config.dosMajor = static_cast<uint8_t>(Major);
     Result.config.dosMinor = static_cast<uint8_t>(Minor);
     Result.config.extendedFreeSpace = Words.size() == 3;
@@ -265,18 +271,27 @@ const char* FixtureFormatHelp() {
   return R"(Fixture format: one item per line; '#' starts a comment (except on a tail
 line); blank lines are ignored. Every line is optional: without any, a
 colour screen, DOS 6.22, no drive, an empty tail and a blank user's screen.
+Numbers are decimal, or hexadecimal after 0x.
 
   mode colour | mode mono          the adapter (colour: mode 3; mono: mode 7)
-  dos 6.22 [extended]              DOS version; 'extended' offers function 7303h
-  keyboard enhanced | plain        the keyboard kind (default enhanced)
+  dos MAJOR.MINOR [extended]       DOS version (3.1 is 3.10; below 3.10 no drive
+                                   is found); 'extended' offers function 7303h.
+                                   Without it drives answer through 36h, whose
+                                   counts are 16-bit: a drive whose counts do
+                                   not fit is reported in 32 KB clusters, at
+                                   most 65535 of them (2 GB less 32 KB)
+  keyboard enhanced | keyboard plain
+                                   the keyboard kind (default enhanced)
   drive L fixed BPS SPC TOTAL FREE [flags]
                                    a fixed drive by geometry: bytes per sector,
                                    sectors per cluster, total and free clusters
   drive L removable BPS SPC TOTAL FREE [flags]
                                    a removable drive with a readable medium
-  drive L removable not-ready      a removable drive with no medium: every
-                                   query raises a critical error (not ready)
-  drive L bytes TOTAL FREE [flags] a fixed drive by byte counts
+  drive L removable not-ready      a removable drive with no medium: its probe
+                                   (47h) and free-space queries raise a
+                                   critical error (not ready)
+  drive L bytes TOTAL FREE [flags] a fixed drive by byte counts (exact through
+                                   7303h; see dos)
   flags: remote                    a network drive
          kind-fails                DOS rejects the removable query (4408h)
          space-fails               the free-space query fails (a critical
@@ -295,8 +310,8 @@ colour screen, DOS 6.22, no drive, an empty tail and a blank user's screen.
   tail TEXT                        the command tail: the rest of the line after
                                    "tail ", as typed (default empty)
   screen blank | screen pattern    the user's screen before the run: blanks in
-                                   07h, or every cell a different character and
-                                   attribute (to see that it comes back)
+                                   07h, or characters and attributes that change
+                                   from cell to cell (to see that it comes back)
   polls N                          stop a run after N keyboard polls (default
                                    1000000)
 )";

@@ -167,10 +167,18 @@ keyboard poll after the page changed) and once at the end of the run.
 
   === wait N, poll P, cursor R,C        heading (cursor 1-based, row,column)
   === end, exit E, cursor R,C           the last block, after the program ended
+  === stopped after N polls, cursor R,C the last block instead, when the run
+                                        reached the fixture's poll limit
   |<80 characters>|                     25 rows of text, code page 437 shown as
                                         UTF-8 (00h as U+2400, FFh as U+00A0)
   --- attributes                        with --attributes: 25 rows of 80
   1F1F...                               attribute bytes, two hex digits a cell
+  note: DOS's critical-error prompt was reached
+                                        a last line, when a critical error got
+                                        as far as DOS's own prompt
+
+Exit status: 0 when the program ended, 1 when the run was stopped at the poll
+limit, 2 when the arguments or the fixture are at fault.
 )";
 }
 

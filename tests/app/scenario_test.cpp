@@ -286,6 +286,18 @@ TEST(ScenarioFixture, FaultsNameTheLine) {
   ASSERT_TRUE(scenario::ParseFixture("tail   /T 45 # kept\n# note\ndos 3.30 # old\n", fixture, error));
   EXPECT_EQ(fixture.config.commandTail, "  /T 45 # kept");
   EXPECT_EQ(fixture.config.dosMinor, 30);
+
+  // As a person writes them: "3.1" is DOS 3.10, and a leading 0 is decimal.
+  scenario::Fixture written;
+  ASSERT_TRUE(scenario::ParseFixture("dos 3.1\nkey 0x1C0D at 08\ndrive C fixed 0512 010 100 50\n",
+                                     written, error))
+      << error;
+  EXPECT_EQ(written.config.dosMinor, 10);
+  ASSERT_EQ(written.keys.size(), 1u);
+  EXPECT_EQ(written.keys[0].poll, 8u);
+  ASSERT_EQ(written.drives.size(), 1u);
+  EXPECT_EQ(written.drives[0].drive.bytesPerSector, 512u);
+  EXPECT_EQ(written.drives[0].drive.sectorsPerCluster, 10u);
 }
 
 }  // namespace

@@ -50,6 +50,17 @@ CursesScreen::~CursesScreen() { Leave(); }
 
 bool CursesScreen::Enter(Palette palette) {
   if (entered_) return true;
+  // A terminal that cannot place the cursor (TERM=dumb, an editor's shell
+  // buffer) would show a screenful of noise: it gets plain text instead.
+  {
+    int error = 0;
+    TERMINAL* previous = cur_term;
+    if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return false;
+    const bool addressable = !Capability("cup").empty();
+    del_curterm(cur_term);
+    set_curterm(previous);
+    if (!addressable) return false;
+  }
   termios shell{};
   const bool haveModes = tcgetattr(STDIN_FILENO, &shell) == 0;
   SCREEN* screen = newterm(nullptr, stdout, stdin);

@@ -23,7 +23,8 @@ class CursesScreen : public Surface {
   ~CursesScreen() override;
   // Takes over the terminal on standard input and output: the alternate
   // screen, no echo, keys as bytes (Ctrl+C among them; Ctrl+Z still
-  // suspends), the cursor hidden.
+  // suspends), the cursor hidden. False when the terminal is unknown or
+  // cannot place the cursor.
   bool Enter(Palette P);
   void Leave();
   bool Entered() const { return entered_; }

@@ -164,6 +164,16 @@ TEST_F(Terminal, OutputToAFileIsPlainTextAndTheWaitsStillTakeKeys) {
   rmdir(dir.c_str());
 }
 
+TEST_F(Terminal, ATerminalThatCannotPlaceTheCursorGetsPlainText) {
+  TmuxSession t(100, 30, "TERM=dumb");
+  t.Line(Program + " /t -1; echo exit=$?");
+  ASSERT_TRUE(t.WaitFor(Prompt)) << t.Screen();
+  EXPECT_NE(t.Screen().find("\nC: /\n"), std::string::npos) << t.Screen();
+  EXPECT_NE(t.Screen().find("Drivolux 1.0"), std::string::npos) << t.Screen();
+  t.Type("k");
+  ASSERT_TRUE(t.WaitFor("exit=0")) << t.Screen();
+}
+
 TEST_F(Terminal, TheTerminalGoingAwayEndsTheProgram) {
   pid_t pid = 0;
   {

@@ -12,15 +12,17 @@ namespace {
 
 bool IsOctal(char c) { return c >= '0' && c <= '7'; }
 
+// One blank between fields, always: an empty field (a mount without a
+// source) shows as two blanks in a row and keeps its place.
 std::vector<std::string_view> SplitFields(std::string_view line) {
   std::vector<std::string_view> fields;
-  size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && line[i] == ' ') ++i;
-    if (i >= line.size()) break;
-    const size_t start = i;
-    while (i < line.size() && line[i] != ' ') ++i;
-    fields.push_back(line.substr(start, i - start));
+  if (line.empty()) return fields;
+  size_t start = 0;
+  for (;;) {
+    const size_t blank = line.find(' ', start);
+    fields.push_back(line.substr(start, blank == std::string_view::npos ? blank : blank - start));
+    if (blank == std::string_view::npos) break;
+    start = blank + 1;
   }
   return fields;
 }

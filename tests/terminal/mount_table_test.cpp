@@ -31,6 +31,13 @@ TEST(MountInfo, FieldsByPositionWithEscapesDecoded) {
   EXPECT_EQ(e->fsType, "ext3");
   EXPECT_EQ(e->source, "/dev/root\tx");
 
+  // An empty source leaves two blanks in a row: the options stay options.
+  const auto noSource =
+      ParseMountInfoLine("50 26 0:60 / /mnt/x rw - fuse.x  rw,context=system_u:object_r:t");
+  ASSERT_TRUE(noSource);
+  EXPECT_EQ(noSource->fsType, "fuse.x");
+  EXPECT_EQ(noSource->source, "");
+
   EXPECT_EQ(DecodeMountEscapes("a\\134b\\012c\\7d\\"), "a\\b\nc\\7d\\");
   EXPECT_FALSE(ParseMountInfoLine("garbage"));
   EXPECT_FALSE(ParseMountInfoLine("1 2 8:1 / /x rw shared:1 no-separator ext4 /dev/sda1 rw"));

@@ -15,8 +15,10 @@ void Dos(pc::Regs& regs) { pc::Interrupt(0x21, regs); }
 
 void ReadCommandTail(char* Tail, int16_t Capacity) {
   if (Tail == nullptr || Capacity <= 0) return;
+  // Function 51h gives the prefix from DOS 2 on; 62h, its documented twin,
+  // only from DOS 3.
   pc::Regs regs;
-  regs.ax = 0x6200;
+  regs.ax = 0x5100;
   Dos(regs);
   const uint16_t psp = regs.bx;
   int16_t length = 0;

@@ -38,6 +38,29 @@ TEST(ReadCommandTail, NeverReadsBeyondTheProgramSegmentPrefix) {
   EXPECT_EQ(std::string(tail), std::string(127, 'y'));
 }
 
+// DOS 2 knows the prefix only through function 51h; 62h came with DOS 3 and
+// there answers AL = 0 with BX as it was passed.
+TEST(ReadCommandTail, FindsThePrefixUnderDos2) {
+  emu::Machine m({.dosMajor = 2, .dosMinor = 11, .commandTail = " /t 5"});
+  Bound bound(m);
+  constexpr pc::FarAddress Dos2{0xC800, 0x0021};
+  m.At(0, 0x21 * 4) = pc::Low(Dos2.offset);
+  m.At(0, 0x21 * 4 + 1) = pc::High(Dos2.offset);
+  m.At(0, 0x21 * 4 + 2) = pc::Low(Dos2.segment);
+  m.At(0, 0x21 * 4 + 3) = pc::High(Dos2.segment);
+  m.SetHandler(Dos2, [&](pc::Regs& r) {
+    if (pc::High(r.ax) == 0x51)
+      r.bx = m.PspSegment();
+    else
+      r.ax = pc::Word(pc::High(r.ax), 0);
+  });
+  m.At(0, 0x81) = 'H';  // what a read from segment 0 would take for a switch
+  m.At(0, 0x82) = 0x0D;
+  char tail[128];
+  ReadCommandTail(tail, 128);
+  EXPECT_EQ(std::string(tail), " /t 5");
+}
+
 TEST(Clock, ReadsDateAndTime) {
   emu::Machine m;
   Bound bound(m);

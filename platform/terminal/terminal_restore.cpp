@@ -28,8 +28,10 @@ Prepared prepared{};
 volatile sig_atomic_t resized = 0;
 volatile sig_atomic_t resumed = 0;
 
-constexpr int EndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGPIPE,
-                                 SIGSEGV, SIGBUS,  SIGFPE,  SIGILL, SIGABRT};
+// The requests to end, and every signal that ends a program with a core
+// dump (the crashes, a bad system call, a resource limit).
+constexpr int EndingSignals[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGINT,  SIGPIPE, SIGSEGV, SIGBUS,
+                                 SIGFPE,  SIGILL,  SIGABRT, SIGTRAP, SIGSYS,  SIGXCPU, SIGXFSZ};
 
 void WriteAll(int fd, const char* bytes, size_t length) {
   while (length > 0) {

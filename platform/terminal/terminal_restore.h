@@ -23,7 +23,8 @@ struct RestoreState {
 };
 void SetRestoreState(const RestoreState& State);
 
-// SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGPIPE and the crash signals restore the
+// SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGPIPE and the core-dumping signals (the
+// crashes, SIGSYS, SIGXCPU, SIGXFSZ) restore the
 // terminal and end the program as the signal would; SIGTSTP restores it and
 // stops, and the program's screen comes back on SIGCONT; SIGWINCH is noted.
 void InstallSignalHandlers();

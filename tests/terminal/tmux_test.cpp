@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -70,17 +71,22 @@ TEST_F(Terminal, CtrlCIsAKeyAndEndsTheWait) {
   ASSERT_TRUE(t.WaitFor("exit=0")) << t.Screen();
 }
 
-TEST_F(Terminal, SigtermGivesTheTerminalBack) {
-  TmuxSession t(80, 25);
-  t.Line(Program + " /t -1; echo exit=$?");
-  ASSERT_TRUE(t.WaitFor(Prompt));
-  const pid_t pid = t.Foreground();
-  ASSERT_GT(pid, 0);
-  kill(pid, SIGTERM);
-  ASSERT_TRUE(t.WaitFor("exit=143")) << t.Screen();
-  EXPECT_EQ(t.Format("#{alternate_on} #{cursor_flag}"), "0 1");
-  t.Line("echo typed-and-echoed");  // echo and line editing are back
-  ASSERT_TRUE(t.WaitFor("$>echo typed-and-echoed\ntyped-and-echoed")) << t.Screen();
+// Ending signals and crashes: the terminal comes back, and the program still
+// ends by the signal, as the shell reports.
+TEST_F(Terminal, EndingSignalsGiveTheTerminalBack) {
+  for (const int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGSYS}) {
+    SCOPED_TRACE(strsignal(sig));
+    TmuxSession t(80, 25);
+    t.Line(Program + " /t -1; echo exit=$?");
+    ASSERT_TRUE(t.WaitFor(Prompt));
+    const pid_t pid = t.Foreground();
+    ASSERT_GT(pid, 0);
+    kill(pid, sig);
+    ASSERT_TRUE(t.WaitFor("exit=" + std::to_string(128 + sig))) << t.Screen();
+    EXPECT_EQ(t.Format("#{alternate_on} #{cursor_flag}"), "0 1");
+    t.Line("echo typed-and-echoed");  // echo and line editing are back
+    ASSERT_TRUE(t.WaitFor("$>echo typed-and-echoed\ntyped-and-echoed")) << t.Screen();
+  }
 }
 
 TEST_F(Terminal, ResizeRedrawsAndASmallTerminalShowsWhatFits) {

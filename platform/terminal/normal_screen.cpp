@@ -84,6 +84,7 @@ std::string NormalScreenText(const uint8_t* page, int cursorRow, int cursorColum
 bool ReadTerminalControls(int fd, TerminalControls& c) {
   int error = 0;
   if (setupterm(nullptr, fd, &error) != OK) return false;
+  if (Cap("cup").empty()) return false;  // the rows could not be placed: plain text
   c.clear = Cap("clear");
   c.moveTo = MoveTo;
   c.reset = Cap("sgr0");

@@ -25,7 +25,8 @@ struct TerminalControls {
 std::string NormalScreenText(const uint8_t* Page, int CursorRow, int CursorColumn, Palette P,
                              const TerminalControls& Controls);
 
-// The controls of the terminal on Fd from terminfo; false when it has none.
+// The controls of the terminal on Fd from terminfo; false when it has none,
+// or cannot place the cursor.
 bool ReadTerminalControls(int Fd, TerminalControls& Controls);
 
 }  // namespace terminal

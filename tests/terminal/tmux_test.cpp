@@ -178,6 +178,11 @@ TEST_F(Terminal, ATerminalThatCannotPlaceTheCursorGetsPlainText) {
   EXPECT_NE(t.Screen().find("Drivolux 1.0"), std::string::npos) << t.Screen();
   t.Type("k");
   ASSERT_TRUE(t.WaitFor("exit=0")) << t.Screen();
+  // The help screen too, its empty rows kept.
+  t.Line("clear; " + Program + " /?");
+  ASSERT_TRUE(t.WaitFor("Written by")) << t.Screen();
+  EXPECT_NE(t.Screen().find("Drivolux Help .............\n\n<application>"), std::string::npos)
+      << t.Screen();
 }
 
 TEST_F(Terminal, TheTerminalGoingAwayEndsTheProgram) {

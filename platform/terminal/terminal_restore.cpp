@@ -26,6 +26,9 @@ struct Prepared {
 };
 Prepared prepared{};
 volatile sig_atomic_t resized = 0;
+// A stack of its own for the ending signals, so that a crash from a stack
+// overflow still gives the terminal back.
+alignas(16) char signalStack[64 * 1024];
 volatile sig_atomic_t resumed = 0;
 
 // The requests to end, and every signal that ends a program with a core
@@ -115,10 +118,15 @@ void RestoreTerminal() {
 }
 
 void InstallSignalHandlers() {
+  stack_t alternate {};
+  alternate.ss_sp = signalStack;
+  alternate.ss_size = sizeof signalStack;
+  const bool haveStack = sigaltstack(&alternate, nullptr) == 0;
+
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
   action.sa_handler = OnEndingSignal;
-  action.sa_flags = static_cast<int>(SA_RESETHAND);
+  action.sa_flags = static_cast<int>(SA_RESETHAND | (haveStack ? SA_ONSTACK : 0));
   for (int sig : EndingSignals) sigaction(sig, &action, nullptr);
 
   struct sigaction stop {};

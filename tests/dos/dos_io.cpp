@@ -97,4 +97,19 @@ int32_t ReadFile(const char* name, void* data, uint16_t capacity) {
   return got;
 }
 
+pc::FarAddress Vector(uint8_t number) {
+  pc::Regs regs;
+  regs.ax = pc::Word(0x35, number);
+  pc::Interrupt(0x21, regs);
+  return {regs.es, regs.bx};
+}
+
+void SetVector(uint8_t number, pc::FarAddress to) {
+  pc::Regs regs;
+  regs.ax = pc::Word(0x25, number);
+  regs.ds = to.segment;
+  regs.dx = to.offset;
+  pc::Interrupt(0x21, regs);
+}
+
 }  // namespace dosio

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/pc.h"
+
 namespace dosio {
 
 // A report of "name value" lines built in a fixed buffer.
@@ -32,5 +34,9 @@ int32_t ReadFile(const char* name, void* data, uint16_t capacity);
 // The offset of an object of the program's own segment, as DOS wants it.
 uint16_t Near(const void* pointer);
 uint16_t DataSegment();
+
+// DOS functions 35h and 25h: an interrupt vector.
+pc::FarAddress Vector(uint8_t number);
+void SetVector(uint8_t number, pc::FarAddress to);
 
 }  // namespace dosio

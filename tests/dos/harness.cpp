@@ -153,6 +153,9 @@ hook_stack_top:
 
 namespace {
 
+using dosio::SetVector;
+using dosio::Vector;
+
 struct Step {
   uint16_t event = 0;
   uint16_t count = 0;
@@ -212,21 +215,6 @@ void Happened(uint16_t event) {
 }
 
 uint32_t Far(pc::FarAddress at) { return (uint32_t{at.segment} << 16) | at.offset; }
-
-pc::FarAddress Vector(uint8_t number) {
-  pc::Regs regs;
-  regs.ax = pc::Word(0x35, number);
-  pc::Interrupt(0x21, regs);
-  return {regs.es, regs.bx};
-}
-
-void SetVector(uint8_t number, pc::FarAddress to) {
-  pc::Regs regs;
-  regs.ax = pc::Word(0x25, number);
-  regs.ds = to.segment;
-  regs.dx = to.offset;
-  pc::Interrupt(0x21, regs);
-}
 
 void RecordDrives() {
   for (uint8_t drive = 1; drive <= harness::Letters; ++drive) {

@@ -93,22 +93,10 @@ seam_flags_after:  .word 0
 
 namespace {
 
+using dosio::SetVector;
+using dosio::Vector;
+
 dosio::Report report;
-
-pc::FarAddress Vector(uint8_t number) {
-  pc::Regs regs;
-  regs.ax = pc::Word(0x35, number);
-  pc::Interrupt(0x21, regs);
-  return {regs.es, regs.bx};
-}
-
-void SetVector(uint8_t number, pc::FarAddress to) {
-  pc::Regs regs;
-  regs.ax = pc::Word(0x25, number);
-  regs.ds = to.segment;
-  regs.dx = to.offset;
-  pc::Interrupt(0x21, regs);
-}
 
 uint32_t Far(pc::FarAddress at) { return (uint32_t{at.segment} << 16) | at.offset; }
 

@@ -110,14 +110,16 @@ void Machine::Int21(pc::Regs& r) {
   }
 }
 
-Machine::Verdict Machine::RaiseCriticalError(int drive,
-                                             const CriticalError& error,
-                                             int& raised) {
+bool Machine::FailsCritically(int drive,
+                              const std::optional<CriticalError>& raisedError) {
+  if (!raisedError) return false;
+  const CriticalError& error = *raisedError;
+  int& raised = repeats_[drive];
   const bool dos3 = config_.dosMajor >= 3;
   for (int attempt = 0; attempt < MaxRetries; ++attempt) {
     const DriveFixture fixture = Drive(drive);
     if (fixture.criticalRepeats >= 0 && raised >= fixture.criticalRepeats)
-      return Verdict::Ignore;  // the drive has become ready: the call goes on
+      return false;  // the drive has become ready: the call goes on
     ++raised;
     ++criticalErrors_;
     pc::Regs r;
@@ -160,13 +162,13 @@ Machine::Verdict Machine::RaiseCriticalError(int drive,
       if (answer == 3 && !error.failAllowed) answer = 2;
     }
     switch (answer) {
-      case 0: return Verdict::Ignore;
+      case 0: return false;  // ignored: the call goes on
       case 1: continue;
-      case 3: return Verdict::Fail;
+      case 3: return true;
       default: throw ProgramEnded{0, true};
     }
   }
-  return Verdict::Fail;
+  return true;
 }
 
 void Machine::CurrentDirectory(pc::Regs& r) {
@@ -176,9 +178,7 @@ void Machine::CurrentDirectory(pc::Regs& r) {
     SetCarry(r, ErrorInvalidDrive);
     return;
   }
-  if (d.errorOnDirectory &&
-      RaiseCriticalError(drive, *d.errorOnDirectory, repeats_[drive]) ==
-          Verdict::Fail) {
+  if (FailsCritically(drive, d.errorOnDirectory)) {
     SetCarry(r, ErrorFailOnCritical);
     return;
   }
@@ -198,9 +198,7 @@ void Machine::FreeSpace(pc::Regs& r) {
     r.ax = 0xFFFF;  // BX, CX and DX stay as they were
     return;
   }
-  if (d.errorOnFreeSpace &&
-      RaiseCriticalError(drive, *d.errorOnFreeSpace, repeats_[drive]) ==
-          Verdict::Fail) {
+  if (FailsCritically(drive, d.errorOnFreeSpace)) {
     r.ax = 0xFFFF;
     return;
   }
@@ -242,9 +240,7 @@ void Machine::ExtendedFreeSpace(pc::Regs& r) {
     SetCarry(r, ErrorInvalidDrive);
     return;
   }
-  if (d.errorOnFreeSpace &&
-      RaiseCriticalError(drive, *d.errorOnFreeSpace, repeats_[drive]) ==
-          Verdict::Fail) {
+  if (FailsCritically(drive, d.errorOnFreeSpace)) {
     SetCarry(r, ErrorFailOnCritical);
     return;
   }

@@ -165,11 +165,9 @@ class Machine {
   void Int16(pc::Regs& r);
   void Int21(pc::Regs& r);
   void Int33(pc::Regs& r);
-  // Raises a critical error through the INT 24h vector and gives DOS's
-  // verdict: true when the call is to go on as if nothing had failed.
-  enum class Verdict { Ignore, Fail };
-  Verdict RaiseCriticalError(int drive, const CriticalError& error,
-                             int& repeats);
+  // Raises the drive's critical error, if it has one, through the INT 24h
+  // vector; true when DOS's verdict is that the call fails.
+  bool FailsCritically(int drive, const std::optional<CriticalError>& error);
   void CurrentDirectory(pc::Regs& r);
   void FreeSpace(pc::Regs& r);
   void ExtendedFreeSpace(pc::Regs& r);

@@ -171,14 +171,24 @@ TEST(Scenario, FloppySwitchLeavesAnEmptyDriveOutWithoutAPrompt) {
   EXPECT_EQ(Cells(page, 10, 19, 5), "Press");
 }
 
-TEST(Scenario, WithoutTheFloppySwitchTheScanStartsAtCAndListsNetworkDrives) {
-  const RunResult run = RunText(
+// Which letters make the list: without the floppy switch A: and B: are left
+// alone and a network drive is listed; a drive whose free-space query fails is
+// left out without a gap.
+TEST(Scenario, DrivesThatAreListed) {
+  const char* fixtures[] = {
       "drive A removable 512 8 1000 250\ndrive B removable 512 8 1000 250\n"
-      "drive C fixed 512 8 1000 250 remote\ndrive E fixed 512 8 1000 500\nkey 0x1C0D at 0\n");
-  const Snapshot& page = run.snapshots[0];
-  EXPECT_EQ(Cells(page, 7, 4, 2), "C:");
-  EXPECT_EQ(Cells(page, 8, 4, 2), "E:");
-  EXPECT_EQ(Cells(page, 9, 57, 9), "---------");
+      "drive C fixed 512 8 1000 250 remote\ndrive E fixed 512 8 1000 500\n",
+      "drive C fixed 512 8 1000 250\ndrive D fixed 512 8 1000 250 space-fails\n"
+      "drive E fixed 512 8 1000 500\n",
+  };
+  for (const char* fixture : fixtures) {
+    const RunResult run = RunText(std::string(fixture) + "key 0x1C0D at 0\n");
+    const Snapshot& page = run.snapshots[0];
+    EXPECT_EQ(Cells(page, 7, 4, 2), "C:") << fixture;
+    EXPECT_EQ(Cells(page, 8, 4, 2), "E:") << fixture;
+    EXPECT_EQ(Cells(page, 9, 57, 9), "---------") << fixture;
+    EXPECT_EQ(Cells(page, 10, 57, 21), "  3.07 mb     8.20 mb") << fixture;
+  }
 }
 
 TEST(Scenario, DosVersionDecidesWhetherDrivesAreFound) {
@@ -188,17 +198,6 @@ TEST(Scenario, DosVersionDecidesWhetherDrivesAreFound) {
   EXPECT_EQ(Cells(old.snapshots[0], 9, 19, 5), "Press");
   const RunResult enough = RunText("dos 3.10\n" + Drives(3) + "key 0x1C0D at 0\n");
   EXPECT_EQ(Cells(enough.snapshots[0], 9, 4, 2), "E:");
-}
-
-TEST(Scenario, DriveWhoseFreeSpaceQueryFailsIsLeftOut) {
-  const RunResult run = RunText(
-      "drive C fixed 512 8 1000 250\ndrive D fixed 512 8 1000 250 space-fails\n"
-      "drive E fixed 512 8 1000 500\nkey 0x1C0D at 0\n");
-  const Snapshot& page = run.snapshots[0];
-  EXPECT_EQ(Cells(page, 7, 4, 2), "C:");
-  EXPECT_EQ(Cells(page, 8, 4, 2), "E:");
-  EXPECT_EQ(Cells(page, 9, 57, 9), "---------");
-  EXPECT_EQ(Cells(page, 10, 57, 21), "  3.07 mb     8.20 mb");
 }
 
 TEST(Scenario, FreeAboveSizeShowsTheFiguresWithoutABar) {

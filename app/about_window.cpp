@@ -18,17 +18,34 @@ constexpr uint32_t Increment = 12820163;
 constexpr uint32_t StateMask = 0xFFFFFF;
 constexpr float StateRange = 16777216.0f;  // 2^24
 
-// The cells the window changes: the rectangle under the frame and the
-// shadow's column 30, then the two strips of the shadow outside it.
+// The window's interior; its frame lies one cell outside it, and its
+// shadow two columns left of the frame and one row below it.
+constexpr int16_t WindowTop = 14;
+constexpr int16_t WindowLeft = 32;
+constexpr int16_t WindowBottom = 23;
+constexpr int16_t WindowRight = 78;
+constexpr int16_t ShadowLeft = WindowLeft - 3;        // columns 29 and 30
+constexpr int16_t ShadowRow = WindowBottom + 2;       // the row under the frame
+constexpr int16_t ShadowRowRight = WindowRight - 1;   // the shadow ends short of it
+constexpr int16_t LogoTop = WindowTop + 2;
+constexpr int16_t LogoColumn = WindowLeft + 3;
+constexpr int16_t PromptRow = WindowBottom;
+constexpr int16_t PromptColumn = WindowLeft + 10;
+
+// The cells the window changes: a rectangle from three rows above the
+// interior to the bottom of the frame, from the shadow's right column to the
+// screen's edge, then the two strips of the shadow outside it.
 struct SavedArea {
   int16_t Top, Left, Bottom, Right;
 };
 constexpr SavedArea SavedAreas[] = {
-    {11, 30, 24, 80},
-    {14, 29, 24, 29},
-    {25, 29, 25, 77},
+    {WindowTop - 3, ShadowLeft + 1, WindowBottom + 1, WindowRight + 2},
+    {WindowTop, ShadowLeft, WindowBottom + 1, ShadowLeft},
+    {ShadowRow, ShadowLeft, ShadowRow, ShadowRowRight},
 };
-
+static_assert(SavedAreas[0].Top == 11 && SavedAreas[0].Left == 30 &&
+                  SavedAreas[0].Bottom == 24 && SavedAreas[0].Right == 80,
+              "the saved rectangle holds the frame, the interior and the shadow's column 30");
 
 void AreaCells(const SavedArea& Area, int16_t& Cells) {
   RegionCells(Area.Top, Area.Left, Area.Bottom, Area.Right, Cells);
@@ -40,23 +57,24 @@ void DrawAboutWindow() {
   int16_t Explode = 0;
   int16_t Shadow = -2;
   const char* Title = "";
-  DrawWindow(14, 32, 23, 78, Style, Colors.BrightWhite, Colors.Blue, Explode,
-             Shadow, Colors.Yellow, Title, Page, WriteAtOnce);
+  DrawWindow(WindowTop, WindowLeft, WindowBottom, WindowRight, Style, Colors.BrightWhite,
+             Colors.Blue, Explode, Shadow, Colors.Yellow, Title, Page, WriteAtOnce);
 
   MakeAttr(Colors.BrightWhite, Colors.Blue, Shared.AttrBuffer);
-  WriteCreditBlock(14);
+  WriteCreditBlock(WindowTop);
 
   float Clock = 0;
   ReadClock(Clock);
   ReseedRandom(Clock);
   for (int16_t Line = 0; Line < 6; ++Line) {
     RandomLogoColor();
-    PrintAt(LogoLine[Line], static_cast<int16_t>(16 + Line), 35, Shared.AttrBuffer,
-            Page, WriteAtOnce);
+    PrintAt(LogoLine[Line], static_cast<int16_t>(LogoTop + Line), LogoColumn,
+            Shared.AttrBuffer, Page, WriteAtOnce);
   }
 
   MakeAttr(Colors.White, Colors.Blue, Shared.AttrBuffer);
-  PrintAt("Press any key to continue", 23, 42, Shared.AttrBuffer, Page, WriteAtOnce);
+  PrintAt("Press any key to continue", PromptRow, PromptColumn, Shared.AttrBuffer, Page,
+          WriteAtOnce);
 }
 
 void WaitForKey() {

@@ -6,7 +6,22 @@
 
 namespace {
 
+// Every line of the block ends in this column: each starts its own length
+// before it.
 constexpr int16_t LastColumn = 76;
+constexpr int16_t PartnerPrefixLength = 2;  // "& "
+constexpr const char* WrittenBy = "Written by";
+
+constexpr int16_t ColumnFor(int16_t Length) {
+  return static_cast<int16_t>(LastColumn + 1 - Length);
+}
+
+constexpr int16_t NoticeColumn = ColumnFor(settings_check::Length(NoticeLine));
+constexpr int16_t MakerColumn = ColumnFor(settings_check::Length(MakerLine));
+constexpr int16_t PartnerColumn =
+    ColumnFor(PartnerPrefixLength + settings_check::Length(CreditName));
+constexpr int16_t WrittenByColumn = ColumnFor(settings_check::Length(WrittenBy));
+constexpr int16_t CreditColumn = ColumnFor(settings_check::Length(CreditName));
 
 }  // namespace
 
@@ -15,14 +30,18 @@ void WriteCreditBlock(int16_t VersionRow) {
   while (Shared.VersionLine[VersionLength] != '\0') ++VersionLength;
   char Partner[24] = "& ";
   for (int16_t Index = 0; CreditName[Index] != '\0' && Index < 20; ++Index) {
-    Partner[Index + 2] = CreditName[Index];
+    Partner[Index + PartnerPrefixLength] = CreditName[Index];
   }
   const int16_t Attr = Shared.AttrBuffer;
-  PrintAt(Shared.VersionLine, VersionRow,
-          static_cast<int16_t>(LastColumn + 1 - VersionLength), Attr, Page, WriteAtOnce);
-  PrintAt(NoticeLine, static_cast<int16_t>(VersionRow + 1), 45, Attr, Page, WriteAtOnce);
-  PrintAt(MakerLine, static_cast<int16_t>(VersionRow + 2), 53, Attr, Page, WriteAtOnce);
-  PrintAt(Partner, static_cast<int16_t>(VersionRow + 3), 59, Attr, Page, WriteAtOnce);
-  PrintAt("Written by", static_cast<int16_t>(VersionRow + 5), 67, Attr, Page, WriteAtOnce);
-  PrintAt(CreditName, static_cast<int16_t>(VersionRow + 6), 61, Attr, Page, WriteAtOnce);
+  PrintAt(Shared.VersionLine, VersionRow, ColumnFor(VersionLength), Attr, Page, WriteAtOnce);
+  PrintAt(NoticeLine, static_cast<int16_t>(VersionRow + 1), NoticeColumn, Attr, Page,
+          WriteAtOnce);
+  PrintAt(MakerLine, static_cast<int16_t>(VersionRow + 2), MakerColumn, Attr, Page,
+          WriteAtOnce);
+  PrintAt(Partner, static_cast<int16_t>(VersionRow + 3), PartnerColumn, Attr, Page,
+          WriteAtOnce);
+  PrintAt(WrittenBy, static_cast<int16_t>(VersionRow + 5), WrittenByColumn, Attr, Page,
+          WriteAtOnce);
+  PrintAt(CreditName, static_cast<int16_t>(VersionRow + 6), CreditColumn, Attr, Page,
+          WriteAtOnce);
 }

@@ -2,6 +2,12 @@
 //
 // All shared data lives in one object, Shared, which DrivoluxMain resets at
 // the start of every run, so that one process can run the program many times.
+//
+// The program's own convention, kept on purpose: its parts are procedures
+// that return nothing and write their results into the caller's variables,
+// and they meet in this one block of data rather than in objects. On DOS this
+// keeps every result in one near data segment with no hidden copies, and it
+// lets each procedure be tested by what it leaves in the block.
 #pragma once
 
 #include <cstdint>

@@ -20,12 +20,12 @@ void ScanDrives() {
     const char DriveName[3] = {static_cast<char>(Letter), ':', '\0'};
     int16_t Removable = 0;
     int16_t Remote = 0;
-    int16_t Status = 0;
+    int16_t Status = KindAnswered;
     DriveKind(DriveName, Removable, Remote, Status);
-    if (Status != 0) continue;
+    if (Status != KindAnswered) continue;
     if (Removable != 0) {
       ProbeDrive(DriveName, Status);
-      if (Status != 0) continue;
+      if (Status != ProbeAnswered) continue;
     }
     AddDrive(Letter, DriveName);
   }
@@ -38,10 +38,10 @@ void AddDrive(int16_t LetterCode, const char* DriveName) {
   int64_t Free = 0;
 
   uint32_t FreeClusters32 = 0, TotalClusters32 = 0, BytesPerSector32 = 0, SectorsPerCluster32 = 0;
-  int16_t Status = -1;
+  int16_t Status = SpaceNotAnswered;
   ExtendedFreeSpace(DriveName, FreeClusters32, TotalClusters32, BytesPerSector32,
                     SectorsPerCluster32, Status);
-  if (Status == 0) {
+  if (Status == SpaceAnswered) {
     Total = Bytes(BytesPerSector32, SectorsPerCluster32, TotalClusters32);
     Free = Bytes(BytesPerSector32, SectorsPerCluster32, FreeClusters32);
   } else {

@@ -97,7 +97,7 @@ void DriveKind(const char* Drive, int16_t& Removable, int16_t& Remote,
   const uint8_t major = pc::Low(version.ax);
   const uint8_t minor = pc::High(version.ax);
   if (major < 3 || (major == 3 && minor < 10)) {
-    Status = 1;
+    Status = KindDosTooOld;
     return;
   }
 
@@ -118,11 +118,11 @@ void DriveKind(const char* Drive, int16_t& Removable, int16_t& Remote,
   remote.bx = number;
   Dos(remote);
   if (Failed(remote)) {
-    Status = -1;
+    Status = KindNoDrive;
     return;
   }
   Remote = (remote.dx & 0x1000) ? int16_t{-1} : int16_t{0};
-  Status = 0;
+  Status = KindAnswered;
 }
 
 void ProbeDrive(const char* Drive, int16_t& Status) {
@@ -137,16 +137,16 @@ void ProbeDrive(const char* Drive, int16_t& Status) {
   Dos(regs);
   if (!Failed(regs)) {
     RemoveTrap();
-    Status = 0;
+    Status = ProbeAnswered;
     return;
   }
   const uint8_t recorded = pc::Low(pc::TrapCode());
   if (recorded == 0 || pc::Low(regs.ax) == 0)
-    Status = 3;  // DOS does not know the drive
+    Status = ProbeNoDrive;
   else if (recorded == 0x15 || recorded == 0x5C)
-    Status = 2;
+    Status = ProbeNotReadyCode;
   else
-    Status = 1;
+    Status = ProbeCriticalError;
   RemoveTrap();
 }
 
@@ -201,12 +201,12 @@ void ExtendedFreeSpace(const char* Drive, uint32_t& FreeClusters,
   Dos(regs);
   RemoveTrap();
   if (Failed(regs) || regs.ax == 0x7300) {
-    Status = 1;
+    Status = SpaceNotAnswered;
     return;
   }
   SectorsPerCluster = PeekLong(info, 0x04);
   BytesPerSector = PeekLong(info, 0x08);
   FreeClusters = PeekLong(info, 0x0C);
   TotalClusters = PeekLong(info, 0x10);
-  Status = 0;
+  Status = SpaceAnswered;
 }

@@ -41,13 +41,16 @@ void AddDrive(int16_t LetterCode, const char* DriveName) {
   int16_t Status = SpaceNotAnswered;
   ExtendedFreeSpace(DriveName, FreeClusters32, TotalClusters32, BytesPerSector32,
                     SectorsPerCluster32, Status);
+  // A critical error leaves the drive out: 36h would reach it again.
+  if (Status == SpaceCriticalError) return;
   if (Status == SpaceAnswered) {
     Total = Bytes(BytesPerSector32, SectorsPerCluster32, TotalClusters32);
     Free = Bytes(BytesPerSector32, SectorsPerCluster32, FreeClusters32);
   } else {
     int16_t FreeClusters = 0, TotalClusters = 0, BytesPerSector = 0, SectorsPerCluster = 0;
     DiskSpace(DriveName, FreeClusters, TotalClusters, BytesPerSector, SectorsPerCluster);
-    // The drive did not answer: its other counts mean nothing.
+    // The drive did not answer, or raised a critical error: its other counts
+    // mean nothing.
     if (SectorsPerCluster == -1) return;
     // The four words are unsigned counts.
     const uint32_t Sector = static_cast<uint16_t>(BytesPerSector);

@@ -80,6 +80,11 @@ void RemoveTrap() {
   trap.installed = false;
 }
 
+// Since the trap was installed. A drive without a medium may raise one that
+// DOS lets be ignored, and then answers the free-space query as if the drive
+// held an empty disk.
+bool CriticalErrorRaised() { return pc::TrapCode() != 0; }
+
 uint32_t PeekLong(pc::FarAddress at, uint16_t offset) {
   const auto low = pc::PeekWord(at.segment, static_cast<uint16_t>(at.offset + offset));
   const auto high =
@@ -102,6 +107,24 @@ void DriveKind(const char* Drive, int16_t& Removable, int16_t& Remote,
   }
 
   const uint8_t number = DriveNumber(Drive);
+
+  // One drive can answer under two letters (B: of a machine with one floppy
+  // drive), and asked about through the letter that does not own it now, DOS
+  // stops the program with its own prompt to change diskettes. The drive map
+  // names the owner from DOS's tables, before anything reaches the drive; a
+  // DOS without it (older than 3.20) fails the call or answers 0. The current
+  // drive has no number to compare, and is asked as it is.
+  if (number != 0) {
+    pc::Regs map;
+    map.ax = 0x440E;
+    map.bx = number;
+    Dos(map);
+    const uint8_t owner = pc::Low(map.ax);
+    if (!Failed(map) && owner != 0 && owner != number) {
+      Status = KindSecondLetter;
+      return;
+    }
+  }
 
   pc::Regs removable;
   removable.ax = 0x4408;
@@ -159,8 +182,9 @@ void DiskSpace(const char* Drive, int16_t& FreeClusters,
   regs.ax = 0x3600;
   regs.dx = number;
   Dos(regs);
+  const bool critical = CriticalErrorRaised();
   RemoveTrap();
-  if (pc::Low(regs.ax) == 0xFF) regs.ax = 0xFFFF;
+  if (pc::Low(regs.ax) == 0xFF || critical) regs.ax = 0xFFFF;
   FreeClusters = static_cast<int16_t>(regs.bx);
   TotalClusters = static_cast<int16_t>(regs.dx);
   BytesPerSector = static_cast<int16_t>(regs.cx);
@@ -199,7 +223,12 @@ void ExtendedFreeSpace(const char* Drive, uint32_t& FreeClusters,
   // A DOS without the call leaves the carry as it was and answers 7300h.
   regs.flags = pc::CarryFlag;
   Dos(regs);
+  const bool critical = CriticalErrorRaised();
   RemoveTrap();
+  if (critical) {
+    Status = SpaceCriticalError;
+    return;
+  }
   if (Failed(regs) || regs.ax == 0x7300) {
     Status = SpaceNotAnswered;
     return;

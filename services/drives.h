@@ -10,6 +10,9 @@
 constexpr int16_t KindAnswered = 0;   // Removable and Remote are valid
 constexpr int16_t KindDosTooOld = 1;  // DOS older than 3.10
 constexpr int16_t KindNoDrive = -1;   // DOS does not know the drive
+// The letter is a second name of a drive that another letter owns now (B: of
+// a machine with one floppy drive): DOS is asked nothing more about it.
+constexpr int16_t KindSecondLetter = 2;
 
 // ProbeDrive's Status.
 constexpr int16_t ProbeAnswered = 0;
@@ -20,6 +23,9 @@ constexpr int16_t ProbeNoDrive = 3;        // failed without a critical error
 // ExtendedFreeSpace's Status.
 constexpr int16_t SpaceAnswered = 0;
 constexpr int16_t SpaceNotAnswered = 1;  // not offered, or the call failed
+// The drive raised a critical error: whatever DOS answered after the trap's
+// Ignore is not the drive's, and asking again would reach the drive again.
+constexpr int16_t SpaceCriticalError = 2;
 
 // Removable and Remote are -1 for true, 0 for false.
 void DriveKind(const char* Drive, int16_t& Removable, int16_t& Remote,
@@ -29,7 +35,8 @@ void DriveKind(const char* Drive, int16_t& Removable, int16_t& Remote,
 void ProbeDrive(const char* Drive, int16_t& Status);
 
 // DOS function 36h. The four words are unsigned quantities; SectorsPerCluster
-// is -1 (FFFFh) for an invalid drive.
+// is -1 (FFFFh) for an invalid drive and for one that raised a critical error
+// (DOS told to ignore it answers with figures that are not the drive's).
 void DiskSpace(const char* Drive, int16_t& FreeClusters,
                int16_t& TotalClusters, int16_t& BytesPerSector,
                int16_t& SectorsPerCluster);

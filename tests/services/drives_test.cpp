@@ -109,16 +109,16 @@ TEST_F(DriveTest, DriveKindLeavesOutASecondLetterOfADrive) {
     uint8_t major, minor;
     bool oneFloppy;
     const char* drive;
-    bool answered;
+    int16_t status;
     int16_t removable, remote;  // 99: left as it was
     bool diskettePrompt;
   } cases[] = {
-      {"one floppy drive, A: owns it", 6, 22, true, "A:", true, -1, 0, false},
-      {"one floppy drive, B:", 6, 22, true, "B:", false, 99, 99, false},
-      {"one floppy drive, B:, DOS 3.20", 3, 20, true, "B:", false, 99, 99, false},
-      {"two floppy drives, B:", 6, 22, false, "B:", true, -1, 0, false},
+      {"one floppy drive, A: owns it", 6, 22, true, "A:", KindAnswered, -1, 0, false},
+      {"one floppy drive, B:", 6, 22, true, "B:", KindSecondLetter, 99, 99, false},
+      {"one floppy drive, B:, DOS 3.20", 3, 20, true, "B:", KindSecondLetter, 99, 99, false},
+      {"two floppy drives, B:", 6, 22, false, "B:", KindAnswered, -1, 0, false},
       // Before 3.20 DOS has no drive map: the letter is asked as any other.
-      {"one floppy drive, B:, DOS 3.10", 3, 10, true, "B:", true, -1, 0, true},
+      {"one floppy drive, B:, DOS 3.10", 3, 10, true, "B:", KindAnswered, -1, 0, true},
   };
   for (const auto& c : cases) {
     Use({.dosMajor = c.major, .dosMinor = c.minor, .oneFloppyDrive = c.oneFloppy});
@@ -127,12 +127,11 @@ TEST_F(DriveTest, DriveKindLeavesOutASecondLetterOfADrive) {
     m->onDosCall = [&calls](emu::Machine&, uint16_t ax) { calls.push_back(ax); };
     int16_t removable = 99, remote = 99, status = 99;
     DriveKind(c.drive, removable, remote, status);
-    EXPECT_EQ(status == KindAnswered, c.answered) << c.name;
-    EXPECT_NE(status, 99) << c.name;
+    EXPECT_EQ(status, c.status) << c.name;
     EXPECT_EQ(removable, c.removable) << c.name;
     EXPECT_EQ(remote, c.remote) << c.name;
     EXPECT_EQ(m->DiskettePromptReached(), c.diskettePrompt) << c.name;
-    if (!c.answered) {
+    if (c.status == KindSecondLetter) {
       ASSERT_FALSE(calls.empty());
       EXPECT_EQ(calls.back(), 0x440E) << c.name << ": nothing asked after the map";
     }
@@ -145,7 +144,7 @@ TEST_F(DriveTest, DriveKindLeavesOutASecondLetterOfADrive) {
   ASSERT_TRUE(m->DiskettePromptReached());
   int16_t removable = 99, remote = 99, status = 99;
   DriveKind("A:", removable, remote, status);
-  EXPECT_NE(status, KindAnswered);
+  EXPECT_EQ(status, KindSecondLetter);
   DriveKind("B:", removable, remote, status);
   EXPECT_EQ(status, KindAnswered);
 }
@@ -284,7 +283,7 @@ TEST_F(DriveTest, ExtendedFreeSpaceAfterACriticalErrorIsNoAnswer) {
   m->SetDrive('B', EmptyFloppyIgnorable());
   const Extended b = ExtendedOf("B:");
   EXPECT_EQ(m->CriticalErrors(), 1u);
-  EXPECT_NE(b.status, SpaceAnswered);
+  EXPECT_EQ(b.status, SpaceCriticalError);
   EXPECT_EQ(b.total, 7u);
   EXPECT_EQ(ExtendedOf("C:").status, SpaceAnswered);
 }

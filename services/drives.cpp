@@ -80,9 +80,9 @@ void RemoveTrap() {
   trap.installed = false;
 }
 
-// Since the trap was installed. A drive without a medium may raise one that
-// DOS lets be ignored, and then answers the free-space query as if the drive
-// held an empty disk.
+// Whether DOS has called the trap since it was installed. A drive without a
+// medium may raise an error that DOS lets be ignored, and then answer the
+// free-space query as if the drive held an empty disk.
 bool CriticalErrorRaised() { return pc::TrapCode() != 0; }
 
 uint32_t PeekLong(pc::FarAddress at, uint16_t offset) {

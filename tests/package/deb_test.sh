@@ -27,12 +27,13 @@ root=$scratch/root
 dpkg -x "$deb" "$root"
 doc=$root/usr/share/doc/drivolux
 [ -x "$root/usr/bin/drivolux" ] || fail "no usr/bin/drivolux"
-head -1 "$doc/copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||
+[ "$(head -1 "$doc/copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
   fail "copyright is not in the machine-readable format"
 changelog_version=$(gzip -dc "$doc/changelog.gz" | sed -n '1s/^drivolux (\([^)]*\)).*/\1/p')
 [ "$changelog_version" = "$version" ] ||
   fail "the changelog's first entry is '$changelog_version', the project is $version: add an entry"
-gzip -dc "$root/usr/share/man/man1/drivolux.1.gz" | head -1 | grep -qF ".TH DRIVOLUX 1 \"2026\" \"Drivolux $version\"" ||
+man_header=$(gzip -dc "$root/usr/share/man/man1/drivolux.1.gz" | sed -n 1p)
+[[ "$man_header" == ".TH DRIVOLUX 1 \"2026\" \"Drivolux $version\" "* ]] ||
   fail "man page header does not carry version $version"
 
 # The installed program, its output piped: the report as plain text.
@@ -42,5 +43,6 @@ for text in '╔═' 'Drivolux' '0%  10%  20%' '   Free    Drive Size' 'C: ■' 
   [[ "$report" == *"$text"* ]] || { printf '%s\n' "$report" >&2; fail "the report lacks '$text'"; }
 done
 [[ "$report" != *$'\e'* ]] || fail "the piped report holds escape sequences"
-"$root/usr/bin/drivolux" /h | cat | grep -qF "Version $version - " || fail "the help screen does not show Version $version"
+help=$("$root/usr/bin/drivolux" /h | cat)
+[[ "$help" == *"Version $version - "* ]] || fail "the help screen does not show Version $version"
 echo "ok: $(basename "$deb")"

@@ -38,7 +38,7 @@ man_header=$(gzip -dc "$root/usr/share/man/man1/drivolux.1.gz" | sed -n 1p)
 
 # The installed program, its output piped: the report as plain text.
 report=$("$root/usr/bin/drivolux" /t .4 | cat)
-for text in '╔═' 'Drivolux' '0%  10%  20%' '   Free    Drive Size' 'C: ■' '---------' \
+for text in '╔═' "Drivolux $version " '0%  10%  20%' '   Free    Drive Size' 'C: ■' '---------' \
             'Press any key to continue' '╚═'; do
   [[ "$report" == *"$text"* ]] || { printf '%s\n' "$report" >&2; fail "the report lacks '$text'"; }
 done

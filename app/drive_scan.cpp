@@ -20,12 +20,12 @@ void ScanDrives() {
     const char DriveName[3] = {static_cast<char>(Letter), ':', '\0'};
     int16_t Removable = 0;
     int16_t Remote = 0;
-    int16_t Status = 0;
+    int16_t Status = KindAnswered;
     DriveKind(DriveName, Removable, Remote, Status);
-    if (Status != 0) continue;
+    if (Status != KindAnswered) continue;
     if (Removable != 0) {
       ProbeDrive(DriveName, Status);
-      if (Status != 0) continue;
+      if (Status != ProbeAnswered) continue;
     }
     AddDrive(Letter, DriveName);
   }
@@ -38,16 +38,19 @@ void AddDrive(int16_t LetterCode, const char* DriveName) {
   int64_t Free = 0;
 
   uint32_t FreeClusters32 = 0, TotalClusters32 = 0, BytesPerSector32 = 0, SectorsPerCluster32 = 0;
-  int16_t Status = -1;
+  int16_t Status = SpaceNotAnswered;
   ExtendedFreeSpace(DriveName, FreeClusters32, TotalClusters32, BytesPerSector32,
                     SectorsPerCluster32, Status);
-  if (Status == 0) {
+  // A critical error leaves the drive out: 36h would reach it again.
+  if (Status == SpaceCriticalError) return;
+  if (Status == SpaceAnswered) {
     Total = Bytes(BytesPerSector32, SectorsPerCluster32, TotalClusters32);
     Free = Bytes(BytesPerSector32, SectorsPerCluster32, FreeClusters32);
   } else {
     int16_t FreeClusters = 0, TotalClusters = 0, BytesPerSector = 0, SectorsPerCluster = 0;
     DiskSpace(DriveName, FreeClusters, TotalClusters, BytesPerSector, SectorsPerCluster);
-    // The drive did not answer: its other counts mean nothing.
+    // The drive did not answer, or raised a critical error: its other counts
+    // mean nothing.
     if (SectorsPerCluster == -1) return;
     // The four words are unsigned counts.
     const uint32_t Sector = static_cast<uint16_t>(BytesPerSector);

@@ -80,6 +80,11 @@ void RemoveTrap() {
   trap.installed = false;
 }
 
+// Whether DOS has called the trap since it was installed. A drive without a
+// medium may raise an error that DOS lets be ignored, and then answer the
+// free-space query as if the drive held an empty disk.
+bool CriticalErrorRaised() { return pc::TrapCode() != 0; }
+
 uint32_t PeekLong(pc::FarAddress at, uint16_t offset) {
   const auto low = pc::PeekWord(at.segment, static_cast<uint16_t>(at.offset + offset));
   const auto high =
@@ -97,11 +102,29 @@ void DriveKind(const char* Drive, int16_t& Removable, int16_t& Remote,
   const uint8_t major = pc::Low(version.ax);
   const uint8_t minor = pc::High(version.ax);
   if (major < 3 || (major == 3 && minor < 10)) {
-    Status = 1;
+    Status = KindDosTooOld;
     return;
   }
 
   const uint8_t number = DriveNumber(Drive);
+
+  // One drive can answer under two letters (B: of a machine with one floppy
+  // drive), and asked about through the letter that does not own it now, DOS
+  // stops the program with its own prompt to change diskettes. The drive map
+  // names the owner from DOS's tables, before anything reaches the drive; a
+  // DOS without it (older than 3.20) fails the call or answers 0. The current
+  // drive has no number to compare, and is asked as it is.
+  if (number != 0) {
+    pc::Regs map;
+    map.ax = 0x440E;
+    map.bx = number;
+    Dos(map);
+    const uint8_t owner = pc::Low(map.ax);
+    if (!Failed(map) && owner != 0 && owner != number) {
+      Status = KindSecondLetter;
+      return;
+    }
+  }
 
   pc::Regs removable;
   removable.ax = 0x4408;
@@ -118,11 +141,11 @@ void DriveKind(const char* Drive, int16_t& Removable, int16_t& Remote,
   remote.bx = number;
   Dos(remote);
   if (Failed(remote)) {
-    Status = -1;
+    Status = KindNoDrive;
     return;
   }
   Remote = (remote.dx & 0x1000) ? int16_t{-1} : int16_t{0};
-  Status = 0;
+  Status = KindAnswered;
 }
 
 void ProbeDrive(const char* Drive, int16_t& Status) {
@@ -137,16 +160,16 @@ void ProbeDrive(const char* Drive, int16_t& Status) {
   Dos(regs);
   if (!Failed(regs)) {
     RemoveTrap();
-    Status = 0;
+    Status = ProbeAnswered;
     return;
   }
   const uint8_t recorded = pc::Low(pc::TrapCode());
   if (recorded == 0 || pc::Low(regs.ax) == 0)
-    Status = 3;  // DOS does not know the drive
+    Status = ProbeNoDrive;
   else if (recorded == 0x15 || recorded == 0x5C)
-    Status = 2;
+    Status = ProbeNotReadyCode;
   else
-    Status = 1;
+    Status = ProbeCriticalError;
   RemoveTrap();
 }
 
@@ -159,8 +182,9 @@ void DiskSpace(const char* Drive, int16_t& FreeClusters,
   regs.ax = 0x3600;
   regs.dx = number;
   Dos(regs);
+  const bool critical = CriticalErrorRaised();
   RemoveTrap();
-  if (pc::Low(regs.ax) == 0xFF) regs.ax = 0xFFFF;
+  if (pc::Low(regs.ax) == 0xFF || critical) regs.ax = 0xFFFF;
   FreeClusters = static_cast<int16_t>(regs.bx);
   TotalClusters = static_cast<int16_t>(regs.dx);
   BytesPerSector = static_cast<int16_t>(regs.cx);
@@ -199,14 +223,19 @@ void ExtendedFreeSpace(const char* Drive, uint32_t& FreeClusters,
   // A DOS without the call leaves the carry as it was and answers 7300h.
   regs.flags = pc::CarryFlag;
   Dos(regs);
+  const bool critical = CriticalErrorRaised();
   RemoveTrap();
+  if (critical) {
+    Status = SpaceCriticalError;
+    return;
+  }
   if (Failed(regs) || regs.ax == 0x7300) {
-    Status = 1;
+    Status = SpaceNotAnswered;
     return;
   }
   SectorsPerCluster = PeekLong(info, 0x04);
   BytesPerSector = PeekLong(info, 0x08);
   FreeClusters = PeekLong(info, 0x0C);
   TotalClusters = PeekLong(info, 0x10);
-  Status = 0;
+  Status = SpaceAnswered;
 }

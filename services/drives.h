@@ -6,24 +6,43 @@
 
 #include <cstdint>
 
-// Status 0: Removable and Remote are valid (-1 true, 0 false); 1: DOS older
-// than 3.10; -1: DOS does not know the drive.
+// DriveKind's Status.
+constexpr int16_t KindAnswered = 0;   // Removable and Remote are valid
+constexpr int16_t KindDosTooOld = 1;  // DOS older than 3.10
+constexpr int16_t KindNoDrive = -1;   // DOS does not know the drive
+// The letter is a second name of a drive that another letter owns now (B: of
+// a machine with one floppy drive): DOS is asked nothing more about it.
+constexpr int16_t KindSecondLetter = 2;
+
+// ProbeDrive's Status.
+constexpr int16_t ProbeAnswered = 0;
+constexpr int16_t ProbeCriticalError = 1;  // not ready, unreadable medium
+constexpr int16_t ProbeNotReadyCode = 2;   // critical-error code 15h or 5Ch
+constexpr int16_t ProbeNoDrive = 3;        // failed without a critical error
+
+// ExtendedFreeSpace's Status.
+constexpr int16_t SpaceAnswered = 0;
+constexpr int16_t SpaceNotAnswered = 1;  // not offered, or the call failed
+// The drive raised a critical error: whatever DOS answered after the trap's
+// Ignore is not the drive's, and asking again would reach the drive again.
+constexpr int16_t SpaceCriticalError = 2;
+
+// Removable and Remote are -1 for true, 0 for false.
 void DriveKind(const char* Drive, int16_t& Removable, int16_t& Remote,
                int16_t& Status);
 
-// Status 0 when DOS answers a current-directory query for the drive; 1, 2 or
-// 3 when it does not (a critical error; a not-ready code; no such drive).
+// ProbeAnswered when DOS answers a current-directory query for the drive.
 void ProbeDrive(const char* Drive, int16_t& Status);
 
 // DOS function 36h. The four words are unsigned quantities; SectorsPerCluster
-// is -1 (FFFFh) for an invalid drive.
+// is -1 (FFFFh) for an invalid drive and for one that raised a critical error
+// (DOS told to ignore it answers with figures that are not the drive's).
 void DiskSpace(const char* Drive, int16_t& FreeClusters,
                int16_t& TotalClusters, int16_t& BytesPerSector,
                int16_t& SectorsPerCluster);
 
-// DOS function 7303h, the free space with 32-bit counts. Status 0 when DOS
-// offered it; non-zero when the call is not supported or failed, and then the
-// counts are not written.
+// DOS function 7303h, the free space with 32-bit counts. SpaceAnswered when
+// DOS offered it; otherwise the counts are not written.
 void ExtendedFreeSpace(const char* Drive, uint32_t& FreeClusters,
                        uint32_t& TotalClusters, uint32_t& BytesPerSector,
                        uint32_t& SectorsPerCluster, int16_t& Status);

@@ -50,5 +50,7 @@ int main(int argc, char** argv) {
   const scenario::RunResult Result = scenario::RunScenario(Fixture);
   std::fputs(scenario::FormatRun(Result, Attributes).c_str(), stdout);
   if (Result.promptReached) std::printf("note: DOS's critical-error prompt was reached\n");
+  if (Result.diskettePromptReached)
+    std::printf("note: DOS's \"Insert diskette\" prompt was reached\n");
   return Result.ended ? 0 : 1;
 }

@@ -61,6 +61,19 @@ bool ApplyDriveFlags(const std::vector<std::string>& Words, size_t From,
   return true;
 }
 
+// A floppy drive without a diskette, as DOS with its own disk driver meets
+// it: the current directory is answered from what DOS keeps, while the
+// free-space query reaches the drive and fails ("general failure"). Told to
+// ignore that, DOS goes on with the figures of an empty 1.44 MB diskette.
+emu::DriveFixture NoMedium() {
+  emu::DriveFixture Drive = emu::DriveFixture::Fixed(512, 1, 2847, 2847);
+  emu::CriticalError Error;
+  Error.code = 0x0C;
+  Error.ignoreAllowed = true;
+  Drive.errorOnFreeSpace = Error;
+  return Drive;
+}
+
 bool ParseDrive(const std::vector<std::string>& Words, Fixture& Result, std::string& Fault) {
   if (Words.size() < 3 || Words[1].size() != 1) {
     Fault = "expected: drive LETTER KIND ...";
@@ -79,6 +92,9 @@ bool ParseDrive(const std::vector<std::string>& Words, Fixture& Result, std::str
     if (Words.size() >= 4 && Words[3] == "not-ready") {
       Drive.present = true;
       FlagsFrom = 3;
+    } else if (Words.size() >= 4 && Words[3] == "no-medium") {
+      Drive = NoMedium();
+      FlagsFrom = 4;
     } else if (ParseNumbers(Words, 3, 4, 0xFFFFFFFFull, Values)) {
       Drive = emu::DriveFixture::Fixed(static_cast<uint32_t>(Values[0]),
                                        static_cast<uint32_t>(Values[1]),
@@ -199,6 +215,14 @@ bool ParseLine(const std::string& Line, Fixture& Result, std::string& Fault) {
   if (Keyword == "drive") return ParseDrive(Words, Result, Fault);
   if (Keyword == "clock") return ParseClock(Words, Result, Fault);
   if (Keyword == "key") return ParseKey(Words, Result, Fault);
+  if (Keyword == "floppy-drives") {
+    if (Words.size() == 2 && (Words[1] == "1" || Words[1] == "2")) {
+      Result.config.oneFloppyDrive = Words[1] == "1";
+      return true;
+    }
+    Fault = "expected: floppy-drives 1 | floppy-drives 2";
+    return false;
+  }
   if (Keyword == "screen") {
     if (Words.size() == 2 && Words[1] == "blank") {
       Result.screen = UserScreen::Blank;
@@ -290,6 +314,12 @@ Numbers are decimal, or hexadecimal after 0x.
   drive L removable not-ready      a removable drive with no medium: its probe
                                    (47h) and free-space queries raise a
                                    critical error (not ready)
+  drive L removable no-medium      a floppy drive with no diskette, as DOS with
+                                   its own disk driver meets it: the probe (47h)
+                                   passes; the free-space queries raise a
+                                   critical error (0Ch, general failure) that
+                                   may be ignored, and then answer with an
+                                   empty 1.44 MB diskette (512 1 2847 2847)
   drive L bytes TOTAL FREE [flags] a fixed drive by byte counts (exact through
                                    7303h; see dos)
   flags: remote                    a network drive
@@ -297,6 +327,16 @@ Numbers are decimal, or hexadecimal after 0x.
          space-fails               the free-space query fails (a critical
                                    error that may not be ignored)
          not-ready                 as above, on any drive kind
+  floppy-drives 1 | floppy-drives 2
+                                   the machine's floppy drives (default 2:
+                                   A: and B: are drives of their own). With 1,
+                                   B: is a second letter of drive A: (a B: line
+                                   is not used): both answer the drive map
+                                   (440Eh) with the letter that owns the drive
+                                   now (A: at start); any other query of the
+                                   letter that does not own it reaches DOS's
+                                   "Insert diskette" prompt, taken as answered,
+                                   and that letter owns the drive from then on
   clock YYYY-MM-DD HH:MM:SS.hh [step N]
                                    the clock at start; it moves on N hundredths
                                    at every keyboard poll (default 1990-03-05

@@ -131,6 +131,8 @@ RunResult RunScenario(const Fixture& Setup) {
   }
   Result.polls = Machine.KeyboardPolls();
   Result.promptReached = Machine.PromptReached();
+  Result.diskettePromptReached = Machine.DiskettePromptReached();
+  Result.criticalErrors = Machine.CriticalErrors();
   std::string Label = Result.pollLimitHit ? "stopped after " + std::to_string(Setup.pollLimit) +
                                                 " polls"
                                           : "end, exit " + std::to_string(Result.exitCode);
@@ -176,6 +178,10 @@ keyboard poll after the page changed) and once at the end of the run.
   note: DOS's critical-error prompt was reached
                                         a last line, when a critical error got
                                         as far as DOS's own prompt
+  note: DOS's "Insert diskette" prompt was reached
+                                        a last line, when a letter that does
+                                        not own the one floppy drive now was
+                                        asked about (see floppy-drives)
 
 Exit status: 0 when the program ended, 1 when the run was stopped at the poll
 limit, 2 when the arguments or the fixture are at fault.

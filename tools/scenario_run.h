@@ -27,6 +27,8 @@ struct RunResult {
   bool ended = false;         // through DOS function 4Ch
   bool pollLimitHit = false;  // stopped after the fixture's poll limit
   bool promptReached = false; // DOS's own critical-error prompt was raised
+  bool diskettePromptReached = false;  // DOS's "Insert diskette" prompt
+  uint32_t criticalErrors = 0;         // raised by the drives, answered or not
   uint64_t polls = 0;
   std::array<uint8_t, PageBytes> userScreen{};  // the page before the run
   std::vector<Snapshot> snapshots;             // the waits, then the end

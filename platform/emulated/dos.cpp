@@ -11,6 +11,7 @@ constexpr uint16_t ErrorInvalidDrive = 0x0F;
 constexpr uint16_t ErrorBadLength = 0x18;
 constexpr uint16_t ErrorFailOnCritical = 0x53;  // the INT 24h handler said fail
 constexpr int CurrentDrive = 3;                 // C:
+constexpr int FloppyA = 1, FloppyB = 2;
 constexpr int MaxRetries = 1000;
 
 void SetCarry(pc::Regs& r, uint16_t ax) {
@@ -65,28 +66,9 @@ void Machine::Int21(pc::Regs& r) {
     case 0x36:
       FreeSpace(r);
       break;
-    case 0x44: {  // IOCTL: 08h removable, 09h remote
-      const uint8_t sub = pc::Low(r.ax);
-      if (sub != 0x08 && sub != 0x09) {
-        SetCarry(r, ErrorInvalidFunction);
-        break;
-      }
-      const DriveFixture d = Drive(DriveNumber(pc::Low(r.bx)));
-      if (!d.present) {
-        SetCarry(r, ErrorInvalidDrive);
-      } else if (sub == 0x08) {
-        if (d.removableQueryFails) {
-          SetCarry(r, ErrorInvalidFunction);
-        } else {
-          ClearCarry(r);
-          r.ax = d.removable ? 0 : 1;
-        }
-      } else {
-        ClearCarry(r);
-        r.dx = d.remote ? 0x1000 : 0x0802;
-      }
+    case 0x44:
+      Ioctl(r);
       break;
-    }
     case 0x47:
       CurrentDirectory(r);
       break;
@@ -107,6 +89,59 @@ void Machine::Int21(pc::Regs& r) {
       // Unknown functions answer as DOS does for a function it lacks.
       r.ax = pc::Word(pc::High(r.ax), 0);
       break;
+  }
+}
+
+bool Machine::SharesTheFloppy(int letter) const {
+  return config_.oneFloppyDrive && (letter == FloppyA || letter == FloppyB);
+}
+
+int Machine::Reach(int letter) {
+  if (!SharesTheFloppy(letter)) return letter;
+  if (Drive(FloppyA).present && floppyOwner_ != letter) {
+    // "Insert diskette for drive B: and press any key": the user is taken to
+    // change the diskette, and the letter owns the drive from now on.
+    diskettePromptReached_ = true;
+    floppyOwner_ = letter;
+  }
+  return FloppyA;
+}
+
+// IOCTL: 08h removable, 09h remote, 0Eh logical drive map (DOS 3.20 on).
+void Machine::Ioctl(pc::Regs& r) {
+  const uint8_t sub = pc::Low(r.ax);
+  const bool driveMap = sub == 0x0E && (config_.dosMajor > 3 ||
+                                        (config_.dosMajor == 3 && config_.dosMinor >= 20));
+  if (sub != 0x08 && sub != 0x09 && !driveMap) {
+    SetCarry(r, ErrorInvalidFunction);
+    return;
+  }
+  const int letter = DriveNumber(pc::Low(r.bx));
+  if (driveMap) {
+    // The map answers from DOS's tables without reaching the drive: 0 for a
+    // drive with one letter, else the letter that owns it now.
+    const bool shared = SharesTheFloppy(letter);
+    if (!Drive(shared ? FloppyA : letter).present) {
+      SetCarry(r, ErrorInvalidDrive);
+      return;
+    }
+    ClearCarry(r);
+    r.ax = pc::Word(pc::High(r.ax), static_cast<uint8_t>(shared ? floppyOwner_ : 0));
+    return;
+  }
+  const DriveFixture d = Drive(Reach(letter));
+  if (!d.present) {
+    SetCarry(r, ErrorInvalidDrive);
+  } else if (sub == 0x08) {
+    if (d.removableQueryFails) {
+      SetCarry(r, ErrorInvalidFunction);
+    } else {
+      ClearCarry(r);
+      r.ax = d.removable ? 0 : 1;
+    }
+  } else {
+    ClearCarry(r);
+    r.dx = d.remote ? 0x1000 : 0x0802;
   }
 }
 
@@ -172,7 +207,7 @@ bool Machine::FailsCritically(int drive,
 }
 
 void Machine::CurrentDirectory(pc::Regs& r) {
-  const int drive = DriveNumber(pc::Low(r.dx));
+  const int drive = Reach(DriveNumber(pc::Low(r.dx)));
   const DriveFixture d = Drive(drive);
   if (!d.present) {
     SetCarry(r, ErrorInvalidDrive);
@@ -192,7 +227,7 @@ void Machine::CurrentDirectory(pc::Regs& r) {
 }
 
 void Machine::FreeSpace(pc::Regs& r) {
-  const int drive = DriveNumber(pc::Low(r.dx));
+  const int drive = Reach(DriveNumber(pc::Low(r.dx)));
   const DriveFixture d = Drive(drive);
   if (!d.present) {
     r.ax = 0xFFFF;  // BX, CX and DX stay as they were
@@ -230,11 +265,11 @@ void Machine::ExtendedFreeSpace(pc::Regs& r) {
     return;
   }
   const uint8_t letter = At(r.ds, r.dx);
-  const int drive = (letter & 0x1F);
   if (r.cx < 44) {
     SetCarry(r, ErrorBadLength);
     return;
   }
+  const int drive = Reach(letter & 0x1F);
   const DriveFixture d = Drive(drive);
   if (drive < 1 || drive > 26 || !d.present) {
     SetCarry(r, ErrorInvalidDrive);

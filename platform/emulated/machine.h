@@ -76,6 +76,10 @@ struct MachineConfig {
   bool enhancedKeyboard = true;
   bool mouseDriver = false;  // false leaves the INT 33h vector's segment 0
   bool extendedFreeSpace = false;  // DOS 7 and later offer 7303h
+  // One floppy drive: DOS makes B: a second letter of A:. Asking about the
+  // letter that does not own the drive now brings up DOS's prompt to change
+  // diskettes; the drive map query (440Eh) names the owner without it.
+  bool oneFloppyDrive = false;
   std::string commandTail;         // what follows the program's name
 };
 
@@ -144,6 +148,8 @@ class Machine {
   uint64_t MouseCalls() const { return mouseCalls_; }
   bool InterruptsEnabled() const { return interruptsEnabled_; }
   bool PromptReached() const { return promptReached_; }  // DOS's own INT 24h
+  // DOS's "Insert diskette for drive B:" prompt of a one-floppy machine.
+  bool DiskettePromptReached() const { return diskettePromptReached_; }
   uint32_t CriticalErrors() const { return criticalErrors_; }
   pc::FarAddress DefaultCriticalHandler() const { return {0xF000, 0x0024}; }
   pc::FarAddress Vector(uint8_t number);
@@ -168,6 +174,12 @@ class Machine {
   // Raises the drive's critical error, if it has one, through the INT 24h
   // vector; true when DOS's verdict is that the call fails.
   bool FailsCritically(int drive, const std::optional<CriticalError>& error);
+  // The drive a letter names, for a call that reaches the drive: on a
+  // one-floppy machine A: for B: too, after the diskette prompt when the
+  // letter does not own the drive now.
+  int Reach(int letter);
+  bool SharesTheFloppy(int letter) const;
+  void Ioctl(pc::Regs& r);
   void CurrentDirectory(pc::Regs& r);
   void FreeSpace(pc::Regs& r);
   void ExtendedFreeSpace(pc::Regs& r);
@@ -188,6 +200,8 @@ class Machine {
   uint64_t statusReads_ = 0;
   bool interruptsEnabled_ = true;
   bool promptReached_ = false;
+  bool diskettePromptReached_ = false;
+  int floppyOwner_ = 1;  // the letter that owns a shared floppy drive now
   uint32_t criticalErrors_ = 0;
   uint16_t trapCode_ = 0;
   struct Handler {

@@ -191,6 +191,45 @@ TEST(Scenario, DrivesThatAreListed) {
   }
 }
 
+// The letters of a report page's list, from row 7 down to the totals' ruler.
+std::string ListedLetters(const Snapshot& page) {
+  std::string letters;
+  for (int row = 7; row <= 21 && Cells(page, row, 5, 1) == ":"; ++row) letters += Cells(page, row, 4, 2);
+  return letters;
+}
+
+// The floppy drives with the floppy switch, as a DOS with its own disk driver
+// meets them: with one floppy drive B: is a second letter of A:, and asking
+// it would stop at DOS's prompt to change diskettes; an empty drive passes
+// the probe, and its free-space figures after an ignored critical error are
+// those of an empty diskette, not the drive's.
+TEST(Scenario, FloppyDrivesWithTheFloppySwitch) {
+  const struct {
+    const char* name;
+    const char* fixture;
+    const char* listed;
+    uint32_t criticalErrors;
+  } cases[] = {
+      {"one floppy drive", "floppy-drives 1\ndrive A removable 512 1 2847 1000\n", "A:C:", 0},
+      {"no diskette in B:", "drive A removable 512 1 2847 1000\ndrive B removable no-medium\n",
+       "A:C:", 1},
+      {"no diskette in B:, extended free space",
+       "dos 7.10 extended\ndrive A removable 512 1 2847 1000\ndrive B removable no-medium\n",
+       "A:C:", 1},
+      {"a diskette in B:",
+       "drive A removable 512 1 2847 1000\ndrive B removable 512 1 2847 2000\n", "A:B:C:", 0},
+  };
+  for (const auto& c : cases) {
+    const RunResult run =
+        RunText(std::string("tail /F\n") + c.fixture + Drives(1) + "key 0x1C0D at 0\n");
+    EXPECT_TRUE(run.ended) << c.name;
+    EXPECT_FALSE(run.diskettePromptReached) << c.name;
+    EXPECT_FALSE(run.promptReached) << c.name;
+    EXPECT_EQ(ListedLetters(run.snapshots[0]), c.listed) << c.name;
+    EXPECT_EQ(run.criticalErrors, c.criticalErrors) << c.name << ": the drive is asked once";
+  }
+}
+
 TEST(Scenario, DosVersionDecidesWhetherDrivesAreFound) {
   const RunResult old = RunText("dos 3.00\n" + Drives(3) + "key 0x1C0D at 0\n");
   EXPECT_EQ(Cells(old.snapshots[0], 7, 57, 21), "---------   ---------");
@@ -273,6 +312,7 @@ TEST(ScenarioFixture, FaultsNameTheLine) {
       {"clock 1990-13-01 00:00:00.00\n", "line 1: expected: clock YYYY-MM-DD HH:MM:SS.hh [step HUNDREDTHS]"},
       {"key F10 at 3\n", "line 1: expected: key WORD at POLL | key WORD at scan | key WORD before"},
       {"colour\n", "line 1: unknown line 'colour'"},
+      {"floppy-drives 0\n", "line 1: expected: floppy-drives 1 | floppy-drives 2"},
   };
   for (const Case& c : cases) {
     scenario::Fixture fixture;

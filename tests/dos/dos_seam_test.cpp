@@ -69,6 +69,13 @@ TEST(DosSeam, OnDosBox) {
       {"b.probe", "0000"},       {"b.vector-kept", "0001"},
   };
   for (const auto& [name, value] : expected) EXPECT_EQ(seam[name], value) << name;
+  // The logical drive map (440Eh): AL = 0, one letter to each drive, AH kept;
+  // a letter with nothing mounted fails it as an invalid drive.
+  const std::map<std::string, std::string> map = {
+      {"c.map.ax", "4400"}, {"c.map.cf", "0000"}, {"b.map.ax", "4400"}, {"b.map.cf", "0000"},
+      {"a.map.ax", "000F"}, {"a.map.cf", "0001"}, {"y.map.ax", "000F"}, {"y.map.cf", "0001"},
+  };
+  for (const auto& [name, value] : map) EXPECT_EQ(seam[name], value) << name;
   EXPECT_EQ(seam["c.space"], "03E8 07D0 0200 0008 ");
   EXPECT_EQ(seam["y.space"].substr(15), "FFFF ");
 

@@ -135,6 +135,15 @@ void CheckFlagsPassIn() {
 
 void CheckDrive(const char* name, const char* drive) {
   const uint32_t before = Far(Vector(0x24));
+  // The logical drive map as DOS answers it, before the queries ask.
+  pc::Regs map;
+  map.ax = 0x440E;
+  map.bx = static_cast<uint16_t>(drive[0] & 0x1F);
+  pc::Interrupt(0x21, map);
+  report.Text(name);
+  report.Line(".map.ax", map.ax);
+  report.Text(name);
+  report.Line(".map.cf", map.flags & pc::CarryFlag);
   int16_t removable = 0x55, remote = 0x55, status = 0x55;
   DriveKind(drive, removable, remote, status);
   report.Text(name);

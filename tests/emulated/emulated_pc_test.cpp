@@ -329,6 +329,64 @@ TEST(EmulatedPc, CriticalErrorsGoThroughTheVector) {
   }
 }
 
+// With one floppy drive, B: is a second letter of A:. The drive map names the
+// letter that owns the drive now, without a prompt; anything else asked of
+// the other letter brings up DOS's prompt to change diskettes.
+TEST(EmulatedPc, OneFloppyDriveAnswersUnderTwoLetters) {
+  emu::MachineConfig c;
+  c.oneFloppyDrive = true;
+  Bound b(c);
+  emu::DriveFixture floppy = emu::DriveFixture::Fixed(512, 1, 2847, 1000);
+  floppy.removable = true;
+  b.m.SetDrive('A', floppy);
+  b.m.SetDrive('C', emu::DriveFixture::Fixed(512, 8, 100, 50));
+  auto map = [](uint8_t drive) { return Call(0x21, 0x440E, drive); };
+  EXPECT_FALSE(Carry(map(1)));
+  EXPECT_EQ(pc::Low(map(1).ax), 1);
+  EXPECT_EQ(pc::Low(map(2).ax), 1);
+  EXPECT_EQ(pc::Low(map(3).ax), 0) << "a drive with one letter";
+  EXPECT_EQ(pc::Low(map(0).ax), 0) << "the current drive, C:";
+  EXPECT_TRUE(Carry(map(5)));
+  EXPECT_EQ(map(5).ax, 0x0F);
+  EXPECT_FALSE(b.m.DiskettePromptReached());
+
+  EXPECT_EQ(Call(0x21, 0x3600, 0, 1).bx, 1000);
+  EXPECT_FALSE(b.m.DiskettePromptReached()) << "A: owns the drive";
+  EXPECT_EQ(Call(0x21, 0x4408, 2).ax, 0);
+  EXPECT_TRUE(b.m.DiskettePromptReached());
+  EXPECT_EQ(pc::Low(map(1).ax), 2) << "B: owns the drive now";
+  EXPECT_EQ(pc::Low(map(2).ax), 2);
+  EXPECT_EQ(Call(0x21, 0x3600, 0, 2).bx, 1000) << "the same diskette";
+}
+
+TEST(EmulatedPc, DriveMapByDosVersionAndFloppyDrives) {
+  struct Case {
+    const char* name;
+    uint8_t major, minor;
+    bool oneFloppy, floppyA;
+    uint8_t drive;
+    bool carry;
+    uint16_t ax;  // AL alone when the carry is clear
+  } cases[] = {
+      {"DOS 3.10 lacks it", 3, 10, true, true, 1, true, 0x01},
+      {"DOS 3.20 has it", 3, 20, true, true, 2, false, 0x01},
+      {"two floppy drives", 6, 22, false, true, 1, false, 0x00},
+      {"B: of two, no drive", 6, 22, false, true, 2, true, 0x0F},
+      {"one floppy drive, none in A:", 6, 22, true, false, 2, true, 0x0F},
+  };
+  for (const Case& k : cases) {
+    emu::MachineConfig c;
+    c.dosMajor = k.major;
+    c.dosMinor = k.minor;
+    c.oneFloppyDrive = k.oneFloppy;
+    Bound b(c);
+    if (k.floppyA) b.m.SetDrive('A', emu::DriveFixture::Fixed(512, 1, 2847, 2847));
+    const pc::Regs r = Call(0x21, 0x440E, k.drive);
+    EXPECT_EQ(Carry(r), k.carry) << k.name;
+    EXPECT_EQ(k.carry ? r.ax : pc::Low(r.ax), k.ax) << k.name;
+  }
+}
+
 TEST(EmulatedPc, FromBytesKeepsCountsExact) {
   struct Case {
     uint64_t total, free;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "services/drives.h"
 #include "tests/services/emulated_screen.h"
@@ -22,6 +23,16 @@ emu::DriveFixture NotReadyFloppy() {
   d.errorOnDirectory = emu::CriticalError{};  // 02h, not ready, no ignore
   d.errorOnFreeSpace = emu::CriticalError{};
   return d;
+}
+
+struct Space {
+  int16_t free = 0, total = 0, bytes = 0, sectors = 0;
+};
+
+Space DiskSpaceOf(const char* drive) {
+  Space s;
+  DiskSpace(drive, s.free, s.total, s.bytes, s.sectors);
+  return s;
 }
 
 bool Same(pc::FarAddress a, pc::FarAddress b) {
@@ -89,6 +100,55 @@ TEST_F(DriveTest, DriveKindByVersionAndDrive) {
   }
 }
 
+// On a machine with one floppy drive B: is a second letter of A:; asked
+// about anything but the drive map, DOS would stop at its prompt to change
+// diskettes. Such a letter is left out after the drive map alone.
+TEST_F(DriveTest, DriveKindLeavesOutASecondLetterOfADrive) {
+  const struct {
+    const char* name;
+    uint8_t major, minor;
+    bool oneFloppy;
+    const char* drive;
+    int16_t status;
+    int16_t removable, remote;  // 99: left as it was
+    bool diskettePrompt;
+  } cases[] = {
+      {"one floppy drive, A: owns it", 6, 22, true, "A:", KindAnswered, -1, 0, false},
+      {"one floppy drive, B:", 6, 22, true, "B:", KindSecondLetter, 99, 99, false},
+      {"one floppy drive, B:, DOS 3.20", 3, 20, true, "B:", KindSecondLetter, 99, 99, false},
+      {"two floppy drives, B:", 6, 22, false, "B:", KindAnswered, -1, 0, false},
+      // Before 3.20 DOS has no drive map: the letter is asked as any other.
+      {"one floppy drive, B:, DOS 3.10", 3, 10, true, "B:", KindAnswered, -1, 0, true},
+  };
+  for (const auto& c : cases) {
+    Use({.dosMajor = c.major, .dosMinor = c.minor, .oneFloppyDrive = c.oneFloppy});
+    m->SetDrive('B', NotReadyFloppy());
+    std::vector<uint16_t> calls;
+    m->onDosCall = [&calls](emu::Machine&, uint16_t ax) { calls.push_back(ax); };
+    int16_t removable = 99, remote = 99, status = 99;
+    DriveKind(c.drive, removable, remote, status);
+    EXPECT_EQ(status, c.status) << c.name;
+    EXPECT_EQ(removable, c.removable) << c.name;
+    EXPECT_EQ(remote, c.remote) << c.name;
+    EXPECT_EQ(m->DiskettePromptReached(), c.diskettePrompt) << c.name;
+    if (c.status == KindSecondLetter) {
+      ASSERT_FALSE(calls.empty());
+      EXPECT_EQ(calls.back(), 0x440E) << c.name << ": nothing asked after the map";
+    }
+  }
+
+  // Once B: has been used, it owns the drive and A: is the second letter.
+  Use({.oneFloppyDrive = true});
+  m->SetDrive('A', emu::DriveFixture::Fixed(512, 1, 2847, 1000));
+  DiskSpaceOf("B:");
+  ASSERT_TRUE(m->DiskettePromptReached());
+  int16_t removable = 99, remote = 99, status = 99;
+  DriveKind("A:", removable, remote, status);
+  EXPECT_EQ(status, KindSecondLetter);
+  DriveKind("B:", removable, remote, status);
+  EXPECT_EQ(status, KindAnswered);
+}
+
 // Only the first character names the drive, by its code AND 1Fh.
 TEST_F(DriveTest, DriveNamesByTheirFirstCharacter) {
   Use();
@@ -150,16 +210,6 @@ TEST_F(DriveTest, ProbeDriveOnReadyAndMissingDrives) {
   EXPECT_EQ(status, 0);
 }
 
-struct Space {
-  int16_t free = 0, total = 0, bytes = 0, sectors = 0;
-};
-
-Space DiskSpaceOf(const char* drive) {
-  Space s;
-  DiskSpace(drive, s.free, s.total, s.bytes, s.sectors);
-  return s;
-}
-
 TEST_F(DriveTest, DiskSpaceWordsAreUnsigned) {
   Use();
   m->SetDrive('D', emu::DriveFixture::Fixed(512, 64, 65535, 40000));
@@ -176,6 +226,28 @@ TEST_F(DriveTest, DiskSpaceWordsAreUnsigned) {
   EXPECT_EQ(DiskSpaceOf("Q:").sectors, -1);
   EXPECT_EQ(DiskSpaceOf("A:").sectors, -1);  // not ready, failed
   EXPECT_GE(m->CriticalErrors(), 1u);
+}
+
+// A floppy drive without a diskette on a DOS with its own disk driver: the
+// probe passes, the free-space query raises a critical error, and after the
+// trap's Ignore DOS answers with the figures of an empty 1.44 MB diskette.
+emu::DriveFixture EmptyFloppyIgnorable() {
+  emu::DriveFixture d = emu::DriveFixture::Fixed(512, 1, 2847, 2847);
+  d.removable = true;
+  d.errorOnFreeSpace = emu::CriticalError{.code = 0x0C, .ignoreAllowed = true};
+  return d;
+}
+
+TEST_F(DriveTest, DiskSpaceAfterACriticalErrorIsNoAnswer) {
+  Use();
+  m->SetDrive('B', EmptyFloppyIgnorable());
+  int16_t probe = 99;
+  ProbeDrive("B:", probe);
+  EXPECT_EQ(probe, ProbeAnswered);
+  const Space b = DiskSpaceOf("B:");
+  EXPECT_EQ(m->CriticalErrors(), 1u);
+  EXPECT_EQ(b.sectors, -1) << "the figures given after Ignore are not the drive's";
+  EXPECT_EQ(DiskSpaceOf("C:").sectors, 8) << "the next query starts from a clean record";
 }
 
 struct Extended {
@@ -204,6 +276,16 @@ TEST_F(DriveTest, ExtendedFreeSpaceWhenOffered) {
     EXPECT_NE(e.status, 0) << failing;
     EXPECT_EQ(e.total, 7u) << failing;
   }
+}
+
+TEST_F(DriveTest, ExtendedFreeSpaceAfterACriticalErrorIsNoAnswer) {
+  Use({.extendedFreeSpace = true});
+  m->SetDrive('B', EmptyFloppyIgnorable());
+  const Extended b = ExtendedOf("B:");
+  EXPECT_EQ(m->CriticalErrors(), 1u);
+  EXPECT_EQ(b.status, SpaceCriticalError);
+  EXPECT_EQ(b.total, 7u);
+  EXPECT_EQ(ExtendedOf("C:").status, SpaceAnswered);
 }
 
 TEST_F(DriveTest, ExtendedFreeSpaceNotOffered) {

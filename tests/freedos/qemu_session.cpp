@@ -122,17 +122,19 @@ bool MakeDisk(const fs::path& root, const HarnessRun& run, std::string& log) {
   if (!WriteFile(root / "SCRIPT.TXT", harness::Script(run.program, run.tail, run.steps)))
     return false;
   std::string files = Quote((root / "SCRIPT.TXT").string());
-  for (const std::string& program : {std::string("HARNESS.COM"), std::string("QEXIT.COM"),
-                                     run.program})
-    files += " " + Quote(harness::ProgramPath(program));
+  std::vector<std::string> programs = {"HARNESS.COM", "QEXIT.COM"};
+  if (run.program.find('\\') == std::string::npos) programs.push_back(run.program);
+  for (const std::string& program : programs) files += " " + Quote(harness::ProgramPath(program));
   for (const auto& [name, bytes] : run.machine.fillers) {
     const fs::path filler = root / name;
     std::ofstream(filler, std::ios::binary).close();
     fs::resize_file(filler, bytes);
     files += " " + Quote(filler.string());
   }
-  const bool copied = Shell("mcopy -i " + image + " " + files + " ::/", log);
+  bool copied = Shell("mcopy -i " + image + " " + files + " ::/", log);
   for (const auto& filler : run.machine.fillers) fs::remove(root / filler.first);
+  for (const std::string& tree : run.machine.trees)
+    copied = copied && Shell("mcopy -s -i " + image + " " + Quote(tree) + "/* ::/", log);
   return copied;
 }
 

@@ -25,6 +25,9 @@ struct Machine {
   SecondFloppy secondFloppy = SecondFloppy::None;
   // The files on B:'s medium: name, content.
   std::vector<std::pair<std::string, std::string>> floppyFiles;
+  // Host folders whose contents go onto C:'s root, subfolders and all (an
+  // unpacked package).
+  std::vector<std::string> trees;
 };
 
 // Empty when qemu and the disk tools can be run; otherwise what is missing.
@@ -39,6 +42,8 @@ struct DiskCount {
 
 struct HarnessRun {
   Machine machine;
+  // A built program, copied to C:'s root; or a DOS path (C:\BIN\X.COM) to
+  // one that a tree brings.
   std::string program = "DRIVOLUX.COM";
   std::string tail;
   std::vector<std::string> steps;  // "K 1 4400", as HARNESS.COM reads them

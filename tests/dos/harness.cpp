@@ -31,6 +31,8 @@ extern uint16_t harness_old16[2];
 extern uint16_t harness_old10[2];
 extern uint16_t harness_child_low, harness_child_high;
 extern uint32_t harness_foreign;
+extern uint16_t harness_critical;
+void harness_hook24();
 extern char __stack_top[];
 uint32_t HarnessKeyboard(uint32_t function);
 void HarnessVideo();
@@ -164,8 +166,23 @@ harness_hook10:
 7:      popw    %bp
         ljmpw   *%cs:harness_old10
 
+// The harness's own critical-error handler, while it asks DOS about the
+// drives: it keeps DI and fails the call where DOS allows that, else ignores
+// the error. A failed call leaves DOS as it was, for the child to find the
+// drive as a user's program would.
+        .globl  harness_hook24
+harness_hook24:
+        movw    %di, %cs:harness_critical
+        movb    $3, %al
+        testb   $0x08, %ah
+        jnz     8f
+        movb    $0, %al
+8:      iretw
+
         .data
         .balign 4
+        .globl  harness_critical
+harness_critical:       .word 0
         .globl  harness_old16, harness_old10, harness_child_low, harness_child_high
         .globl  harness_foreign
 harness_old16:  .word 0, 0
@@ -258,21 +275,13 @@ uint32_t Long(const uint8_t* at) {
   return at[0] | (uint32_t{at[1]} << 8) | (uint32_t{at[2]} << 16) | (uint32_t{at[3]} << 24);
 }
 
-// Functions 36h and 7303h under the seam's critical-error trap, which
-// answers Ignore: an empty drive must not stop the run with a prompt.
+// Functions 7303h and 36h under the harness's critical-error handler: an
+// empty drive must not stop the run with a prompt.
 void RecordSpace(uint8_t drive, harness::DriveFacts& facts) {
   const pc::FarAddress old24 = Vector(0x24);
-  SetVector(0x24, pc::TrapHandler());
-  pc::SetTrapCode(0);
-  pc::Regs space;
-  space.ax = 0x3600;
-  space.dx = drive;
-  pc::Interrupt(0x21, space);
-  facts.spaceAx = space.ax;
-  facts.spaceBx = space.bx;
-  facts.spaceCx = space.cx;
-  facts.spaceDx = space.dx;
-
+  SetVector(0x24, {pc::TrapHandler().segment,
+                   dosio::Near(reinterpret_cast<const void*>(&harness_hook24))});
+  harness_critical = 0;
   rootPath[0] = static_cast<char>('A' + drive - 1);
   for (uint8_t& byte : extendedSpace) byte = 0;
   extendedSpace[0] = sizeof extendedSpace;
@@ -291,7 +300,18 @@ void RecordSpace(uint8_t drive, harness::DriveFacts& facts) {
   facts.extendedBytes = Long(extendedSpace + 0x08);
   facts.extendedFree = Long(extendedSpace + 0x0C);
   facts.extendedTotal = Long(extendedSpace + 0x10);
-  facts.criticalCode = pc::TrapCode();
+  facts.extendedCritical = harness_critical;
+
+  harness_critical = 0;
+  pc::Regs space;
+  space.ax = 0x3600;
+  space.dx = drive;
+  pc::Interrupt(0x21, space);
+  facts.spaceAx = space.ax;
+  facts.spaceBx = space.bx;
+  facts.spaceCx = space.cx;
+  facts.spaceDx = space.dx;
+  facts.spaceCritical = harness_critical;
   SetVector(0x24, old24);
 }
 

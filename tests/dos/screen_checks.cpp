@@ -112,7 +112,9 @@ std::vector<DriveRow> ExpectedRows(const harness::Record& record, char first) {
   std::vector<DriveRow> rows;
   for (int letter = first - 'A'; letter < harness::Letters; ++letter) {
     const harness::DriveFacts& facts = record.drives[letter];
-    if ((facts.remoteFlags & 1) || facts.spaceAx == 0xFFFF || facts.criticalCode != 0) continue;
+    if ((facts.remoteFlags & 1) || facts.spaceAx == 0xFFFF ||
+        facts.spaceCritical != 0 || facts.extendedCritical != 0)
+      continue;
     int64_t total = 0, free = 0;
     if (!(facts.extendedFlags & 1) && facts.extendedAx != 0x7300) {
       const int64_t cluster = int64_t{facts.extendedBytes} * facts.extendedSectors;

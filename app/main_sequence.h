@@ -29,8 +29,10 @@ constexpr int16_t DateTimeLineSize = 32;     // 28 or 29 characters
 constexpr int16_t VersionLineSize = 80;
 
 // Fixed texts (code page 437).
-constexpr const char* ProductTitle = "Drivolux 1.0";
-constexpr const char* VersionLabel = "Version 1.0";
+// DRIVOLUX_VERSION is the build's version number ("1.0"), defined once for
+// every build of the program.
+constexpr const char* ProductTitle = "Drivolux " DRIVOLUX_VERSION;
+constexpr const char* VersionLabel = "Version " DRIVOLUX_VERSION;
 constexpr const char* ReleaseLabel = "Dec 1990";
 constexpr const char* BlockChar = "\xFE";
 constexpr const char* ScaleText =

@@ -65,23 +65,11 @@ std::string MountCommand(const Mount& mount, const std::string& path) {
 
 }  // namespace
 
-std::string ProgramPath(const std::string& file) {
-  if (file == "DRIVOLUX.COM") return std::string(DRIVOLUX_COM_DIR) + "/" + file;
-  return std::string(DOS_TEST_PROGRAM_DIR) + "/" + file;
-}
-
 std::string Missing() {
   if (std::system("command -v dosbox >/dev/null 2>&1") != 0)
     return "dosbox is not installed: the DOS end-to-end tests need Debian's "
            "'dosbox' package (apt-get install dosbox)";
   return "";
-}
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 Outcome Run(const Session& session) {
@@ -145,17 +133,12 @@ HarnessOutcome RunHarness(const HarnessRun& run) {
   Session session = run.session;
   session.programs.push_back("HARNESS.COM");
   session.programs.push_back(run.program);
-  std::string script = run.program + "\r\n" + run.tail + "\r\n";
-  for (const std::string& step : run.steps) script += step + "\r\n";
-  session.files.emplace_back("SCRIPT.TXT", script);
+  session.files.emplace_back("SCRIPT.TXT", harness::Script(run.program, run.tail, run.steps));
   session.command = "HARNESS.COM SCRIPT.TXT RECORD.BIN";
 
   result.outcome = Run(session);
-  const std::string bytes = ReadText(result.outcome.folder + "/RECORD.BIN");
-  if (bytes.size() == sizeof result.record) {
-    std::memcpy(&result.record, bytes.data(), sizeof result.record);
-    result.haveRecord = std::memcmp(result.record.magic, "DVXH", 4) == 0;
-  }
+  result.haveRecord =
+      harness::ParseRecord(ReadText(result.outcome.folder + "/RECORD.BIN"), result.record);
   return result;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/dos/harness_record.h"
+#include "tests/dos/harness_run.h"
 
 namespace dosbox {
 
@@ -57,10 +58,7 @@ struct HarnessOutcome {
 
 HarnessOutcome RunHarness(const HarnessRun& run);
 
-// Reads a whole file; empty when it cannot.
-std::string ReadText(const std::string& path);
-
-// Where the test programs and DRIVOLUX.COM were built.
-std::string ProgramPath(const std::string& file);
+using harness::ProgramPath;
+using harness::ReadText;
 
 }  // namespace dosbox

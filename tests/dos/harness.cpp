@@ -12,6 +12,11 @@
 // The hooks only copy memory and count: DOS is not re-entrant while the child
 // is inside a keyboard or video call. Everything is written to the record file
 // after the child has ended.
+//
+// Only the child's own calls count and get keys: a DOS may check the keyboard
+// for Ctrl+C from inside its functions (and read a key that is waiting). The
+// caller's code segment on the interrupt frame tells them apart: the child's
+// code lies in the memory block DOS gives it, which is the largest free one.
 #include <cstdint>
 
 #include "platform/pc.h"
@@ -24,6 +29,10 @@ void harness_hook16();
 void harness_hook10();
 extern uint16_t harness_old16[2];
 extern uint16_t harness_old10[2];
+extern uint16_t harness_child_low, harness_child_high;
+extern uint32_t harness_foreign;
+extern uint16_t harness_critical;
+void harness_hook24();
 extern char __stack_top[];
 uint32_t HarnessKeyboard(uint32_t function);
 void HarnessVideo();
@@ -94,6 +103,19 @@ harness_exec:
         popw    %ds
         .endm
 
+        // Goes on only for a caller whose code segment lies in the child's
+        // memory; any other caller goes to Other with every register kept.
+        .macro  CHILD_ONLY other
+        pushw   %bp
+        movw    %sp, %bp
+        movw    4(%bp), %bp
+        cmpw    %cs:harness_child_low, %bp
+        jb      \other
+        cmpw    %cs:harness_child_high, %bp
+        jae     \other
+        popw    %bp
+        .endm
+
         .globl  harness_hook16
 harness_hook16:
         cmpb    $0x01, %ah
@@ -105,7 +127,8 @@ harness_hook16:
         cmpb    $0x10, %ah
         je      1f
         ljmpw   *%cs:harness_old16
-1:      ENTER_OURS
+1:      CHILD_ONLY 4f
+        ENTER_OURS
         movzbl  %ah, %eax
         pushl   %eax
         calll   HarnessKeyboard
@@ -122,22 +145,51 @@ harness_hook16:
         andw    $0xFFBF, 36(%bp)
         popal
         iretw
+4:      popw    %bp
+        cmpb    $0x01, %ah
+        je      5f
+        cmpb    $0x11, %ah
+        jne     6f
+5:      addl    $1, %cs:harness_foreign
+6:      ljmpw   *%cs:harness_old16
 
         .globl  harness_hook10
 harness_hook10:
         cmpb    $0x01, %ah
         jne     3f
+        CHILD_ONLY 7f
         ENTER_OURS
         calll   HarnessVideo
         LEAVE_OURS
         popal
 3:      ljmpw   *%cs:harness_old10
+7:      popw    %bp
+        ljmpw   *%cs:harness_old10
+
+// The harness's own critical-error handler, while it asks DOS about the
+// drives: it keeps DI and fails the call where DOS allows that, else ignores
+// the error. A failed call leaves DOS as it was, for the child to find the
+// drive as a user's program would.
+        .globl  harness_hook24
+harness_hook24:
+        movw    %di, %cs:harness_critical
+        movb    $3, %al
+        testb   $0x08, %ah
+        jnz     8f
+        movb    $0, %al
+8:      iretw
 
         .data
         .balign 4
-        .globl  harness_old16, harness_old10
+        .globl  harness_critical
+harness_critical:       .word 0
+        .globl  harness_old16, harness_old10, harness_child_low, harness_child_high
+        .globl  harness_foreign
 harness_old16:  .word 0, 0
 harness_old10:  .word 0, 0
+harness_foreign:        .long 0
+harness_child_low:      .word 0
+harness_child_high:     .word 0
 exec_esp:       .long 0
 exec_ss:        .word 0
 hook_ss:        .word 0
@@ -216,17 +268,69 @@ void Happened(uint16_t event) {
 
 uint32_t Far(pc::FarAddress at) { return (uint32_t{at.segment} << 16) | at.offset; }
 
+char rootPath[4] = "?:\\";
+uint8_t extendedSpace[44];
+
+uint32_t Long(const uint8_t* at) {
+  return at[0] | (uint32_t{at[1]} << 8) | (uint32_t{at[2]} << 16) | (uint32_t{at[3]} << 24);
+}
+
+// Functions 7303h and 36h under the harness's critical-error handler: an
+// empty drive must not stop the run with a prompt.
+void RecordSpace(uint8_t drive, harness::DriveFacts& facts) {
+  const pc::FarAddress old24 = Vector(0x24);
+  SetVector(0x24, {pc::TrapHandler().segment,
+                   dosio::Near(reinterpret_cast<const void*>(&harness_hook24))});
+  harness_critical = 0;
+  rootPath[0] = static_cast<char>('A' + drive - 1);
+  for (uint8_t& byte : extendedSpace) byte = 0;
+  extendedSpace[0] = sizeof extendedSpace;
+  pc::Regs extended;
+  extended.ax = 0x7303;
+  extended.ds = dosio::DataSegment();
+  extended.dx = dosio::Near(rootPath);
+  extended.es = dosio::DataSegment();
+  extended.di = dosio::Near(extendedSpace);
+  extended.cx = sizeof extendedSpace;
+  extended.flags = pc::CarryFlag;
+  pc::Interrupt(0x21, extended);
+  facts.extendedFlags = extended.flags;
+  facts.extendedAx = extended.ax;
+  facts.extendedSectors = Long(extendedSpace + 0x04);
+  facts.extendedBytes = Long(extendedSpace + 0x08);
+  facts.extendedFree = Long(extendedSpace + 0x0C);
+  facts.extendedTotal = Long(extendedSpace + 0x10);
+  facts.extendedCritical = harness_critical;
+
+  harness_critical = 0;
+  pc::Regs space;
+  space.ax = 0x3600;
+  space.dx = drive;
+  pc::Interrupt(0x21, space);
+  facts.spaceAx = space.ax;
+  facts.spaceBx = space.bx;
+  facts.spaceCx = space.cx;
+  facts.spaceDx = space.dx;
+  facts.spaceCritical = harness_critical;
+  SetVector(0x24, old24);
+}
+
 void RecordDrives() {
   for (uint8_t drive = 1; drive <= harness::Letters; ++drive) {
     harness::DriveFacts& facts = record.drives[drive - 1];
-    pc::Regs space;
-    space.ax = 0x3600;
-    space.dx = drive;
-    pc::Interrupt(0x21, space);
-    facts.spaceAx = space.ax;
-    facts.spaceBx = space.bx;
-    facts.spaceCx = space.cx;
-    facts.spaceDx = space.dx;
+    pc::Regs map;
+    map.ax = 0x440E;
+    map.bx = drive;
+    pc::Interrupt(0x21, map);
+    facts.mapFlags = map.flags;
+    facts.mapAx = map.ax;
+    const uint8_t owner = pc::Low(map.ax);
+    if (!(map.flags & pc::CarryFlag) && owner != 0 && owner != drive) {
+      facts.spaceAx = facts.spaceBx = facts.spaceCx = facts.spaceDx = 0xFFFF;
+      facts.extendedFlags = pc::CarryFlag;
+    } else {
+      RecordSpace(drive, facts);
+    }
     pc::Regs removable;
     removable.ax = 0x4408;
     removable.bx = drive;
@@ -418,6 +522,27 @@ extern "C" void HarnessMain() {
   harness_old10[0] = old10.offset;
   harness_old10[1] = old10.segment;
 
+  // The child's memory: the largest free block, found by taking it for a
+  // moment.
+  pc::Regs largest;
+  largest.ax = 0x4800;
+  largest.bx = 0xFFFF;
+  pc::Interrupt(0x21, largest);
+  const uint16_t paragraphs = largest.bx;
+  largest.ax = 0x4800;
+  largest.bx = paragraphs;
+  pc::Interrupt(0x21, largest);
+  if (!(largest.flags & pc::CarryFlag)) {
+    harness_child_low = largest.ax;
+    harness_child_high = static_cast<uint16_t>(largest.ax + paragraphs);
+    pc::Regs release;
+    release.ax = 0x4900;
+    release.es = largest.ax;
+    pc::Interrupt(0x21, release);
+  }
+  record.childLow = harness_child_low;
+  record.childHigh = harness_child_high;
+
   block.environment = 0;
   block.tailOffset = dosio::Near(tail);
   block.tailSegment = psp;
@@ -443,6 +568,7 @@ extern "C" void HarnessMain() {
   record.vector24After = Far(Vector(0x24));
   record.vector16After = Far(Vector(0x16));
   record.stepsDone = currentStep;
+  record.foreignPolls = harness_foreign;
 
   dosio::WriteFile(recordName, &record, sizeof record);
 }

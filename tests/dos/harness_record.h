@@ -12,11 +12,23 @@ constexpr int PageBytes = 4000;  // 80 x 25 cells, character then attribute
 constexpr int MaxSnapshots = 8;
 constexpr int MaxSteps = 16;
 
-// What DOS answers for one drive letter before the child runs.
+// What DOS answers for one drive letter before the child runs. A letter that
+// 440Eh names as the second letter of a drive that another letter owns now
+// (B: on a machine with one floppy drive) is not asked for its free space,
+// which would make DOS ask for a diskette change: its 36h words are all FFFFh
+// and 7303h is marked failed.
 struct [[gnu::packed]] DriveFacts {
   uint16_t spaceAx, spaceBx, spaceCx, spaceDx;  // function 36h
   uint16_t removableFlags, removableAx;         // 4408h
   uint16_t remoteFlags, remoteAx, remoteDx;     // 4409h
+  uint16_t mapFlags, mapAx;                     // 440Eh, the logical drive map
+  // DI of the critical error that 36h raised (answered with Ignore), 0 for
+  // none; the same for 7303h, which is asked first, as the program does.
+  uint16_t spaceCritical;
+  uint16_t extendedCritical;
+  uint16_t extendedFlags, extendedAx;           // 7303h; AX 7300h: not offered
+  uint32_t extendedSectors, extendedBytes;      // per cluster, per sector
+  uint32_t extendedFree, extendedTotal;         // clusters
 };
 
 struct [[gnu::packed]] Screen {
@@ -53,6 +65,12 @@ struct [[gnu::packed]] Record {
   uint32_t vector16After;
   uint32_t vector16Before;
   uint32_t polls;
+  // Keyboard checks that came from elsewhere while the child ran (DOS's own
+  // checks for Ctrl+C from inside its functions): passed on, not counted.
+  uint32_t foreignPolls;
+  // The memory DOS gives the child (segments); a call whose caller's code
+  // segment lies outside it is not the child's.
+  uint16_t childLow, childHigh;
   uint16_t keysDelivered;
   uint16_t stepsDone;
   uint16_t snapshotCount;

@@ -1,0 +1,172 @@
+#include "tests/dos/screen_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "app/usage_report.h"
+#include "services/figure_format.h"
+
+namespace dostest {
+
+uint8_t Cell(const harness::Screen& screen, int row, int column) {
+  return screen.cells[((row - 1) * 80 + column - 1) * 2];
+}
+
+std::string Text(const harness::Screen& screen, int row, int column, int length) {
+  std::string text;
+  for (int index = 0; index < length; ++index)
+    text += static_cast<char>(Cell(screen, row, column + index));
+  return text;
+}
+
+namespace {
+
+constexpr int TitleRow = 2;
+constexpr int DateColumn = 49;  // the date and time line, to column 77 at most
+
+bool ShowsTitleBar(const std::array<uint8_t, scenario::PageBytes>& page) {
+  const char* title = ProductTitle;
+  for (int index = 0; title[index] != '\0'; ++index)
+    if (page[((TitleRow - 1) * 80 + 3 + index) * 2] != static_cast<uint8_t>(title[index]))
+      return false;
+  return true;
+}
+
+bool ShowsAboutWindow(const std::array<uint8_t, scenario::PageBytes>& page) {
+  const char* prompt = "Written by";
+  for (int index = 0; prompt[index] != '\0'; ++index)
+    if (page[((19 - 1) * 80 + 67 - 1 + index) * 2] != static_cast<uint8_t>(prompt[index]))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+// The page as the golden holds it: the date and time of the run masked, and
+// the logo's colours, which are drawn at random from the time of day.
+std::string Golden(scenario::Snapshot shot, const std::string& label) {
+  if (ShowsTitleBar(shot.page))
+    for (int column = DateColumn; column <= 77; ++column)
+      shot.page[((TitleRow - 1) * 80 + column - 1) * 2] = '*';
+  if (ShowsAboutWindow(shot.page))
+    for (int row = LogoRow; row < LogoRow + LogoLines; ++row)
+      for (int column = LogoColumn; column < LogoColumn + LogoWidth; ++column)
+        shot.page[((row - 1) * 80 + column - 1) * 2 + 1] = 0x1F;
+  shot.label = label;
+  return scenario::FormatSnapshot(shot, true);
+}
+
+scenario::Snapshot FromDos(const harness::Screen& screen) {
+  scenario::Snapshot shot;
+  std::memcpy(shot.page.data(), screen.cells, scenario::PageBytes);
+  shot.cursorRow = (screen.cursor >> 8) + 1;
+  shot.cursorColumn = (screen.cursor & 0xFF) + 1;
+  shot.cursorShape = screen.shape;
+  return shot;
+}
+
+// Compares a build's screens with the golden, naming the first line that
+// differs; the whole text is kept next to the run for a closer look.
+void ExpectSameText(const std::string& actual, const std::string& golden,
+                    const std::string& name, const std::string& build,
+                    const std::string& runDir) {
+  const std::string kept = runDir + "/" + name + "." + build + ".txt";
+  std::ofstream(kept) << actual;
+  if (actual == golden) return;
+  std::istringstream a(actual), g(golden);
+  std::string lineA, lineG;
+  int line = 0;
+  while (true) {
+    ++line;
+    const bool moreA = static_cast<bool>(std::getline(a, lineA));
+    const bool moreG = static_cast<bool>(std::getline(g, lineG));
+    if (!moreA && !moreG) break;
+    if (moreA != moreG || lineA != lineG) {
+      ADD_FAILURE() << build << " screens differ from the golden " << name << ".txt at line "
+                    << line << "\n  " << build << ": " << lineA << "\n  golden: " << lineG
+                    << "\n(all of it in " << kept << ")";
+      return;
+    }
+  }
+}
+
+// The screen and the machine as the user left them: every cell, the INT 24h
+// and INT 16h vectors, the cursor on row 24, and exit code 0.
+void ExpectHandedBack(const harness::Record& record) {
+  EXPECT_EQ(record.execFlags & 1, 0) << "EXEC failed with " << record.execAx;
+  EXPECT_EQ(record.exitCode, 0) << "exit code and ending";
+  EXPECT_EQ(std::memcmp(record.before.cells, record.after.cells, harness::PageBytes), 0);
+  EXPECT_EQ(record.after.cursor >> 8, 23) << "row 24";
+  EXPECT_EQ(record.after.cursor & 0xFF, 0) << "column 1";
+  EXPECT_EQ(record.vector24After, record.vector24Before);
+  EXPECT_EQ(record.vector16After, record.vector16Before);
+}
+
+// The rows that the report should show for what DOS answered: the letters
+// from First on that DOS knows and that raised no critical error, their bars
+// and figures, from the counts of 7303h where DOS offers it, else of 36h.
+std::vector<DriveRow> ExpectedRows(const harness::Record& record, char first) {
+  std::vector<DriveRow> rows;
+  for (int letter = first - 'A'; letter < harness::Letters; ++letter) {
+    const harness::DriveFacts& facts = record.drives[letter];
+    if ((facts.remoteFlags & 1) || facts.spaceAx == 0xFFFF ||
+        facts.spaceCritical != 0 || facts.extendedCritical != 0)
+      continue;
+    int64_t total = 0, free = 0;
+    if (!(facts.extendedFlags & 1) && facts.extendedAx != 0x7300) {
+      const int64_t cluster = int64_t{facts.extendedBytes} * facts.extendedSectors;
+      total = cluster * facts.extendedTotal;
+      free = cluster * facts.extendedFree;
+    } else {
+      const int64_t cluster = int64_t{facts.spaceCx} * facts.spaceAx;
+      total = cluster * facts.spaceDx;
+      free = cluster * facts.spaceBx;
+    }
+    DriveRow row{static_cast<char>('A' + letter), 0, std::string(21, ' ')};
+    int16_t length = 0;
+    BarLength(total, free, length);
+    row.bar = length;
+    // A drive of 2^31 bytes or more is shown in the unit that keeps its
+    // figures below 1000.
+    const bool large = total >= LargeDriveBytes;
+    auto place = [&](int64_t bytes, int column) {
+      double figure = 0;
+      int16_t unit = 0;
+      if (large) {
+        FigureInUnits(bytes, figure, unit);
+      } else {
+        volatile double megabytes = static_cast<double>(bytes) / 1000000.0;
+        RoundTo(megabytes, 2, figure);
+      }
+      char text[FigureTextSize];
+      FormatFigure(figure, text);
+      for (int index = 0; text[index] != '\0' && column - 57 + index < 21; ++index)
+        row.figures[static_cast<size_t>(column - 57 + index)] = text[index];
+      row.figures.replace(static_cast<size_t>(column + 7 - 57), 2, UnitName[unit]);
+    };
+    place(free, 57);
+    place(total, 69);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::vector<DriveRow> ShownRows(const std::vector<harness::Snapshot>& pages) {
+  std::vector<DriveRow> rows;
+  for (const harness::Snapshot& page : pages) {
+    for (int row = 7; row <= 21; ++row) {
+      const harness::Screen& screen = page.screen;
+      const char letter = static_cast<char>(Cell(screen, row, 4));
+      if (Cell(screen, row, 5) != ':' || letter < 'A' || letter > 'Z') continue;
+      int bar = 0;
+      while (bar < 50 && Cell(screen, row, 7 + bar) == 0xFE) ++bar;
+      rows.push_back({letter, bar, Text(screen, row, 57, 21)});
+    }
+  }
+  return rows;
+}
+
+}  // namespace dostest

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Makes the FreeDOS package into a scratch folder and checks what the FreeDOS
+# package tools and a DOS user get: the listing, the package description and
+# the manual in code page 437 with CR LF line ends.
+# Arguments: make-zip, the source folder, the built DRIVOLUX.COM, the project's version.
+set -euo pipefail
+make_zip=$1 source_dir=$2 com=$3 version=$4
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+zip=$scratch/DRIVOLUX.ZIP
+"$make_zip" "$source_dir" "$com" "$version" "$zip"
+
+# The files, each name in 8.3 upper case so that DOS can hold it as it is.
+files=$(unzip -Z1 "$zip" | grep -v '/$' | sort)
+expected=$(printf '%s\n' APPINFO/DRIVOLUX.LSM BIN/DRIVOLUX.COM DOC/DRIVOLUX/DRIVOLUX.TXT \
+                         SOURCE/DRIVOLUX/SOURCES.ZIP | sort)
+[ "$files" = "$expected" ] || fail "the zip holds"$'\n'"$files"$'\n'"not"$'\n'"$expected"
+unzip -Z1 "$zip" | tr '/' '\n' | grep -v '^$' | grep -Ev '^[A-Z0-9_]{1,8}(\.[A-Z0-9_]{1,3})?$' &&
+  fail "names that are not 8.3 upper case"
+unzip -p "$zip" BIN/DRIVOLUX.COM | cmp -s - "$com" || fail "BIN/DRIVOLUX.COM is not the built program"
+unzip -d "$scratch/src" -q "$zip" SOURCE/DRIVOLUX/SOURCES.ZIP
+sources=$(unzip -Z1 "$scratch/src/SOURCE/DRIVOLUX/SOURCES.ZIP")
+for file in CMakeLists.txt app/main_sequence.h platform/dos/CMakeLists.txt docs/drivolux.1.in; do
+  grep -qxF "$file" <<<"$sources" || fail "SOURCES.ZIP lacks $file"
+done
+
+# Both texts: CR LF at the end of every line and nowhere else.
+crlf_only() {
+  unzip -p "$zip" "$1" >"$scratch/text"
+  [ "$(tail -c 2 "$scratch/text" | od -An -tx1 | tr -d ' ')" = 0d0a ] || fail "$1 does not end in CR LF"
+  [ "$(tr -cd '\n' <"$scratch/text" | wc -c)" = "$(grep -c $'\r$' "$scratch/text")" ] ||
+    fail "$1 has a line without CR LF"
+  [ "$(tr -cd '\r' <"$scratch/text" | wc -c)" = "$(tr -cd '\n' <"$scratch/text" | wc -c)" ] ||
+    fail "$1 has a CR that does not end a line"
+}
+
+lsm=APPINFO/DRIVOLUX.LSM
+crlf_only "$lsm"
+fields=$(unzip -p "$zip" "$lsm" | tr -d '\r')
+[ "$(head -1 <<<"$fields")" = Begin3 ] && [ "$(tail -1 <<<"$fields")" = End ] || fail "$lsm is not Begin3 ... End"
+for field in Title Version Entered-date Description Keywords Author Maintained-by Primary-site \
+             Platforms Copying-policy; do
+  [ "$(grep -c "^$field:" <<<"$fields")" = 1 ] || fail "$lsm lacks $field, or has it twice"
+done
+[ "$(sed -n 's/^Version: *//p' <<<"$fields")" = "$version" ] || fail "$lsm: not version $version"
+sed -n 's/^Entered-date: *//p' <<<"$fields" | grep -Eqx '[0-9]{4}-[0-9]{2}-[0-9]{2}' || fail "$lsm: Entered-date"
+grep -qx 'Platforms: *DOS' <<<"$fields" || fail "$lsm: Platforms"
+LC_ALL=C grep -q '[^ -~]' <<<"$fields" && fail "$lsm holds more than printable ASCII"
+
+txt=DOC/DRIVOLUX/DRIVOLUX.TXT
+crlf_only "$txt"
+unzip -p "$zip" "$txt" >"$scratch/txt"
+# Code page 437: the bar cell is the byte FE and the ruler is drawn with C4
+# and C5, where UTF-8 would have E2 96 A0 and E2 94 80.
+LC_ALL=C grep -q $'\xfe' "$scratch/txt" && LC_ALL=C grep -q $'\xc4\xc5' "$scratch/txt" ||
+  fail "$txt lacks the code page 437 bar and ruler bytes"
+LC_ALL=C grep -q $'\xe2[\x80-\xbf]' "$scratch/txt" && fail "$txt holds UTF-8 sequences"
+manual=$(iconv -f CP437 -t UTF-8 "$scratch/txt" | tr -d '\r')
+[[ "$manual" == *"DRIVOLUX $version"* ]] || fail "$txt does not name version $version"
+tr -d '\r' <"$scratch/txt" | LC_ALL=C awk 'length > 79 { exit 1 }' ||
+  fail "$txt has lines wider than the DOS screen"
+echo "ok: $(unzip -Z1 "$zip" | wc -l) entries"

@@ -112,10 +112,8 @@ void ReadNumber(const char* Text, double& Value) {
     if (NegativeExponent) Exponent = static_cast<int16_t>(-Exponent);
   }
 
-  const int16_t Scale = static_cast<int16_t>(Exponent - Decimals);
-  double Power = 1;
-  PowerOfTen(static_cast<int16_t>(Scale < 0 ? -Scale : Scale), Power);
-  volatile double Result = Scale < 0 ? Mantissa / Power : Mantissa * Power;
+  double Result = 0;
+  ScaleByPowerOfTen(Mantissa, static_cast<int16_t>(Exponent - Decimals), Result);
   Value = Negative ? -Result : Result;
 }
 

@@ -93,26 +93,14 @@ void PageBreak(int16_t Row) {
 }  // namespace
 
 void RoundTo(double Value, int16_t Places, double& Result) {
-  const int16_t AddendPlaces = static_cast<int16_t>(Places + 1);
-  double Power = 1;
-  volatile double Addend = 0;
-  if (AddendPlaces >= 0) {
-    PowerOfTen(AddendPlaces, Power);
-    Addend = 5.5 / Power;
-  } else {
-    PowerOfTen(static_cast<int16_t>(-AddendPlaces), Power);
-    Addend = 5.5 * Power;
-  }
+  double Addend = 0;
+  ScaleByPowerOfTen(5.5, static_cast<int16_t>(-(Places + 1)), Addend);
   volatile double Shifted = Value + Addend;
-
-  double Scale = 1;
-  const bool Up = Places >= 0;
-  PowerOfTen(static_cast<int16_t>(Up ? Places : -Places), Scale);
-  volatile double Scaled = Up ? Shifted * Scale : Shifted / Scale;
+  double Scaled = 0;
+  ScaleByPowerOfTen(Shifted, Places, Scaled);
   double Whole = 0;
-  FloorOf(static_cast<double>(Scaled), Whole);
-  volatile double Rounded = Up ? Whole / Scale : Whole * Scale;
-  Result = Rounded;
+  FloorOf(Scaled, Whole);
+  ScaleByPowerOfTen(Whole, static_cast<int16_t>(-Places), Result);
 }
 
 void BarLength(int64_t Total, int64_t Free, int16_t& Length) {

@@ -61,3 +61,10 @@ void PowerOfTen(int16_t Exponent, double& Result) {
   if (Negative) Power = 1.0 / Power;
   Result = Power;
 }
+
+void ScaleByPowerOfTen(double Value, int16_t Exponent, double& Result) {
+  double Power = 1;
+  PowerOfTen(static_cast<int16_t>(Exponent < 0 ? -Exponent : Exponent), Power);
+  volatile double Scaled = Exponent < 0 ? Value / Power : Value * Power;
+  Result = Scaled;
+}

@@ -20,10 +20,11 @@ int64_t RoundEven(long double Value) {
   if (!(Value == Value)) return 0;
   if (Value >= Int64Limit) return INT64_MAX;
   if (Value < -Int64Limit) return INT64_MIN;
-  const long double Down = Floor(Value);
-  // Value - Down is exact: Down is Value with its fraction cut off.
-  volatile long double Fraction = Value - Down;
-  int64_t Result = static_cast<int64_t>(Down);
+  // The floor: truncation towards zero, then one down for a negative
+  // fraction. Value minus it is exact: it is Value with its fraction cut off.
+  int64_t Result = static_cast<int64_t>(Value);
+  if (static_cast<long double>(Result) > Value) --Result;
+  volatile long double Fraction = Value - static_cast<long double>(Result);
   if (Fraction > 0.5L) {
     ++Result;
   } else if (Fraction == 0.5L && (Result & 1) != 0) {

@@ -65,14 +65,18 @@ void ConvertInUnits(double Value, const double (&Divisor)[UnitCount], double& Fi
   }
 }
 
-void DriveFigure(int64_t Bytes, bool Large, double& Figure, int16_t& Unit) {
-  if (Large) {
-    FigureInUnits(Bytes, Figure, Unit);
-  } else {
-    volatile double Megabytes = static_cast<double>(Bytes) / BytesPerMegabyte;
-    RoundTo(Megabytes, FigurePlaces, Figure);
-    Unit = 0;
-  }
+// A drive's figure in its row: its megabytes rounded with RoundTo, or for a
+// large drive the unit that keeps it below 1000. The totals always add the
+// megabyte figures, whatever unit a row shows.
+void WriteDriveFigure(int64_t Bytes, bool Large, int16_t Row, int16_t Column, int16_t UnitColumn,
+                      volatile double& Sum) {
+  volatile double Megabytes = static_cast<double>(Bytes) / BytesPerMegabyte;
+  double Figure = 0;
+  RoundTo(Megabytes, FigurePlaces, Figure);
+  Sum = Sum + Figure;
+  int16_t Unit = 0;
+  if (Large) FigureInUnits(Bytes, Figure, Unit);
+  WriteFigureAt(Row, Column, Figure, UnitColumn, UnitName[Unit]);
 }
 
 void PageBreak(int16_t Row) {
@@ -149,21 +153,8 @@ void DrawUsageReport() {
     const char Letter[3] = {static_cast<char>(Shared.DriveLetter[Index]), ':', '\0'};
     PrintAt(Letter, Row, LetterColumn, Shared.AttrBuffer, Page, WriteAtOnce);
 
-    // The totals always add the megabyte figures, whatever unit a row shows.
-    double Figure = 0;
-    int16_t Unit = 0;
-    volatile double Megabytes = static_cast<double>(Free) / BytesPerMegabyte;
-    double Rounded = 0;
-    RoundTo(Megabytes, FigurePlaces, Rounded);
-    FreeTotal = FreeTotal + Rounded;
-    DriveFigure(Free, Large, Figure, Unit);
-    WriteFigureAt(Row, FreeColumn, Figure, FreeUnitColumn, UnitName[Unit]);
-
-    Megabytes = static_cast<double>(Total) / BytesPerMegabyte;
-    RoundTo(Megabytes, FigurePlaces, Rounded);
-    SizeTotal = SizeTotal + Rounded;
-    DriveFigure(Total, Large, Figure, Unit);
-    WriteFigureAt(Row, SizeColumn, Figure, SizeUnitColumn, UnitName[Unit]);
+    WriteDriveFigure(Free, Large, Row, FreeColumn, FreeUnitColumn, FreeTotal);
+    WriteDriveFigure(Total, Large, Row, SizeColumn, SizeUnitColumn, SizeTotal);
 
     int16_t Length = 0;
     BarLength(Total, Free, Length);

@@ -26,9 +26,10 @@ constexpr double BytesPerMegabyte = 1e6;
 constexpr int16_t TotalsForeground = 14;
 constexpr int16_t TotalsBackground = 1;
 
-// Divisors from bytes and from megabytes to each unit.
-constexpr double BytesPerUnit[UnitCount] = {1e6, 1e9, 1e12, 1e15};
-constexpr double MegabytesPerUnit[UnitCount] = {1, 1e3, 1e6, 1e9};
+// The powers of ten from bytes and from megabytes to mb; each further unit
+// is 10^3 of the one before.
+constexpr int16_t BytesPerMegabyteExponent = 6;
+constexpr int16_t UnitStepExponent = 3;
 
 void CellColor(int16_t Cell, int16_t& Foreground) {
   const int16_t* Bar = Shared.BarColor;
@@ -56,10 +57,13 @@ void WriteFigureAt(int16_t Row, int16_t Column, double Figure, int16_t UnitColum
   PrintAt(Unit, Row, UnitColumn, Shared.AttrBuffer, Page, WriteAtOnce);
 }
 
-void ConvertInUnits(double Value, const double (&Divisor)[UnitCount], double& Figure,
-                    int16_t& Unit) {
+// Value divided by 10^Exponent for mb, by 10^3 more for each unit after it
+// (one division each time), until the figure is below 1000 or the unit is
+// the last.
+void ConvertInUnits(double Value, int16_t Exponent, double& Figure, int16_t& Unit) {
   for (Unit = 0; Unit < UnitCount; ++Unit) {
-    volatile double Scaled = Value / Divisor[Unit];
+    double Scaled = 0;
+    ScaleByPowerOfTen(Value, static_cast<int16_t>(-(Exponent + UnitStepExponent * Unit)), Scaled);
     RoundTo(Scaled, FigurePlaces, Figure);
     if (Figure < 1000 || Unit == UnitCount - 1) return;
   }
@@ -125,11 +129,11 @@ void BarLength(int64_t Total, int64_t Free, int16_t& Length) {
 }
 
 void FigureInUnits(int64_t Bytes, double& Figure, int16_t& Unit) {
-  ConvertInUnits(static_cast<double>(Bytes), BytesPerUnit, Figure, Unit);
+  ConvertInUnits(static_cast<double>(Bytes), BytesPerMegabyteExponent, Figure, Unit);
 }
 
 void TotalInUnits(double Megabytes, double& Figure, int16_t& Unit) {
-  ConvertInUnits(Megabytes, MegabytesPerUnit, Figure, Unit);
+  ConvertInUnits(Megabytes, 0, Figure, Unit);
 }
 
 void DrawUsageReport() {

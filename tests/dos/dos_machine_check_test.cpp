@@ -21,6 +21,8 @@ struct Refusal {
   const char* line;       // what the program writes
 };
 
+void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
+
 // The address of Symbol in a link map; 0 when it is not there.
 unsigned long AddressOf(const std::string& map, const std::string& symbol) {
   std::istringstream in(map);

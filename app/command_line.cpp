@@ -26,9 +26,10 @@ bool IsSpacing(char Character) {
 
 bool IsDigit(char Character) { return Character >= '0' && Character <= '9'; }
 
-// Skips what may stand between the characters of a number.
-void SkipSpacing(const char* Text, int16_t& Index) {
-  while (IsSpacing(Text[Index])) ++Index;
+// Passes over what may stand between the characters of a number.
+const char* SkipSpacing(const char* Text) {
+  while (IsSpacing(*Text)) ++Text;
+  return Text;
 }
 
 // The value of the T switch; the one blank or colon right after the T is
@@ -73,70 +74,46 @@ void PrepareCommandTail(const char* Raw, char (&Tail)[CommandTailSize]) {
 }
 
 void ReadNumber(const char* Text, double& Value) {
-  int16_t Index = 0;
-  while (Text[Index] == ' ' || Text[Index] == '\t' || Text[Index] == '\n') ++Index;
-
-  bool Negative = false;
-  if (Text[Index] == '+' || Text[Index] == '-') {
-    Negative = Text[Index] == '-';
-    ++Index;
-  }
+  while (*Text == ' ' || *Text == '\t' || *Text == '\n') ++Text;
+  const bool Negative = *Text == '-';
+  if (Negative || *Text == '+') ++Text;
 
   // The digits are gathered as a whole number and a count of decimals, so
   // that the one division at the end is the only rounding ("2.5" is 25 / 10).
   volatile double Mantissa = 0;
   int16_t Decimals = 0;
-  bool SeenDigit = false;
   bool SeenPoint = false;
-  for (;;) {
-    SkipSpacing(Text, Index);
-    const char Character = Text[Index];
-    if (IsDigit(Character)) {
-      Mantissa = Mantissa * 10.0 + (Character - '0');
+  for (;; ++Text) {
+    Text = SkipSpacing(Text);
+    if (IsDigit(*Text)) {
+      Mantissa = Mantissa * 10.0 + (*Text - '0');
       if (SeenPoint && Decimals < 400) ++Decimals;
-      SeenDigit = true;
-    } else if (Character == '.' && !SeenPoint) {
+    } else if (*Text == '.' && !SeenPoint) {
       SeenPoint = true;
     } else {
       break;
     }
-    ++Index;
   }
-  if (!SeenDigit || Mantissa == 0) {
-    Value = 0;
-    return;
-  }
+  // No digit at all leaves the mantissa 0 too.
+  Value = 0;
+  if (Mantissa == 0) return;
 
   int16_t Exponent = 0;
-  SkipSpacing(Text, Index);
-  if (Text[Index] == 'E' || Text[Index] == 'D' || Text[Index] == 'e' ||
-      Text[Index] == 'd') {
-    ++Index;
-    SkipSpacing(Text, Index);
-    bool NegativeExponent = false;
-    if (Text[Index] == '+' || Text[Index] == '-') {
-      NegativeExponent = Text[Index] == '-';
-      ++Index;
-    }
-    for (;;) {
-      SkipSpacing(Text, Index);
-      if (!IsDigit(Text[Index])) break;
-      if (Exponent < 1000) Exponent = static_cast<int16_t>(Exponent * 10 + (Text[Index] - '0'));
-      ++Index;
+  Text = SkipSpacing(Text);
+  if (*Text == 'E' || *Text == 'D' || *Text == 'e' || *Text == 'd') {
+    Text = SkipSpacing(Text + 1);
+    const bool NegativeExponent = *Text == '-';
+    if (NegativeExponent || *Text == '+') ++Text;
+    for (;; ++Text) {
+      Text = SkipSpacing(Text);
+      if (!IsDigit(*Text)) break;
+      if (Exponent < 1000) Exponent = static_cast<int16_t>(Exponent * 10 + (*Text - '0'));
     }
     if (NegativeExponent) Exponent = static_cast<int16_t>(-Exponent);
   }
 
-  const int16_t Scale = static_cast<int16_t>(Exponent - Decimals);
-  double Power = 1;
-  volatile double Result = Mantissa;
-  if (Scale >= 0) {
-    PowerOfTen(Scale, Power);
-    Result = Mantissa * Power;
-  } else {
-    PowerOfTen(static_cast<int16_t>(-Scale), Power);
-    Result = Mantissa / Power;
-  }
+  double Result = 0;
+  ScaleByPowerOfTen(Mantissa, static_cast<int16_t>(Exponent - Decimals), Result);
   Value = Negative ? -Result : Result;
 }
 

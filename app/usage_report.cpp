@@ -26,9 +26,10 @@ constexpr double BytesPerMegabyte = 1e6;
 constexpr int16_t TotalsForeground = 14;
 constexpr int16_t TotalsBackground = 1;
 
-// Divisors from bytes and from megabytes to each unit.
-constexpr double BytesPerUnit[UnitCount] = {1e6, 1e9, 1e12, 1e15};
-constexpr double MegabytesPerUnit[UnitCount] = {1, 1e3, 1e6, 1e9};
+// The powers of ten from bytes and from megabytes to mb; each further unit
+// is 10^3 of the one before.
+constexpr int16_t BytesPerMegabyteExponent = 6;
+constexpr int16_t UnitStepExponent = 3;
 
 void CellColor(int16_t Cell, int16_t& Foreground) {
   const int16_t* Bar = Shared.BarColor;
@@ -56,23 +57,30 @@ void WriteFigureAt(int16_t Row, int16_t Column, double Figure, int16_t UnitColum
   PrintAt(Unit, Row, UnitColumn, Shared.AttrBuffer, Page, WriteAtOnce);
 }
 
-void ConvertInUnits(double Value, const double (&Divisor)[UnitCount], double& Figure,
-                    int16_t& Unit) {
+// Value divided by 10^Exponent for mb, by 10^3 more for each unit after it
+// (one division each time), until the figure is below 1000 or the unit is
+// the last.
+void ConvertInUnits(double Value, int16_t Exponent, double& Figure, int16_t& Unit) {
   for (Unit = 0; Unit < UnitCount; ++Unit) {
-    volatile double Scaled = Value / Divisor[Unit];
+    double Scaled = 0;
+    ScaleByPowerOfTen(Value, static_cast<int16_t>(-(Exponent + UnitStepExponent * Unit)), Scaled);
     RoundTo(Scaled, FigurePlaces, Figure);
     if (Figure < 1000 || Unit == UnitCount - 1) return;
   }
 }
 
-void DriveFigure(int64_t Bytes, bool Large, double& Figure, int16_t& Unit) {
-  if (Large) {
-    FigureInUnits(Bytes, Figure, Unit);
-  } else {
-    volatile double Megabytes = static_cast<double>(Bytes) / BytesPerMegabyte;
-    RoundTo(Megabytes, FigurePlaces, Figure);
-    Unit = 0;
-  }
+// A drive's figure in its row: its megabytes rounded with RoundTo, or for a
+// large drive the unit that keeps it below 1000. The totals always add the
+// megabyte figures, whatever unit a row shows.
+void WriteDriveFigure(int64_t Bytes, bool Large, int16_t Row, int16_t Column, int16_t UnitColumn,
+                      volatile double& Sum) {
+  volatile double Megabytes = static_cast<double>(Bytes) / BytesPerMegabyte;
+  double Figure = 0;
+  RoundTo(Megabytes, FigurePlaces, Figure);
+  Sum = Sum + Figure;
+  int16_t Unit = 0;
+  if (Large) FigureInUnits(Bytes, Figure, Unit);
+  WriteFigureAt(Row, Column, Figure, UnitColumn, UnitName[Unit]);
 }
 
 void PageBreak(int16_t Row) {
@@ -93,26 +101,14 @@ void PageBreak(int16_t Row) {
 }  // namespace
 
 void RoundTo(double Value, int16_t Places, double& Result) {
-  const int16_t AddendPlaces = static_cast<int16_t>(Places + 1);
-  double Power = 1;
-  volatile double Addend = 0;
-  if (AddendPlaces >= 0) {
-    PowerOfTen(AddendPlaces, Power);
-    Addend = 5.5 / Power;
-  } else {
-    PowerOfTen(static_cast<int16_t>(-AddendPlaces), Power);
-    Addend = 5.5 * Power;
-  }
+  double Addend = 0;
+  ScaleByPowerOfTen(5.5, static_cast<int16_t>(-(Places + 1)), Addend);
   volatile double Shifted = Value + Addend;
-
-  double Scale = 1;
-  const bool Up = Places >= 0;
-  PowerOfTen(static_cast<int16_t>(Up ? Places : -Places), Scale);
-  volatile double Scaled = Up ? Shifted * Scale : Shifted / Scale;
+  double Scaled = 0;
+  ScaleByPowerOfTen(Shifted, Places, Scaled);
   double Whole = 0;
-  FloorOf(static_cast<double>(Scaled), Whole);
-  volatile double Rounded = Up ? Whole / Scale : Whole * Scale;
-  Result = Rounded;
+  FloorOf(Scaled, Whole);
+  ScaleByPowerOfTen(Whole, static_cast<int16_t>(-Places), Result);
 }
 
 void BarLength(int64_t Total, int64_t Free, int16_t& Length) {
@@ -133,11 +129,11 @@ void BarLength(int64_t Total, int64_t Free, int16_t& Length) {
 }
 
 void FigureInUnits(int64_t Bytes, double& Figure, int16_t& Unit) {
-  ConvertInUnits(static_cast<double>(Bytes), BytesPerUnit, Figure, Unit);
+  ConvertInUnits(static_cast<double>(Bytes), BytesPerMegabyteExponent, Figure, Unit);
 }
 
 void TotalInUnits(double Megabytes, double& Figure, int16_t& Unit) {
-  ConvertInUnits(Megabytes, MegabytesPerUnit, Figure, Unit);
+  ConvertInUnits(Megabytes, 0, Figure, Unit);
 }
 
 void DrawUsageReport() {
@@ -161,21 +157,8 @@ void DrawUsageReport() {
     const char Letter[3] = {static_cast<char>(Shared.DriveLetter[Index]), ':', '\0'};
     PrintAt(Letter, Row, LetterColumn, Shared.AttrBuffer, Page, WriteAtOnce);
 
-    // The totals always add the megabyte figures, whatever unit a row shows.
-    double Figure = 0;
-    int16_t Unit = 0;
-    volatile double Megabytes = static_cast<double>(Free) / BytesPerMegabyte;
-    double Rounded = 0;
-    RoundTo(Megabytes, FigurePlaces, Rounded);
-    FreeTotal = FreeTotal + Rounded;
-    DriveFigure(Free, Large, Figure, Unit);
-    WriteFigureAt(Row, FreeColumn, Figure, FreeUnitColumn, UnitName[Unit]);
-
-    Megabytes = static_cast<double>(Total) / BytesPerMegabyte;
-    RoundTo(Megabytes, FigurePlaces, Rounded);
-    SizeTotal = SizeTotal + Rounded;
-    DriveFigure(Total, Large, Figure, Unit);
-    WriteFigureAt(Row, SizeColumn, Figure, SizeUnitColumn, UnitName[Unit]);
+    WriteDriveFigure(Free, Large, Row, FreeColumn, FreeUnitColumn, FreeTotal);
+    WriteDriveFigure(Total, Large, Row, SizeColumn, SizeUnitColumn, SizeTotal);
 
     int16_t Length = 0;
     BarLength(Total, Free, Length);

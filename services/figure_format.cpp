@@ -1,6 +1,6 @@
 #include "services/figure_format.h"
 
-#include "services/numbers.h"
+#include <cstdint>
 
 namespace {
 
@@ -25,39 +25,43 @@ void FormatFigure(double Value, char (&Text)[FigureTextSize]) {
   const bool Negative = Value < 0;
   volatile double Hundredths = (Negative ? -Value : Value) * 100.0;
   // Two decimals, a half rounded away from zero as a number picture does.
-  double Whole = 0;
-  FloorOf(Hundredths, Whole);
-  volatile double Rest = Hundredths - Whole;
-  if (Rest >= 0.5) Whole = Whole + 1;
+  // The whole hundredths are below 10^15, so an integer holds them exactly
+  // and truncation is their floor.
+  const double Exact = Hundredths;
+  int64_t Whole = static_cast<int64_t>(Exact);
+  volatile double Rest = Exact - static_cast<double>(Whole);
+  if (Rest >= 0.5) ++Whole;
 
-  // Digits of the whole hundredths, least significant first; at least three,
-  // so that a value below 1 has its 0 before the point.
-  char Digits[FigureTextSize] = {};
-  int DigitCount = 0;
+  // The text is built from its end: two decimals, the point, the whole
+  // digits (at least one, so that a value below 1 has its 0), the sign, and
+  // then the padding to three integer places or the '%' of a figure that
+  // needs more. The number is divided by ten in four 16-bit parts, most
+  // significant first, which keeps every step within 32-bit integers.
+  const auto Bits = static_cast<uint64_t>(Whole);
+  uint16_t Parts[4] = {static_cast<uint16_t>(Bits >> 48), static_cast<uint16_t>(Bits >> 32),
+                       static_cast<uint16_t>(Bits >> 16), static_cast<uint16_t>(Bits)};
+  char Backwards[FigureTextSize];
+  int Length = 0;
+  bool More = false;
   do {
-    double Quotient = 0;
-    volatile double Tenth = Whole / 10.0;
-    FloorOf(Tenth, Quotient);
-    volatile double Digit = Whole - Quotient * 10.0;
-    Digits[DigitCount++] = static_cast<char>('0' + static_cast<int>(Digit));
-    Whole = Quotient;
-  } while (Whole > 0 || DigitCount < 3);
+    uint32_t Digit = 0;
+    More = false;
+    for (uint16_t& Part : Parts) {
+      const uint32_t Current = Digit << 16 | Part;
+      Part = static_cast<uint16_t>(Current / 10);
+      Digit = Current % 10;
+      More = More || Part != 0;
+    }
+    if (Length == 2) Backwards[Length++] = '.';
+    Backwards[Length++] = static_cast<char>('0' + Digit);
+  } while (More || Length < 4);
 
-  const bool ShowSign = Negative && !(DigitCount == 3 && Digits[0] == '0' &&
-                                      Digits[1] == '0' && Digits[2] == '0');
-  const int WholeDigits = DigitCount - 2;
-  const int Places = WholeDigits + (ShowSign ? 1 : 0);
-
-  int Out = 0;
-  if (Places <= IntegerPlaces) {
-    for (int Pad = Places; Pad < IntegerPlaces; ++Pad) Text[Out++] = ' ';
+  if (Negative && Whole != 0) Backwards[Length++] = '-';
+  if (Length - 3 > IntegerPlaces) {
+    Backwards[Length++] = '%';
   } else {
-    Text[Out++] = '%';
+    while (Length < FigureWidth) Backwards[Length++] = ' ';
   }
-  if (ShowSign) Text[Out++] = '-';
-  for (int Index = DigitCount - 1; Index >= 2; --Index) Text[Out++] = Digits[Index];
-  Text[Out++] = '.';
-  Text[Out++] = Digits[1];
-  Text[Out++] = Digits[0];
-  Text[Out] = '\0';
+  for (int Out = 0; Out < Length; ++Out) Text[Out] = Backwards[Length - 1 - Out];
+  Text[Length] = '\0';
 }

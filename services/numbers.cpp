@@ -2,35 +2,32 @@
 
 namespace {
 
-// From 2^52 (double) or 2^63 (long double) on every representable value is
-// whole, and the conversion to an integer below would overflow.
-constexpr double DoubleWholeFrom = 4503599627370496.0;          // 2^52
+// From 2^63 on every representable long double is whole, and the conversion
+// to an integer below would overflow.
 constexpr long double ExtendedWholeFrom = 9223372036854775808.0L;  // 2^63
 constexpr long double Int64Limit = 9223372036854775808.0L;         // 2^63
 
-template <typename Real>
-Real Floor(Real Value, Real WholeFrom) {
+long double Floor(long double Value) {
   if (!(Value == Value)) return Value;  // not a number
-  if (Value >= WholeFrom || Value <= -WholeFrom) return Value;
+  if (Value >= ExtendedWholeFrom || Value <= -ExtendedWholeFrom) return Value;
   // Truncation towards zero, then one down for a negative fraction.
-  volatile Real Whole = static_cast<Real>(static_cast<int64_t>(Value));
+  volatile long double Whole = static_cast<long double>(static_cast<int64_t>(Value));
   if (Whole > Value) Whole = Whole - 1;
   return Whole;
 }
 
-template <typename Real>
-int64_t RoundEven(Real Value, Real WholeFrom) {
-  const long double Wide = Value;
-  if (!(Wide == Wide)) return 0;
-  if (Wide >= Int64Limit) return INT64_MAX;
-  if (Wide < -Int64Limit) return INT64_MIN;
-  const Real Down = Floor(Value, WholeFrom);
-  // Value - Down is exact: Down is Value with its fraction cut off.
-  volatile Real Fraction = Value - Down;
-  int64_t Result = static_cast<int64_t>(Down);
-  if (Fraction > static_cast<Real>(0.5)) {
+int64_t RoundEven(long double Value) {
+  if (!(Value == Value)) return 0;
+  if (Value >= Int64Limit) return INT64_MAX;
+  if (Value < -Int64Limit) return INT64_MIN;
+  // The floor: truncation towards zero, then one down for a negative
+  // fraction. Value minus it is exact: it is Value with its fraction cut off.
+  int64_t Result = static_cast<int64_t>(Value);
+  if (static_cast<long double>(Result) > Value) --Result;
+  volatile long double Fraction = Value - static_cast<long double>(Result);
+  if (Fraction > 0.5L) {
     ++Result;
-  } else if (Fraction == static_cast<Real>(0.5) && (Result & 1) != 0) {
+  } else if (Fraction == 0.5L && (Result & 1) != 0) {
     ++Result;
   }
   return Result;
@@ -38,21 +35,22 @@ int64_t RoundEven(Real Value, Real WholeFrom) {
 
 }  // namespace
 
+// A double widens to a long double exactly, and its floor and its rounding
+// are whole numbers that a double holds, so the double forms share the
+// extended ones.
 void FloorOf(double Value, double& Result) {
-  Result = Floor(Value, DoubleWholeFrom);
+  long double Wide = 0;
+  FloorOf(static_cast<long double>(Value), Wide);
+  Result = static_cast<double>(Wide);
 }
 
-void FloorOf(long double Value, long double& Result) {
-  Result = Floor(Value, ExtendedWholeFrom);
-}
+void FloorOf(long double Value, long double& Result) { Result = Floor(Value); }
 
 void RoundHalfEven(double Value, int64_t& Result) {
-  Result = RoundEven(Value, DoubleWholeFrom);
+  RoundHalfEven(static_cast<long double>(Value), Result);
 }
 
-void RoundHalfEven(long double Value, int64_t& Result) {
-  Result = RoundEven(Value, ExtendedWholeFrom);
-}
+void RoundHalfEven(long double Value, int64_t& Result) { Result = RoundEven(Value); }
 
 void PowerOfTen(int16_t Exponent, double& Result) {
   const bool Negative = Exponent < 0;
@@ -63,4 +61,11 @@ void PowerOfTen(int16_t Exponent, double& Result) {
   for (int16_t Step = 0; Step < Steps; ++Step) Power = Power * 10.0;
   if (Negative) Power = 1.0 / Power;
   Result = Power;
+}
+
+void ScaleByPowerOfTen(double Value, int16_t Exponent, double& Result) {
+  double Power = 1;
+  PowerOfTen(static_cast<int16_t>(Exponent < 0 ? -Exponent : Exponent), Power);
+  volatile double Scaled = Exponent < 0 ? Value / Power : Value * Power;
+  Result = Scaled;
 }

@@ -1,6 +1,6 @@
 // Real-number helpers for a core that has no maths library: the floor of a
 // real, rounding a real to the nearest whole number with halves to the even
-// neighbour, and exact powers of ten.
+// neighbour, and exact powers of ten and scaling by them.
 //
 // Everything here is plain arithmetic and comparison, with no 64-bit integer
 // division, so the DOS build (x87) and the other builds give the same bits.
@@ -20,3 +20,7 @@ void RoundHalfEven(long double Value, int64_t& Result);
 // 10 to the power Exponent. Exact for 0 to 22; a negative exponent gives the
 // quotient 1 / 10^-Exponent, correctly rounded while 10^-Exponent is exact.
 void PowerOfTen(int16_t Exponent, double& Result);
+
+// Value times 10 to the power Exponent, as one rounding: Value times 10^Exponent,
+// or Value divided by 10^-Exponent for a negative exponent.
+void ScaleByPowerOfTen(double Value, int16_t Exponent, double& Result);

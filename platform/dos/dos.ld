@@ -14,7 +14,12 @@ SECTIONS
   }
   .rodata : { *(.rodata .rodata.*) }
   .data : {
-    *(.data .data.*)
+    /* Every initialised data section but the shared data block's (which goes
+       with the cleared data below): the names after ".data." that do not
+       start with "Shared". */
+    *(.data .data.[!S]* .data.S .data.S[!h]* .data.Sh .data.Sh[!a]* .data.Sha
+      .data.Sha[!r]* .data.Shar .data.Shar[!e]* .data.Share .data.Share[!d]*
+      .data.Shared?*)
     . = ALIGN(4);
     __init_array_start = .;
     KEEP(*(SORT_BY_INIT_PRIORITY(.init_array.*)))
@@ -26,6 +31,10 @@ SECTIONS
     . = ALIGN(4);
     __bss_start = .;
     *(.bss .bss.*)
+    /* The data block that the program's parts share: DrivoluxMain sets every
+       value of it before any is read, so its first values need not be in the
+       file, and the start-up's clearing is all it needs. */
+    *(.data.Shared)
     *(COMMON)
     . = ALIGN(4);
     __bss_end = .;

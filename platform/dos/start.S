@@ -1,18 +1,75 @@
 // Start-up of a Drivolux .COM program.
 //
 // DOS loads a .COM at offset 100h of one segment with CS = DS = ES = SS. The
-// compiled code addresses memory through 32-bit registers (g++ -m16), so the
-// top halves of ESP and EBP must be zero before any of it runs; its stack is
-// our own, at the end of the program's memory image. Then the static data
-// that the file does not hold is cleared, the maths coprocessor is put in its
-// default state (extended precision, all exceptions masked), the constructors
-// run, and the program's entry point is called. Should it return, the program
-// ends with exit code 0.
+// compiled code addresses memory through 32-bit registers (g++ -m16), so it
+// needs a 386, and it computes with the maths coprocessor. Both are checked
+// first, with instructions that an 8086 runs; a PC without them gets one line
+// through DOS saying what is missing and exit code 1. Then the top halves of
+// ESP and EBP are cleared and the stack is set up as our own, at the end of
+// the program's memory image. Then the static data that the file does not
+// hold is cleared (the check's FNINIT has left the coprocessor in its
+// default state: extended precision, all exceptions masked), the
+// constructors run, and the program's entry point is called. Should it
+// return, the program ends with exit code 0.
 
         .code16
         .section .text.start, "ax"
         .globl  _start
 _start:
+        // An 8086 or 80186 keeps FLAGS bits 12 to 15 set whatever is
+        // written to them.
+        pushfw
+        popw    %ax
+        movw    %ax, %cx                // the flags as DOS left them
+        andw    $0x0FFF, %ax
+        pushw   %ax
+        popfw
+        pushfw
+        popw    %ax
+        andw    $0xF000, %ax
+        cmpw    $0xF000, %ax
+        je      .Lno386
+        // A 286 in real mode keeps bits 12 to 14 (IOPL and NT) clear; a 386
+        // or later can set them.
+        movw    %cx, %ax
+        orw     $0x7000, %ax
+        pushw   %ax
+        popfw
+        pushfw
+        popw    %ax
+        pushw   %cx
+        popfw
+        testw   __cpu_settable_flags, %ax
+        jz      .Lno386
+
+        // A coprocessor answers FNSTSW after FNINIT with a status of 0 and
+        // FNSTCW with its default control word; without one the preset
+        // word stays as it is.
+        fninit
+        movw    $0x5A5A, .Lfpu_word
+        fnstsw  .Lfpu_word
+        cmpw    $0, .Lfpu_word
+        jne     .Lno_fpu
+        fnstcw  .Lfpu_word
+        movw    .Lfpu_word, %ax
+        andw    $0x103F, %ax
+        cmpw    __fpu_default_control, %ax
+        jne     .Lno_fpu
+        jmp     .Lmachine_fits
+
+        // Kept within reach of the short jumps above: an 8086 has no others.
+.Lno386:
+        movw    $.Lno386_text, %dx
+        jmp     .Lrefuse
+.Lno_fpu:
+        movw    $.Lno_fpu_text, %dx
+.Lrefuse:
+        movb    $0x09, %ah
+        int     $0x21
+        movw    $0x4C01, %ax
+        int     $0x21
+
+.Lmachine_fits:
         // The image needs __stack_top bytes of the segment; DOS gives a .COM
         // the largest free block, which may be shorter than 64 KB. PSP:0002
         // is the first segment past that block.
@@ -40,8 +97,6 @@ _start:
         xorb    %al, %al
         rep stosb
 
-        fninit
-
         movl    $__init_array_start, %esi
 2:
         cmpl    $__init_array_end, %esi
@@ -53,5 +108,21 @@ _start:
         calll   __program_entry
         movw    $0x4C00, %ax
         int     $0x21
+
+        // What the checks compare with, as words of their own in the file:
+        // the DOSBox tests find them in the link map and set them to 0 to
+        // see the program on a PC without a 386 or without a coprocessor.
+        .section .data.start, "aw"
+        .globl  __cpu_settable_flags, __fpu_default_control
+__cpu_settable_flags:
+        .word   0x7000
+__fpu_default_control:
+        .word   0x003F                  // all exceptions masked
+.Lfpu_word:
+        .word   0
+.Lno386_text:
+        .ascii  "Drivolux needs a 386 or later.\r\n$"
+.Lno_fpu_text:
+        .ascii  "Drivolux needs a maths coprocessor.\r\n$"
 
         .section .note.GNU-stack, "", @progbits

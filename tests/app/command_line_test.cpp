@@ -80,6 +80,7 @@ TEST(CommandLine, NumberReading) {
       {"2E-1", 0.2},   {"5E", 5},        {"12%", 12},    {"7#", 7},
       {"1.2.3", 1.2},  {"&H10", 0},      {"", 0},        {"-", 0},
       {".", 0},        {"E5", 0},        {"0E999", 0},   {"9E999", std::numeric_limits<double>::infinity()},
+      {"- 5", -5},     {"2.5e+1", 25},   {"0.1", 0.1},   {"1E-400", 0},
   };
   for (const NumberCase& c : cases) {
     double value = -12345;

@@ -77,6 +77,9 @@ TEST(FigureFormat, ThreePlacesOrGrownWithPercent) {
       {-100, "%-100.00"},   {-0.07, " -0.07"},      {-0.001, "  0.00"},
       {0.125, "  0.13"},    {1.24, "  1.24"},       {536.86, "536.86"},
       {1e13, "******"},
+      // Hundredths beyond 32 bits, up to the largest figure shown.
+      {42949672.965, "%42949672.97"}, {-123456789012.34, "%-123456789012.34"},
+      {9999999999999.99, "%9999999999999.99"},
   };
   for (const Case& c : cases) EXPECT_EQ(Figure(c.value), c.text) << c.value;
 }

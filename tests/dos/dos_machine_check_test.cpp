@@ -1,0 +1,97 @@
+// DRIVOLUX.COM on a PC that cannot run it, in DOSBox (which has a 386 and a
+// coprocessor): in a copy of the file, the word that the start-up check
+// compares with is set to 0, so that the check itself answers as a 286 or as
+// a PC without a coprocessor would, and the refusal runs as it would there.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/dos/dosbox_session.h"
+
+namespace {
+
+struct Refusal {
+  const char* name;
+  const char* symbol;     // the check's word in the link map
+  uint16_t shipped;       // its value in the file
+  const char* line;       // what the program writes
+};
+
+void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
+
+// The address of Symbol in a link map; 0 when it is not there.
+unsigned long AddressOf(const std::string& map, const std::string& symbol) {
+  std::istringstream in(map);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string address, name, more;
+    if (fields >> address >> name && !(fields >> more) && name == symbol &&
+        address.rfind("0x", 0) == 0)
+      return std::stoul(address, nullptr, 16);
+  }
+  return 0;
+}
+
+class DosRefusal : public testing::TestWithParam<Refusal> {};
+
+TEST_P(DosRefusal, OneLineThroughDosAndExitCode1) {
+  const Refusal& refusal = GetParam();
+  const std::string missing = dosbox::Missing();
+  ASSERT_TRUE(missing.empty()) << missing;
+
+  const unsigned long address = AddressOf(dosbox::ReadText(DRIVOLUX_COM_MAP), refusal.symbol);
+  ASSERT_GE(address, 0x100u) << refusal.symbol << " is not in " << DRIVOLUX_COM_MAP;
+  std::string program = dosbox::ReadText(dosbox::ProgramPath("DRIVOLUX.COM"));
+  const size_t offset = address - 0x100;
+  ASSERT_LT(offset + 1, program.size());
+  const uint16_t word = static_cast<uint8_t>(program[offset]) |
+                        static_cast<uint16_t>(static_cast<uint8_t>(program[offset + 1]) << 8);
+  ASSERT_EQ(word, refusal.shipped) << refusal.symbol << " at file offset " << offset;
+  program[offset] = program[offset + 1] = '\0';
+
+  dosbox::HarnessRun run;
+  run.session.name = std::string("refusal_") + refusal.name;
+  dosbox::Mount home;
+  run.session.mounts = {home};
+  // Written after the programs are copied: this copy takes the place of the built one.
+  run.session.files = {{"DRIVOLUX.COM", program}};
+  const dosbox::HarnessOutcome outcome = dosbox::RunHarness(run);
+  ASSERT_TRUE(outcome.outcome.ran) << outcome.outcome.log;
+  ASSERT_TRUE(outcome.haveRecord) << "no record from HARNESS.COM\n" << outcome.outcome.log;
+  const harness::Record& record = outcome.record;
+
+  EXPECT_EQ(record.execFlags & 1, 0) << "EXEC failed with " << record.execAx;
+  EXPECT_EQ(record.exitCode, 0x0001) << "a normal ending with exit code 1";
+  EXPECT_EQ(record.polls, 0u);
+  EXPECT_EQ(record.vector24After, record.vector24Before);
+  EXPECT_EQ(record.vector16After, record.vector16Before);
+
+  // The screen as it was, but for the line's characters where the cursor
+  // stood (the attributes kept, as DOS writes), and the cursor at the start
+  // of the next row.
+  harness::Screen expected = record.before;
+  const int row = expected.cursor >> 8, column = expected.cursor & 0xFF;
+  const size_t length = std::strlen(refusal.line);
+  ASSERT_LE(column + length, 80u);
+  for (size_t index = 0; index < length; ++index)
+    expected.cells[(row * 80 + column + index) * 2] = static_cast<uint8_t>(refusal.line[index]);
+  EXPECT_EQ(std::memcmp(expected.cells, record.after.cells, harness::PageBytes), 0);
+  EXPECT_EQ(record.after.cursor, (row + 1) << 8) << "the next row, column 1";
+  EXPECT_EQ(record.after.shape, record.before.shape);
+  EXPECT_EQ(record.after.mode, record.before.mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StartUpCheck, DosRefusal,
+    testing::Values(Refusal{"no386", "__cpu_settable_flags", 0x7000,
+                            "Drivolux needs a 386 or later."},
+                    Refusal{"nofpu", "__fpu_default_control", 0x003F,
+                            "Drivolux needs a maths coprocessor."}),
+    [](const testing::TestParamInfo<Refusal>& param) { return std::string(param.param.name); });
+
+}  // namespace

@@ -131,6 +131,10 @@ TEST(FreeDosEndToEnd, LargeFat32DiskInGigabytesFromTheExtendedCounts) {
   EXPECT_EQ(disk.clusterBytes, 4096u);
   EXPECT_EQ(c.extendedTotal, disk.dataClusters + 1);
   EXPECT_EQ(c.extendedFree, disk.freeClusters);
+  // The kernel checks the keyboard for Ctrl+C from inside its functions; the
+  // harness passes those checks on, and the program's one check takes the key.
+  EXPECT_GT(result.outcome.record.foreignPolls, 0u);
+  EXPECT_EQ(result.outcome.record.polls, 1u);
   // 36h cannot say more than 65,525 clusters of 32 KB.
   EXPECT_EQ(c.spaceDx, 0xFFF5);
   ASSERT_EQ(result.waits.size(), 1u);

@@ -202,4 +202,20 @@ TEST(FreeDosEndToEnd, HelpScreenAsInDosBox) {
       << "row 25 is the user's";
 }
 
+// A run that never ends fails at its bound, with the screen where it stood:
+// here the program waits for a key that the script never gives.
+TEST(FreeDosSession, AHangingRunEndsAtItsBoundShowingTheScreen) {
+  const std::string missing = qemu::Missing();
+  ASSERT_TRUE(missing.empty()) << missing;
+  qemu::HarnessRun run;
+  run.machine = Machine("hanging");
+  run.tail = "/T -1";
+  const qemu::Outcome outcome = qemu::RunHarness(run, 8);
+  EXPECT_FALSE(outcome.ended);
+  EXPECT_TRUE(outcome.timedOut);
+  EXPECT_LT(outcome.seconds, 20);
+  EXPECT_NE(outcome.screen.find("Press any key to continue"), std::string::npos)
+      << outcome.screen;
+}
+
 }  // namespace

@@ -22,8 +22,9 @@ struct [[gnu::packed]] DriveFacts {
   uint16_t removableFlags, removableAx;         // 4408h
   uint16_t remoteFlags, remoteAx, remoteDx;     // 4409h
   uint16_t mapFlags, mapAx;                     // 440Eh, the logical drive map
-  // DI of the critical error that 36h raised (answered with Ignore), 0 for
-  // none; the same for 7303h, which is asked first, as the program does.
+  // DI of the critical error that 36h raised (failed where DOS allows it,
+  // else ignored), 0 for none; the same for 7303h, which is asked first, as
+  // the program does.
   uint16_t spaceCritical;
   uint16_t extendedCritical;
   uint16_t extendedFlags, extendedAx;           // 7303h; AX 7300h: not offered

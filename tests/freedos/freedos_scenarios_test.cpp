@@ -131,6 +131,10 @@ TEST(FreeDosEndToEnd, LargeFat32DiskInGigabytesFromTheExtendedCounts) {
   EXPECT_EQ(disk.clusterBytes, 4096u);
   EXPECT_EQ(c.extendedTotal, disk.dataClusters + 1);
   EXPECT_EQ(c.extendedFree, disk.freeClusters);
+  // The kernel checks the keyboard for Ctrl+C from inside its functions; the
+  // harness passes those checks on, and the program's one check takes the key.
+  EXPECT_GT(result.outcome.record.foreignPolls, 0u);
+  EXPECT_EQ(result.outcome.record.polls, 1u);
   // 36h cannot say more than 65,525 clusters of 32 KB.
   EXPECT_EQ(c.spaceDx, 0xFFF5);
   ASSERT_EQ(result.waits.size(), 1u);
@@ -196,6 +200,22 @@ TEST(FreeDosEndToEnd, HelpScreenAsInDosBox) {
   EXPECT_EQ(record.after.cursor, 12 << 8) << "row 13, column 1";
   EXPECT_EQ(std::memcmp(record.after.cells + 24 * 160, record.before.cells + 24 * 160, 160), 0)
       << "row 25 is the user's";
+}
+
+// A run that never ends fails at its bound, with the screen where it stood:
+// here the program waits for a key that the script never gives.
+TEST(FreeDosSession, AHangingRunEndsAtItsBoundShowingTheScreen) {
+  const std::string missing = qemu::Missing();
+  ASSERT_TRUE(missing.empty()) << missing;
+  qemu::HarnessRun run;
+  run.machine = Machine("hanging");
+  run.tail = "/T -1";
+  const qemu::Outcome outcome = qemu::RunHarness(run, 8);
+  EXPECT_FALSE(outcome.ended);
+  EXPECT_TRUE(outcome.timedOut);
+  EXPECT_LT(outcome.seconds, 20);
+  EXPECT_NE(outcome.screen.find("Press any key to continue"), std::string::npos)
+      << outcome.screen;
 }
 
 }  // namespace

@@ -153,11 +153,12 @@ bool MakeSecondFloppy(const fs::path& root, const Machine& machine, std::string&
   return true;
 }
 
-std::vector<std::string> QemuArguments(const fs::path& root, const Machine& machine) {
+std::vector<std::string> QemuArguments(const fs::path& root, const fs::path& socket,
+                                       const Machine& machine) {
   std::vector<std::string> args = {
       "qemu-system-i386", "-display", "none", "-no-reboot", "-m", "16", "-nic", "none",
       "-device", "isa-debug-exit,iobase=0xf4,iosize=0x04",
-      "-qmp", "unix:" + (root / "qmp.sock").string() + ",server,nowait",
+      "-qmp", "unix:" + socket.string() + ",server,nowait",
       "-drive", "if=floppy,index=0,format=raw,file=" + (root / "a.img").string(),
       "-drive", "if=ide,index=0,format=raw,file=" + (root / "c.img").string()};
   if (machine.secondFloppy == SecondFloppy::Empty) {
@@ -300,9 +301,18 @@ Outcome RunHarness(const HarnessRun& run, double timeoutSeconds) {
   }
   result.disk = CountDisk(disk, result.log);
 
+  // A socket's path is short (108 bytes at most): the socket goes into a
+  // folder of its own under /tmp, whatever the build's path.
+  char socketFolder[] = "/tmp/drivolux-qmp-XXXXXX";
+  if (mkdtemp(socketFolder) == nullptr) {
+    result.log += "no folder for the QMP socket\n";
+    return result;
+  }
+  const fs::path socket = fs::path(socketFolder) / "qmp.sock";
+
   const fs::path qemuLog = root / "qemu.log";
   const auto start = Clock::now();
-  const pid_t pid = Start(QemuArguments(root, run.machine), qemuLog);
+  const pid_t pid = Start(QemuArguments(root, socket, run.machine), qemuLog);
   int status = 0;
   const auto deadline =
       start + std::chrono::milliseconds(static_cast<int64_t>(timeoutSeconds * 1000));
@@ -312,7 +322,7 @@ Outcome RunHarness(const HarnessRun& run, double timeoutSeconds) {
   } else if (pid > 0) {
     result.timedOut = true;
     {
-      Qmp qmp(root / "qmp.sock");
+      Qmp qmp(socket);
       result.screen = qmp.Connected() ? ReadScreen(qmp) : "(no QMP connection)\n";
       if (qmp.Connected()) qmp.Command(R"({"execute": "quit"})");
     }
@@ -322,6 +332,7 @@ Outcome RunHarness(const HarnessRun& run, double timeoutSeconds) {
     }
   }
   result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  fs::remove_all(socketFolder);
   result.log += harness::ReadText(qemuLog.string());
 
   if (result.ended) {

@@ -125,7 +125,7 @@ TEST(EmulatedPc, MouseDriverCountsPressesAndResetsOnReading) {
   emu::MachineConfig c;
   c.mouseDriver = true;
   Bound b(c);
-  EXPECT_NE(b.m.Vector(0x33).segment, 0);
+  EXPECT_NE(b.m.GetVector(0x33).segment, 0);
   EXPECT_EQ(Call(0x33, 0x0015).bx, 0x01F0);
   b.m.PressMouse(1);
   b.m.PressMouse(1);
@@ -134,7 +134,7 @@ TEST(EmulatedPc, MouseDriverCountsPressesAndResetsOnReading) {
   EXPECT_EQ(Call(0x33, 0x0005, 1).bx, 0);
 
   Bound none;
-  EXPECT_EQ(none.m.Vector(0x33).segment, 0);
+  EXPECT_EQ(none.m.GetVector(0x33).segment, 0);
   EXPECT_EQ(Call(0x33, 0x0015).bx, 0);  // nothing answers
   EXPECT_EQ(none.m.MouseCalls(), 0u);
 }

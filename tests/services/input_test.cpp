@@ -133,7 +133,7 @@ TEST_F(InputTest, NoMouseWithoutADriver) {
     // A driver that answers 0015h with no state size is not taken as a mouse.
     emu::Machine m({.mouseDriver = true});
     Bound bound(m);
-    const pc::FarAddress driver = m.Vector(0x33);
+    const pc::FarAddress driver = m.GetVector(0x33);
     int calls = 0;
     m.SetHandler(driver, [&](pc::Regs& r) { ++calls, r.bx = 0; });
     PollOnce(1);

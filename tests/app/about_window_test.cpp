@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "app/about_window.h"
@@ -31,11 +32,12 @@ std::string Text(const Page& page, int row, int column, int length) {
   return text;
 }
 
-int16_t scanCode = 68;
-
-void About() {
-  Shared.LastScanCode = scanCode;
-  ShowAbout();
+// The About window as the main sequence calls it, after a key of ScanCode.
+std::function<void()> About(int16_t scanCode) {
+  return [scanCode] {
+    Shared.LastScanCode = scanCode;
+    ShowAbout();
+  };
 }
 
 TEST(RandomLogo, KnownSeedGivesKnownColours) {
@@ -92,8 +94,7 @@ TEST(AboutWindow, OpensOnF10AndPutsEveryCellBack) {
   scenario::FillPattern(machine.TextPage());
   const Page before = PageOf(machine);
   Page shown{};
-  scanCode = 68;
-  parts::Run(machine, About, 5, [&](emu::Machine& pc, uint64_t poll) {
+  parts::Run(machine, About(68), 5, [&](emu::Machine& pc, uint64_t poll) {
     if (poll == 0) {
       shown = PageOf(pc);
       pc.PushKey(0x0000);  // a Ctrl-Break entry does not close it
@@ -138,8 +139,7 @@ TEST(AboutWindow, OpensOnF10AndPutsEveryCellBack) {
 TEST(AboutWindow, F10ClosesItLikeAnyKey) {
   emu::Machine machine;
   machine.PushKey(0x4400);
-  scanCode = 68;
-  parts::Run(machine, About);
+  parts::Run(machine, About(68));
   EXPECT_EQ(machine.KeyboardPolls(), 1u);
   EXPECT_EQ(Shared.LastScanCode, 68);
 }
@@ -150,8 +150,7 @@ TEST(AboutWindow, OtherScanCodesLeaveEverythingAlone) {
     scenario::FillPattern(machine.TextPage());
     const Page before = PageOf(machine);
     machine.PushKey(0x1C0D);
-    scanCode = code;
-    parts::Run(machine, About);
+    parts::Run(machine, About(code));
     EXPECT_EQ(machine.KeyboardPolls(), 0u) << code;
     EXPECT_EQ(machine.KeysWaiting(), 1u) << code;
     EXPECT_EQ(Shared.RandomState, RandomStartState) << code;

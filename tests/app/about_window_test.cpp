@@ -8,28 +8,20 @@
 #include "app/about_window.h"
 #include "app/main_sequence.h"
 #include "part_runs.h"
+#include "tests/page_cells.h"
 #include "tools/scenario_run.h"
 
 namespace {
 
-using Page = std::array<uint8_t, 4000>;
+using Page = std::array<uint8_t, pc::TextPageBytes>;
+using testpage::AttrAt;
+using testpage::CharAt;
+using testpage::TextAt;
 
 Page PageOf(const emu::Machine& machine) {
   Page page;
   std::memcpy(page.data(), machine.TextPage(), page.size());
   return page;
-}
-
-uint8_t Char(const Page& page, int row, int column) {
-  return page[static_cast<size_t>(((row - 1) * 80 + column - 1) * 2)];
-}
-uint8_t Attr(const Page& page, int row, int column) {
-  return page[static_cast<size_t>(((row - 1) * 80 + column - 1) * 2 + 1)];
-}
-std::string Text(const Page& page, int row, int column, int length) {
-  std::string text;
-  for (int i = 0; i < length; ++i) text += static_cast<char>(Char(page, row, column + i));
-  return text;
 }
 
 // The About window as the main sequence calls it, after a key of ScanCode.
@@ -106,34 +98,34 @@ TEST(AboutWindow, OpensOnF10AndPutsEveryCellBack) {
   EXPECT_TRUE(PageOf(machine) == before) << "every cell is back, shadow included";
 
   // The frame, the credit block flush at column 76, the logo and the prompt.
-  EXPECT_EQ(Char(shown, 13, 31), 0xC9);
-  EXPECT_EQ(Char(shown, 24, 79), 0xBC);
-  EXPECT_EQ(Attr(shown, 13, 31), 0x1F);
-  EXPECT_EQ(Text(shown, 14, 55, 22), "Version 1.0 - Dec 1990");
-  EXPECT_EQ(Text(shown, 15, 45, 32), "Copyright (C) 1990 Drivolux Lab.");
-  EXPECT_EQ(Text(shown, 16, 53, 24), "Drivolux Disk Tools Lab.");
-  EXPECT_EQ(Text(shown, 17, 59, 18), "& Quill Marrowvane");
-  EXPECT_EQ(Text(shown, 19, 67, 10), "Written by");
-  EXPECT_EQ(Text(shown, 20, 61, 16), "Quill Marrowvane");
-  EXPECT_EQ(Char(shown, 16, 77), ' ');
-  EXPECT_EQ(Attr(shown, 15, 45), 0x1F);
-  EXPECT_EQ(Text(shown, 23, 42, 25), "Press any key to continue");
-  EXPECT_EQ(Attr(shown, 23, 42), 0x17);
+  EXPECT_EQ(CharAt(shown, 13, 31), 0xC9);
+  EXPECT_EQ(CharAt(shown, 24, 79), 0xBC);
+  EXPECT_EQ(AttrAt(shown, 13, 31), 0x1F);
+  EXPECT_EQ(TextAt(shown, 14, 55, 22), "Version 1.0 - Dec 1990");
+  EXPECT_EQ(TextAt(shown, 15, 45, 32), "Copyright (C) 1990 Drivolux Lab.");
+  EXPECT_EQ(TextAt(shown, 16, 53, 24), "Drivolux Disk Tools Lab.");
+  EXPECT_EQ(TextAt(shown, 17, 59, 18), "& Quill Marrowvane");
+  EXPECT_EQ(TextAt(shown, 19, 67, 10), "Written by");
+  EXPECT_EQ(TextAt(shown, 20, 61, 16), "Quill Marrowvane");
+  EXPECT_EQ(CharAt(shown, 16, 77), ' ');
+  EXPECT_EQ(AttrAt(shown, 15, 45), 0x1F);
+  EXPECT_EQ(TextAt(shown, 23, 42, 25), "Press any key to continue");
+  EXPECT_EQ(AttrAt(shown, 23, 42), 0x17);
   for (int line = 0; line < 6; ++line) {
-    const uint8_t attr = Attr(shown, 16 + line, 35 + (line == 5 ? 6 : 0));
+    const uint8_t attr = AttrAt(shown, 16 + line, 35 + (line == 5 ? 6 : 0));
     EXPECT_EQ(attr & 0xF0, 0x10) << "logo line " << line;
     EXPECT_GE(attr & 0x0F, 2) << "logo line " << line;
   }
-  EXPECT_EQ(Char(shown, 16, 37), 0xC9);
+  EXPECT_EQ(CharAt(shown, 16, 37), 0xC9);
   // The shadow: grey on black, the characters under it kept.
   for (int row = 14; row <= 25; ++row) {
     for (int column = 29; column <= (row == 25 ? 77 : 30); ++column) {
-      EXPECT_EQ(Attr(shown, row, column), 0x08) << row << "," << column;
-      EXPECT_EQ(Char(shown, row, column), Char(before, row, column)) << row << "," << column;
+      EXPECT_EQ(AttrAt(shown, row, column), 0x08) << row << "," << column;
+      EXPECT_EQ(CharAt(shown, row, column), CharAt(before, row, column)) << row << "," << column;
     }
   }
-  EXPECT_EQ(Attr(shown, 25, 78), Attr(before, 25, 78));
-  EXPECT_EQ(Attr(shown, 13, 29), Attr(before, 13, 29));
+  EXPECT_EQ(AttrAt(shown, 25, 78), AttrAt(before, 25, 78));
+  EXPECT_EQ(AttrAt(shown, 13, 29), AttrAt(before, 13, 29));
 }
 
 TEST(AboutWindow, F10ClosesItLikeAnyKey) {

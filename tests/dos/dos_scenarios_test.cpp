@@ -17,6 +17,7 @@
 #include "app/usage_report.h"
 #include "services/figure_format.h"
 #include "tests/dos/dosbox_session.h"
+#include "tests/page_cells.h"
 #include "tools/scenario_run.h"
 
 namespace {
@@ -43,32 +44,22 @@ std::vector<Mount> GeometryMounts() {
 }
 
 uint8_t Cell(const harness::Screen& screen, int row, int column) {
-  return screen.cells[((row - 1) * 80 + column - 1) * 2];
+  return testpage::CharAt(screen.cells, row, column);
 }
 
 std::string Text(const harness::Screen& screen, int row, int column, int length) {
-  std::string text;
-  for (int index = 0; index < length; ++index)
-    text += static_cast<char>(Cell(screen, row, column + index));
-  return text;
+  return testpage::TextAt(screen.cells, row, column, length);
 }
 
 bool ShowsTitleBar(const std::array<uint8_t, scenario::PageBytes>& page) {
-  const char* title = ProductTitle;
-  for (int index = 0; title[index] != '\0'; ++index)
-    if (page[((TitleRow - 1) * 80 + 3 + index) * 2] != static_cast<uint8_t>(title[index]))
-      return false;
-  return true;
+  const std::string title = ProductTitle;
+  return testpage::TextAt(page, TitleRow, 4, static_cast<int>(title.size())) == title;
 }
 
 constexpr int LogoRow = 16, LogoColumn = 35, LogoLines = 6, LogoWidth = 13;
 
 bool ShowsAboutWindow(const std::array<uint8_t, scenario::PageBytes>& page) {
-  const char* prompt = "Written by";
-  for (int index = 0; prompt[index] != '\0'; ++index)
-    if (page[((19 - 1) * 80 + 67 - 1 + index) * 2] != static_cast<uint8_t>(prompt[index]))
-      return false;
-  return true;
+  return testpage::TextAt(page, 19, 67, 10) == "Written by";
 }
 
 // The page as the golden holds it: the date and time of the run masked, and
@@ -76,11 +67,11 @@ bool ShowsAboutWindow(const std::array<uint8_t, scenario::PageBytes>& page) {
 std::string Golden(scenario::Snapshot shot, const std::string& label) {
   if (ShowsTitleBar(shot.page))
     for (int column = DateColumn; column <= 77; ++column)
-      shot.page[((TitleRow - 1) * 80 + column - 1) * 2] = '*';
+      shot.page[testpage::At(TitleRow, column)] = '*';
   if (ShowsAboutWindow(shot.page))
     for (int row = LogoRow; row < LogoRow + LogoLines; ++row)
       for (int column = LogoColumn; column < LogoColumn + LogoWidth; ++column)
-        shot.page[((row - 1) * 80 + column - 1) * 2 + 1] = 0x1F;
+        shot.page[testpage::At(row, column) + 1] = 0x1F;
   shot.label = label;
   return scenario::FormatSnapshot(shot, true);
 }
@@ -345,12 +336,12 @@ TEST(DosEndToEnd, AboutWindowAtTheFinalPrompt) {
   EXPECT_EQ(Text(about, 14, 55, 22), "Version 1.0 - Dec 1990");
   // Each logo line in one colour of its own, 2 to 15 on blue.
   for (int row = LogoRow; row < LogoRow + LogoLines; ++row) {
-    const uint8_t first = about.cells[((row - 1) * 80 + LogoColumn - 1) * 2 + 1];
+    const uint8_t first = testpage::AttrAt(about.cells, row, LogoColumn);
     EXPECT_GE(first, 0x12) << "row " << row;
     EXPECT_LE(first, 0x1F) << "row " << row;
     for (int column = LogoColumn; column < LogoColumn + LogoWidth; ++column) {
       if (Cell(about, row, column) == ' ') continue;
-      EXPECT_EQ(about.cells[((row - 1) * 80 + column - 1) * 2 + 1], first) << row << "," << column;
+      EXPECT_EQ(testpage::AttrAt(about.cells, row, column), first) << row << "," << column;
     }
   }
   ExpectHandedBack(result.record);

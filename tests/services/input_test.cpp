@@ -78,7 +78,7 @@ TEST_F(InputTest, SetUpIsKeptUntilReset) {
   emu::Machine m;  // enhanced
   Bound bound(m);
   PollOnce();
-  m.At(0x40, 0x96) = 0;  // now claims a plain keyboard
+  m.At(pc::bda::Segment, pc::bda::KeyboardFlags) = 0;  // now claims a plain keyboard
   m.PushKey(0x8500);     // F11 exists only for the enhanced functions
   EXPECT_EQ(PollOnce().scan, 0x85);
 

@@ -91,7 +91,7 @@ void WaitForKey() {
 void NextRandom(float& Number) {
   // Only the low 24 bits of the product count, and a 32-bit product keeps them.
   Shared.RandomState = (Shared.RandomState * Multiplier + Increment) & StateMask;
-  volatile float Drawn = static_cast<float>(Shared.RandomState) / StateRange;
+  const float Drawn = Stored(static_cast<float>(Shared.RandomState) / StateRange);
   Number = Drawn;
 }
 
@@ -108,8 +108,8 @@ void ReseedRandom(float Seconds) {
 void RandomLogoColor() {
   float Number = 0;
   NextRandom(Number);
-  volatile float Scaled = Number * 14.0f;
-  volatile float Shifted = Scaled + 2.0f;
+  const float Scaled = Stored(Number * 14.0f);
+  const float Shifted = Stored(Scaled + 2.0f);
   double Foreground = 0;
   FloorOf(static_cast<double>(Shifted), Foreground);
   MakeAttr(static_cast<int16_t>(Foreground), Shared.ColorScheme.Blue, Shared.AttrBuffer);

@@ -84,7 +84,7 @@ void ReadNumber(const char* Text, double& Value) {
 
   // The digits are gathered as a whole number and a count of decimals, so
   // that the one division at the end is the only rounding ("2.5" is 25 / 10).
-  volatile double Mantissa = 0;
+  double Mantissa = 0;
   int16_t Decimals = 0;
   bool SeenDigit = false;
   bool SeenPoint = false;
@@ -92,7 +92,7 @@ void ReadNumber(const char* Text, double& Value) {
     SkipSpacing(Text, Index);
     const char Character = Text[Index];
     if (IsDigit(Character)) {
-      Mantissa = Mantissa * 10.0 + (Character - '0');
+      Mantissa = Stored(Mantissa * 10.0 + (Character - '0'));
       if (SeenPoint && Decimals < 400) ++Decimals;
       SeenDigit = true;
     } else if (Character == '.' && !SeenPoint) {
@@ -129,13 +129,13 @@ void ReadNumber(const char* Text, double& Value) {
 
   const int16_t Scale = static_cast<int16_t>(Exponent - Decimals);
   double Power = 1;
-  volatile double Result = Mantissa;
+  double Result = Mantissa;
   if (Scale >= 0) {
     PowerOfTen(Scale, Power);
-    Result = Mantissa * Power;
+    Result = Stored(Mantissa * Power);
   } else {
     PowerOfTen(static_cast<int16_t>(-Scale), Power);
-    Result = Mantissa / Power;
+    Result = Stored(Mantissa / Power);
   }
   Value = Negative ? -Result : Result;
 }

@@ -59,7 +59,7 @@ void WriteFigureAt(int16_t Row, int16_t Column, double Figure, int16_t UnitColum
 void ConvertInUnits(double Value, const double (&Divisor)[UnitCount], double& Figure,
                     int16_t& Unit) {
   for (Unit = 0; Unit < UnitCount; ++Unit) {
-    volatile double Scaled = Value / Divisor[Unit];
+    const double Scaled = Stored(Value / Divisor[Unit]);
     RoundTo(Scaled, FigurePlaces, Figure);
     if (Figure < 1000 || Unit == UnitCount - 1) return;
   }
@@ -69,7 +69,7 @@ void DriveFigure(int64_t Bytes, bool Large, double& Figure, int16_t& Unit) {
   if (Large) {
     FigureInUnits(Bytes, Figure, Unit);
   } else {
-    volatile double Megabytes = static_cast<double>(Bytes) / BytesPerMegabyte;
+    const double Megabytes = Stored(static_cast<double>(Bytes) / BytesPerMegabyte);
     RoundTo(Megabytes, FigurePlaces, Figure);
     Unit = 0;
   }
@@ -95,23 +95,23 @@ void PageBreak(int16_t Row) {
 void RoundTo(double Value, int16_t Places, double& Result) {
   const int16_t AddendPlaces = static_cast<int16_t>(Places + 1);
   double Power = 1;
-  volatile double Addend = 0;
+  double Addend = 0;
   if (AddendPlaces >= 0) {
     PowerOfTen(AddendPlaces, Power);
-    Addend = 5.5 / Power;
+    Addend = Stored(5.5 / Power);
   } else {
     PowerOfTen(static_cast<int16_t>(-AddendPlaces), Power);
-    Addend = 5.5 * Power;
+    Addend = Stored(5.5 * Power);
   }
-  volatile double Shifted = Value + Addend;
+  const double Shifted = Stored(Value + Addend);
 
   double Scale = 1;
   const bool Up = Places >= 0;
   PowerOfTen(static_cast<int16_t>(Up ? Places : -Places), Scale);
-  volatile double Scaled = Up ? Shifted * Scale : Shifted / Scale;
+  const double Scaled = Stored(Up ? Shifted * Scale : Shifted / Scale);
   double Whole = 0;
   FloorOf(static_cast<double>(Scaled), Whole);
-  volatile double Rounded = Up ? Whole / Scale : Whole * Scale;
+  const double Rounded = Stored(Up ? Whole / Scale : Whole * Scale);
   Result = Rounded;
 }
 
@@ -121,8 +121,8 @@ void BarLength(int64_t Total, int64_t Free, int16_t& Length) {
     return;
   }
   const long double Used = static_cast<long double>(Total) - static_cast<long double>(Free);
-  volatile long double Share = Used / (static_cast<long double>(Total) * 2);
-  volatile long double Cells = Share * 100;
+  const long double Share = Stored(Used / (static_cast<long double>(Total) * 2));
+  const long double Cells = Stored(Share * 100);
   int64_t Rounded = 0;
   RoundHalfEven(static_cast<long double>(Cells), Rounded);
   // Free space above the size, or a count that wrapped, gives no bar beyond
@@ -147,8 +147,8 @@ void DrawUsageReport() {
   PrintAt(RulerText, RulerRow, ScaleColumn, Shared.AttrBuffer, Page, WriteAtOnce);
   SetTextColor(Colors.BrightWhite, Colors.Blue);
 
-  volatile double FreeTotal = 0;
-  volatile double SizeTotal = 0;
+  double FreeTotal = 0;
+  double SizeTotal = 0;
   bool AnyLarge = false;
   int16_t Row = FirstListRow;
   for (int16_t Index = 0; Index < Shared.DriveCount; ++Index) {
@@ -164,16 +164,16 @@ void DrawUsageReport() {
     // The totals always add the megabyte figures, whatever unit a row shows.
     double Figure = 0;
     int16_t Unit = 0;
-    volatile double Megabytes = static_cast<double>(Free) / BytesPerMegabyte;
+    double Megabytes = Stored(static_cast<double>(Free) / BytesPerMegabyte);
     double Rounded = 0;
     RoundTo(Megabytes, FigurePlaces, Rounded);
-    FreeTotal = FreeTotal + Rounded;
+    FreeTotal = Stored(FreeTotal + Rounded);
     DriveFigure(Free, Large, Figure, Unit);
     WriteFigureAt(Row, FreeColumn, Figure, FreeUnitColumn, UnitName[Unit]);
 
-    Megabytes = static_cast<double>(Total) / BytesPerMegabyte;
+    Megabytes = Stored(static_cast<double>(Total) / BytesPerMegabyte);
     RoundTo(Megabytes, FigurePlaces, Rounded);
-    SizeTotal = SizeTotal + Rounded;
+    SizeTotal = Stored(SizeTotal + Rounded);
     DriveFigure(Total, Large, Figure, Unit);
     WriteFigureAt(Row, SizeColumn, Figure, SizeUnitColumn, UnitName[Unit]);
 

@@ -23,11 +23,11 @@ void FormatFigure(double Value, char (&Text)[FigureTextSize]) {
     return;
   }
   const bool Negative = Value < 0;
-  volatile double Hundredths = (Negative ? -Value : Value) * 100.0;
+  const double Hundredths = Stored((Negative ? -Value : Value) * 100.0);
   // Two decimals, a half rounded away from zero as a number picture does.
   double Whole = 0;
   FloorOf(Hundredths, Whole);
-  volatile double Rest = Hundredths - Whole;
+  const double Rest = Stored(Hundredths - Whole);
   if (Rest >= 0.5) Whole = Whole + 1;
 
   // Digits of the whole hundredths, least significant first; at least three,
@@ -36,9 +36,9 @@ void FormatFigure(double Value, char (&Text)[FigureTextSize]) {
   int DigitCount = 0;
   do {
     double Quotient = 0;
-    volatile double Tenth = Whole / 10.0;
+    const double Tenth = Stored(Whole / 10.0);
     FloorOf(Tenth, Quotient);
-    volatile double Digit = Whole - Quotient * 10.0;
+    const double Digit = Stored(Whole - Quotient * 10.0);
     Digits[DigitCount++] = static_cast<char>('0' + static_cast<int>(Digit));
     Whole = Quotient;
   } while (Whole > 0 || DigitCount < 3);

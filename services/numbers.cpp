@@ -13,8 +13,8 @@ Real Floor(Real Value, Real WholeFrom) {
   if (!(Value == Value)) return Value;  // not a number
   if (Value >= WholeFrom || Value <= -WholeFrom) return Value;
   // Truncation towards zero, then one down for a negative fraction.
-  volatile Real Whole = static_cast<Real>(static_cast<int64_t>(Value));
-  if (Whole > Value) Whole = Whole - 1;
+  Real Whole = Stored(static_cast<Real>(static_cast<int64_t>(Value)));
+  if (Whole > Value) Whole = Stored(Whole - 1);
   return Whole;
 }
 
@@ -26,7 +26,7 @@ int64_t RoundEven(Real Value, Real WholeFrom) {
   if (Wide < -Int64Limit) return INT64_MIN;
   const Real Down = Floor(Value, WholeFrom);
   // Value - Down is exact: Down is Value with its fraction cut off.
-  volatile Real Fraction = Value - Down;
+  const Real Fraction = Stored(Value - Down);
   int64_t Result = static_cast<int64_t>(Down);
   if (Fraction > static_cast<Real>(0.5)) {
     ++Result;
@@ -57,10 +57,10 @@ void RoundHalfEven(long double Value, int64_t& Result) {
 void PowerOfTen(int16_t Exponent, double& Result) {
   const bool Negative = Exponent < 0;
   int16_t Steps = Negative ? static_cast<int16_t>(-Exponent) : Exponent;
-  volatile double Power = 1.0;
+  double Power = 1.0;
   // Past 10^308 the power is infinite anyway; stop counting there.
   if (Steps > 400) Steps = 400;
-  for (int16_t Step = 0; Step < Steps; ++Step) Power = Power * 10.0;
-  if (Negative) Power = 1.0 / Power;
+  for (int16_t Step = 0; Step < Steps; ++Step) Power = Stored(Power * 10.0);
+  if (Negative) Power = Stored(1.0 / Power);
   Result = Power;
 }

@@ -375,7 +375,7 @@ TEST(DosEndToEnd, HelpScreenStaysAndTheProgramEnds) {
 
 TEST(DosEndToEnd, MonochromeAdapter) {
   const Result result = RunBoth({"mono", GeometryMounts(), "", {"K 1 1C0D"}, "hercules"});
-  EXPECT_EQ(result.record.videoSegment, 0xB000);
+  EXPECT_EQ(result.record.videoSegment, pc::MonoTextSegment);
   ASSERT_EQ(result.waits.size(), 1u);
   EXPECT_EQ(result.waits[0].screen.mode, 7);
   ExpectRowsAsDosReports(result, result.waits, 'C');

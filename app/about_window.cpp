@@ -3,12 +3,12 @@
 #include <new>
 
 #include "app/credit_block.h"
+#include "app/scheme_window.h"
 #include "app/settings.h"
 #include "app/timed_wait.h"
 #include "services/input.h"
 #include "services/numbers.h"
 #include "services/screen.h"
-#include "window/window.h"
 
 namespace {
 
@@ -53,12 +53,7 @@ void AreaCells(const SavedArea& Area, int16_t& Cells) {
 
 void DrawAboutWindow() {
   const ColorSchemeData& Colors = Shared.ColorScheme;
-  int16_t Style = 2;
-  int16_t Explode = 0;
-  int16_t Shadow = -2;
-  const char* Title = "";
-  DrawWindow(WindowTop, WindowLeft, WindowBottom, WindowRight, Style, Colors.BrightWhite,
-             Colors.Blue, Explode, Shadow, Colors.Yellow, Title, Page, WriteAtOnce);
+  DrawSchemeWindow(WindowTop, WindowLeft, WindowBottom, WindowRight, 2, -2);
 
   MakeAttr(Colors.BrightWhite, Colors.Blue, Shared.AttrBuffer);
   WriteCreditBlock(WindowTop);

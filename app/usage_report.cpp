@@ -1,10 +1,10 @@
 #include "app/usage_report.h"
 
+#include "app/scheme_window.h"
 #include "app/timed_wait.h"
 #include "services/console.h"
 #include "services/numbers.h"
 #include "services/screen.h"
-#include "window/window.h"
 
 namespace {
 
@@ -81,13 +81,8 @@ void PageBreak(int16_t Row) {
   PrintAt("... More...  press any key", Row, PagePromptColumn, Shared.AttrBuffer, Page, WriteAtOnce);
   TimedWait();
   // A blank frame around the list area clears the page and its prompt.
-  int16_t Style = 0;
-  int16_t Explode = 0;
-  int16_t Shadow = 0;
-  const char* Title = "";
-  DrawWindow(FirstListRow + 1, 3, static_cast<int16_t>(Shared.WindowBottom - 1), 77, Style,
-             Colors.BrightWhite, Colors.Blue, Explode, Shadow, Colors.Yellow, Title, Page,
-             WriteAtOnce);
+  DrawSchemeWindow(FirstListRow + 1, 3, static_cast<int16_t>(Shared.WindowBottom - 1), 77, 0,
+                   0);
 }
 
 }  // namespace

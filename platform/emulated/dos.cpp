@@ -166,15 +166,7 @@ bool Machine::FailsCritically(int drive,
       SetTrapCode(r.di);
       answer = 0;
     } else {
-      bool ran = false;
-      for (auto& h : handlers_) {
-        if (h.at.segment == handler.segment && h.at.offset == handler.offset) {
-          h.run(r);
-          ran = true;
-          break;
-        }
-      }
-      if (ran) {
+      if (RunHandler(handler, r)) {
         answer = pc::Low(r.ax);
       } else {
         // DOS's own handler: the "Abort, Retry, Fail?" prompt. The user who

@@ -127,6 +127,16 @@ void Machine::SetHandler(pc::FarAddress at,
   handlers_.push_back({at, std::move(handler)});
 }
 
+bool Machine::RunHandler(pc::FarAddress at, pc::Regs& regs) {
+  for (auto& h : handlers_) {
+    if (h.at.segment == at.segment && h.at.offset == at.offset) {
+      h.run(regs);
+      return true;
+    }
+  }
+  return false;
+}
+
 // --- drives ---
 
 void Machine::SetDrive(char letter, DriveFixture fixture) {
@@ -206,12 +216,7 @@ void Machine::Interrupt(uint8_t vector, pc::Regs& regs) {
     return;
   }
   const pc::FarAddress target = GetVector(vector);
-  for (auto& h : handlers_) {
-    if (h.at.segment == target.segment && h.at.offset == target.offset) {
-      h.run(regs);
-      return;
-    }
-  }
+  if (RunHandler(target, regs)) return;
   switch (vector) {
     case 0x10: Int10(regs); break;
     case 0x16: Int16(regs); break;

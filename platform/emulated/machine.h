@@ -187,6 +187,8 @@ class Machine {
   // letter does not own the drive now.
   int Reach(int letter);
   bool SharesTheFloppy(int letter) const;
+  // Runs the host routine registered at a far address; false when none is.
+  bool RunHandler(pc::FarAddress at, pc::Regs& regs);
   uint8_t& BdaByte(uint16_t offset) { return At(pc::bda::Segment, offset); }
   uint16_t Bda(uint16_t offset) const;
   void SetBda(uint16_t offset, uint16_t value);

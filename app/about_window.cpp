@@ -3,12 +3,12 @@
 #include <new>
 
 #include "app/credit_block.h"
+#include "app/scheme_window.h"
 #include "app/settings.h"
 #include "app/timed_wait.h"
 #include "services/input.h"
 #include "services/numbers.h"
 #include "services/screen.h"
-#include "window/window.h"
 
 namespace {
 
@@ -53,12 +53,7 @@ void AreaCells(const SavedArea& Area, int16_t& Cells) {
 
 void DrawAboutWindow() {
   const ColorSchemeData& Colors = Shared.ColorScheme;
-  int16_t Style = 2;
-  int16_t Explode = 0;
-  int16_t Shadow = -2;
-  const char* Title = "";
-  DrawWindow(WindowTop, WindowLeft, WindowBottom, WindowRight, Style, Colors.BrightWhite,
-             Colors.Blue, Explode, Shadow, Colors.Yellow, Title, Page, WriteAtOnce);
+  DrawSchemeWindow(WindowTop, WindowLeft, WindowBottom, WindowRight, 2, -2);
 
   MakeAttr(Colors.BrightWhite, Colors.Blue, Shared.AttrBuffer);
   WriteCreditBlock(WindowTop);
@@ -91,7 +86,7 @@ void WaitForKey() {
 void NextRandom(float& Number) {
   // Only the low 24 bits of the product count, and a 32-bit product keeps them.
   Shared.RandomState = (Shared.RandomState * Multiplier + Increment) & StateMask;
-  volatile float Drawn = static_cast<float>(Shared.RandomState) / StateRange;
+  const float Drawn = Stored(static_cast<float>(Shared.RandomState) / StateRange);
   Number = Drawn;
 }
 
@@ -108,8 +103,8 @@ void ReseedRandom(float Seconds) {
 void RandomLogoColor() {
   float Number = 0;
   NextRandom(Number);
-  volatile float Scaled = Number * 14.0f;
-  volatile float Shifted = Scaled + 2.0f;
+  const float Scaled = Stored(Number * 14.0f);
+  const float Shifted = Stored(Scaled + 2.0f);
   double Foreground = 0;
   FloorOf(static_cast<double>(Shifted), Foreground);
   MakeAttr(static_cast<int16_t>(Foreground), Shared.ColorScheme.Blue, Shared.AttrBuffer);

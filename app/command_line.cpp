@@ -80,13 +80,13 @@ void ReadNumber(const char* Text, double& Value) {
 
   // The digits are gathered as a whole number and a count of decimals, so
   // that the one division at the end is the only rounding ("2.5" is 25 / 10).
-  volatile double Mantissa = 0;
+  double Mantissa = 0;
   int16_t Decimals = 0;
   bool SeenPoint = false;
   for (;; ++Text) {
     Text = SkipSpacing(Text);
     if (IsDigit(*Text)) {
-      Mantissa = Mantissa * 10.0 + (*Text - '0');
+      Mantissa = Stored(Mantissa * 10.0 + (*Text - '0'));
       if (SeenPoint && Decimals < 400) ++Decimals;
     } else if (*Text == '.' && !SeenPoint) {
       SeenPoint = true;

@@ -1,7 +1,7 @@
 #include "app/main_frame.h"
 
+#include "app/scheme_window.h"
 #include "services/screen.h"
-#include "window/window.h"
 
 namespace {
 
@@ -16,12 +16,7 @@ constexpr int16_t DateTimeColumn = 49;
 
 void DrawMainFrame() {
   const ColorSchemeData& Colors = Shared.ColorScheme;
-  int16_t Style = 2;
-  int16_t Explode = 0;
-  int16_t Shadow = 0;
-  const char* Title = "";
-  DrawWindow(2, 2, Shared.WindowBottom, 78, Style, Colors.BrightWhite, Colors.Blue,
-             Explode, Shadow, Colors.Yellow, Title, Page, WriteAtOnce);
+  DrawSchemeWindow(2, 2, Shared.WindowBottom, 78, 2, 0);
 
   MakeAttr(Colors.BrightWhite, Colors.Blue, Shared.AttrBuffer);
   PrintAt(ProductTitle, TitleRow, TitleColumn, Shared.AttrBuffer, Page, WriteAtOnce);

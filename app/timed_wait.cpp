@@ -18,8 +18,8 @@ void ReadClock(float& Seconds) {
   int16_t Hours = 0, Minutes = 0, Whole = 0, Hundredths = 0;
   ReadTime(Hours, Minutes, Whole, Hundredths);
   const int32_t Count = (static_cast<int32_t>(Hours) * 60 + Minutes) * 60 + Whole;
-  volatile float Fraction = static_cast<float>(Hundredths) / 100.0f;
-  volatile float Reading = static_cast<float>(Count) + Fraction;
+  const float Fraction = Stored(static_cast<float>(Hundredths) / 100.0f);
+  const float Reading = Stored(static_cast<float>(Count) + Fraction);
   Seconds = Reading;
 }
 

@@ -1,10 +1,10 @@
 #include "app/usage_report.h"
 
+#include "app/scheme_window.h"
 #include "app/timed_wait.h"
 #include "services/console.h"
 #include "services/numbers.h"
 #include "services/screen.h"
-#include "window/window.h"
 
 namespace {
 
@@ -73,11 +73,11 @@ void ConvertInUnits(double Value, int16_t Exponent, double& Figure, int16_t& Uni
 // large drive the unit that keeps it below 1000. The totals always add the
 // megabyte figures, whatever unit a row shows.
 void WriteDriveFigure(int64_t Bytes, bool Large, int16_t Row, int16_t Column, int16_t UnitColumn,
-                      volatile double& Sum) {
-  volatile double Megabytes = static_cast<double>(Bytes) / BytesPerMegabyte;
+                      double& Sum) {
+  const double Megabytes = Stored(static_cast<double>(Bytes) / BytesPerMegabyte);
   double Figure = 0;
   RoundTo(Megabytes, FigurePlaces, Figure);
-  Sum = Sum + Figure;
+  Sum = Stored(Sum + Figure);
   int16_t Unit = 0;
   if (Large) FigureInUnits(Bytes, Figure, Unit);
   WriteFigureAt(Row, Column, Figure, UnitColumn, UnitName[Unit]);
@@ -89,13 +89,8 @@ void PageBreak(int16_t Row) {
   PrintAt("... More...  press any key", Row, PagePromptColumn, Shared.AttrBuffer, Page, WriteAtOnce);
   TimedWait();
   // A blank frame around the list area clears the page and its prompt.
-  int16_t Style = 0;
-  int16_t Explode = 0;
-  int16_t Shadow = 0;
-  const char* Title = "";
-  DrawWindow(FirstListRow + 1, 3, static_cast<int16_t>(Shared.WindowBottom - 1), 77, Style,
-             Colors.BrightWhite, Colors.Blue, Explode, Shadow, Colors.Yellow, Title, Page,
-             WriteAtOnce);
+  DrawSchemeWindow(FirstListRow + 1, 3, static_cast<int16_t>(Shared.WindowBottom - 1), 77, 0,
+                   0);
 }
 
 }  // namespace
@@ -103,7 +98,7 @@ void PageBreak(int16_t Row) {
 void RoundTo(double Value, int16_t Places, double& Result) {
   double Addend = 0;
   ScaleByPowerOfTen(5.5, static_cast<int16_t>(-(Places + 1)), Addend);
-  volatile double Shifted = Value + Addend;
+  const double Shifted = Stored(Value + Addend);
   double Scaled = 0;
   ScaleByPowerOfTen(Shifted, Places, Scaled);
   double Whole = 0;
@@ -117,8 +112,8 @@ void BarLength(int64_t Total, int64_t Free, int16_t& Length) {
     return;
   }
   const long double Used = static_cast<long double>(Total) - static_cast<long double>(Free);
-  volatile long double Share = Used / (static_cast<long double>(Total) * 2);
-  volatile long double Cells = Share * 100;
+  const long double Share = Stored(Used / (static_cast<long double>(Total) * 2));
+  const long double Cells = Stored(Share * 100);
   int64_t Rounded = 0;
   RoundHalfEven(static_cast<long double>(Cells), Rounded);
   // Free space above the size, or a count that wrapped, gives no bar beyond
@@ -143,8 +138,8 @@ void DrawUsageReport() {
   PrintAt(RulerText, RulerRow, ScaleColumn, Shared.AttrBuffer, Page, WriteAtOnce);
   SetTextColor(Colors.BrightWhite, Colors.Blue);
 
-  volatile double FreeTotal = 0;
-  volatile double SizeTotal = 0;
+  double FreeTotal = 0;
+  double SizeTotal = 0;
   bool AnyLarge = false;
   int16_t Row = FirstListRow;
   for (int16_t Index = 0; Index < Shared.DriveCount; ++Index) {

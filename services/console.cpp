@@ -6,13 +6,14 @@
 #include <cstdint>
 
 #include "platform/pc.h"
+#include "platform/pc_layout.h"
 #include "services/console.h"
 #include "services/figure_format.h"
 
 namespace {
 
-constexpr uint8_t Rows = 25;
-constexpr uint8_t Columns = 80;
+constexpr uint8_t Rows = pc::TextRows;
+constexpr uint8_t Columns = pc::TextColumns;
 constexpr uint8_t DefaultColor = 0x07;  // light grey on black, as DOS leaves it
 
 uint8_t textColor = DefaultColor;

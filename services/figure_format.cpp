@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "services/numbers.h"
+
 namespace {
 
 constexpr int FigureWidth = 6;        // three integer places, point, two decimals
@@ -23,13 +25,13 @@ void FormatFigure(double Value, char (&Text)[FigureTextSize]) {
     return;
   }
   const bool Negative = Value < 0;
-  volatile double Hundredths = (Negative ? -Value : Value) * 100.0;
+  const double Hundredths = Stored((Negative ? -Value : Value) * 100.0);
   // Two decimals, a half rounded away from zero as a number picture does.
   // The whole hundredths are below 10^15, so an integer holds them exactly
   // and truncation is their floor.
   const double Exact = Hundredths;
   int64_t Whole = static_cast<int64_t>(Exact);
-  volatile double Rest = Exact - static_cast<double>(Whole);
+  const double Rest = Stored(Exact - static_cast<double>(Whole));
   if (Rest >= 0.5) ++Whole;
 
   // The text is built from its end: two decimals, the point, the whole

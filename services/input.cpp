@@ -2,12 +2,11 @@
 #include <cstdint>
 
 #include "platform/pc.h"
-#include "services/bios_data.h"
+#include "platform/pc_layout.h"
 #include "services/input.h"
 
 namespace {
 
-constexpr uint8_t EnhancedKeyboardBit = 0x10;
 constexpr uint8_t MouseVector = 0x33;
 constexpr uint8_t ExtendedKeyPrefix = 0xE0;
 
@@ -23,8 +22,8 @@ void SetUpInput() {
   setUp.mousePresent = false;
   setUp.checkFunction = 0x01;
   setUp.readFunction = 0x00;
-  if (pc::PeekByte(bios::DataSegment, bios::KeyboardFlags) &
-      EnhancedKeyboardBit) {
+  if (pc::PeekByte(pc::bda::Segment, pc::bda::KeyboardFlags) &
+      pc::bda::EnhancedKeyboardBit) {
     setUp.checkFunction = 0x11;
     setUp.readFunction = 0x10;
   }
@@ -88,13 +87,13 @@ void ResetInputSetUp() { setUp = InputSetUp{}; }
 void WaitRetrace(uint32_t Count) {
   if (Count == 0) return;
   const auto status = static_cast<uint16_t>(
-      pc::PeekWord(bios::DataSegment, bios::CrtcPort) +
-      bios::StatusPortOffset);
+      pc::PeekWord(pc::bda::Segment, pc::bda::CrtcPort) +
+      pc::StatusPortOffset);
   for (uint32_t i = 0; i < Count; ++i) {
     pc::DisableInterrupts();
-    while (pc::InPort(status) & bios::RetraceBit) {
+    while (pc::InPort(status) & pc::RetraceBit) {
     }
-    while (!(pc::InPort(status) & bios::RetraceBit)) {
+    while (!(pc::InPort(status) & pc::RetraceBit)) {
     }
     pc::EnableInterrupts();
   }

@@ -11,8 +11,8 @@ long double Floor(long double Value) {
   if (!(Value == Value)) return Value;  // not a number
   if (Value >= ExtendedWholeFrom || Value <= -ExtendedWholeFrom) return Value;
   // Truncation towards zero, then one down for a negative fraction.
-  volatile long double Whole = static_cast<long double>(static_cast<int64_t>(Value));
-  if (Whole > Value) Whole = Whole - 1;
+  long double Whole = Stored(static_cast<long double>(static_cast<int64_t>(Value)));
+  if (Whole > Value) Whole = Stored(Whole - 1);
   return Whole;
 }
 
@@ -24,7 +24,7 @@ int64_t RoundEven(long double Value) {
   // fraction. Value minus it is exact: it is Value with its fraction cut off.
   int64_t Result = static_cast<int64_t>(Value);
   if (static_cast<long double>(Result) > Value) --Result;
-  volatile long double Fraction = Value - static_cast<long double>(Result);
+  const long double Fraction = Stored(Value - static_cast<long double>(Result));
   if (Fraction > 0.5L) {
     ++Result;
   } else if (Fraction == 0.5L && (Result & 1) != 0) {
@@ -55,17 +55,16 @@ void RoundHalfEven(long double Value, int64_t& Result) { Result = RoundEven(Valu
 void PowerOfTen(int16_t Exponent, double& Result) {
   const bool Negative = Exponent < 0;
   int16_t Steps = Negative ? static_cast<int16_t>(-Exponent) : Exponent;
-  volatile double Power = 1.0;
+  double Power = 1.0;
   // Past 10^308 the power is infinite anyway; stop counting there.
   if (Steps > 400) Steps = 400;
-  for (int16_t Step = 0; Step < Steps; ++Step) Power = Power * 10.0;
-  if (Negative) Power = 1.0 / Power;
+  for (int16_t Step = 0; Step < Steps; ++Step) Power = Stored(Power * 10.0);
+  if (Negative) Power = Stored(1.0 / Power);
   Result = Power;
 }
 
 void ScaleByPowerOfTen(double Value, int16_t Exponent, double& Result) {
   double Power = 1;
   PowerOfTen(static_cast<int16_t>(Exponent < 0 ? -Exponent : Exponent), Power);
-  volatile double Scaled = Exponent < 0 ? Value / Power : Value * Power;
-  Result = Scaled;
+  Result = Stored(Exponent < 0 ? Value / Power : Value * Power);
 }

@@ -8,6 +8,17 @@
 
 #include <cstdint>
 
+// Value rounded to its own type by a store to memory. The DOS build computes
+// on the x87, which keeps intermediate results in 80-bit registers, and g++ 12
+// has no -fexcess-precision=standard for C++: a result is rounded to double
+// (or float) only when it is stored. Every result whose bits must be the same
+// on every build goes through here, so that DOS rounds where the others do.
+template <typename Real>
+inline Real Stored(Real Value) {
+  volatile Real Memory = Value;
+  return Memory;
+}
+
 // The largest whole number not above Value (INT).
 void FloorOf(double Value, double& Result);
 void FloorOf(long double Value, long double& Result);

@@ -14,16 +14,19 @@
 #include <cstdint>
 
 #include "platform/pc.h"
-#include "services/bios_data.h"
+#include "platform/pc_layout.h"
 #include "services/screen.h"
 
 namespace {
 
-constexpr int32_t Rows = 25;
-constexpr int32_t Columns = 80;
-constexpr uint32_t RowBytes = 160;
-constexpr uint32_t PageBytes = 4000;
-constexpr uint32_t PaintPageStride = 4096;
+constexpr int32_t Rows = pc::TextRows;
+constexpr int32_t Columns = pc::TextColumns;
+constexpr uint32_t RowBytes = pc::RowBytes;
+constexpr uint32_t PageBytes = pc::TextPageBytes;
+// PaintRegion steps from page to page by a colour mode's page length, whatever
+// the BIOS data area says.
+constexpr uint32_t PaintPageStride = pc::VideoPageBytes;
+static_assert(ScreenCells == pc::TextCells);
 
 struct Page {
   bool valid = false;
@@ -36,18 +39,18 @@ struct Page {
 // stride 0 means "the BIOS page length".
 Page LocatePage(int16_t page, bool noSnow, uint32_t stride) {
   Page result;
-  const uint16_t crtc = pc::PeekWord(bios::DataSegment, bios::CrtcPort);
-  result.status = static_cast<uint16_t>(crtc + bios::StatusPortOffset);
-  if (pc::Low(crtc) != 0xD4) {
+  const uint16_t crtc = pc::PeekWord(pc::bda::Segment, pc::bda::CrtcPort);
+  result.status = static_cast<uint16_t>(crtc + pc::StatusPortOffset);
+  if (pc::Low(crtc) != pc::Low(pc::ColourCrtcPort)) {
     result.valid = true;
-    result.segment = bios::MonoSegment;
+    result.segment = pc::MonoTextSegment;
     return result;
   }
   if (page < 0) return result;
-  if (stride == 0) stride = pc::PeekWord(bios::DataSegment, bios::PageLength);
-  result.segment = bios::ColourSegment;
+  if (stride == 0) stride = pc::PeekWord(pc::bda::Segment, pc::bda::PageLength);
+  result.segment = pc::ColourTextSegment;
   result.start = static_cast<uint32_t>(page) * stride;
-  result.valid = result.start + PageBytes <= bios::ColourWindowBytes;
+  result.valid = result.start + PageBytes <= pc::ColourWindowBytes;
   result.synchronise = !noSnow;
   return result;
 }
@@ -55,10 +58,10 @@ Page LocatePage(int16_t page, bool noSnow, uint32_t stride) {
 // Waits for a retrace to begin; only the second half runs with interrupts
 // masked. The caller makes its access and then enables interrupts.
 void AwaitRetrace(const Page& page) {
-  while (pc::InPort(page.status) & bios::RetraceBit) {
+  while (pc::InPort(page.status) & pc::RetraceBit) {
   }
   pc::DisableInterrupts();
-  while (!(pc::InPort(page.status) & bios::RetraceBit)) {
+  while (!(pc::InPort(page.status) & pc::RetraceBit)) {
   }
 }
 

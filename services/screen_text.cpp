@@ -3,14 +3,8 @@
 #include <cstdint>
 
 #include "platform/pc.h"
-#include "services/bios_data.h"
+#include "platform/pc_layout.h"
 #include "services/screen.h"
-
-namespace {
-
-constexpr int32_t PageRows = 25;
-
-}  // namespace
 
 void MakeAttr(int16_t ForeColor, int16_t BackColor, int16_t& Attr) {
   const auto fore = static_cast<uint16_t>(ForeColor);
@@ -30,27 +24,27 @@ void PrintAt(const char* Text, int16_t Row, int16_t Col, int16_t Attr,
   if (Text == nullptr || Text[0] == '\0') return;
 
   const int32_t columns =
-      pc::Low(pc::PeekWord(bios::DataSegment, bios::ScreenColumns));
-  const int32_t pageCells = columns * PageRows;
+      pc::Low(pc::PeekWord(pc::bda::Segment, pc::bda::Columns));
+  const int32_t pageCells = columns * pc::TextRows;
   const int32_t first = (int32_t{Row} - 1) * columns + (int32_t{Col} - 1);
   if (first < 0 || first >= pageCells) return;
 
-  const uint16_t crtc = pc::PeekWord(bios::DataSegment, bios::CrtcPort);
-  const bool mono = pc::Low(crtc) == 0xB4;
-  uint16_t segment = bios::MonoSegment;
+  const uint16_t crtc = pc::PeekWord(pc::bda::Segment, pc::bda::CrtcPort);
+  const bool mono = pc::Low(crtc) == pc::Low(pc::MonoCrtcPort);
+  uint16_t segment = pc::MonoTextSegment;
   uint32_t pageStart = 0;
   bool synchronise = false;
   if (!mono) {
     if (Page < 0) return;
-    segment = bios::ColourSegment;
+    segment = pc::ColourTextSegment;
     pageStart = static_cast<uint32_t>(Page) *
-                pc::PeekWord(bios::DataSegment, bios::PageLength);
+                pc::PeekWord(pc::bda::Segment, pc::bda::PageLength);
     if (pageStart + static_cast<uint32_t>(pageCells) * 2 >
-        bios::ColourWindowBytes)
+        pc::ColourWindowBytes)
       return;
     synchronise = NoSnow == 0;
   }
-  const auto status = static_cast<uint16_t>(crtc + bios::StatusPortOffset);
+  const auto status = static_cast<uint16_t>(crtc + pc::StatusPortOffset);
   const uint8_t attr = pc::Low(static_cast<uint16_t>(Attr));
 
   for (int32_t cell = first; Text[cell - first] != '\0' && cell < pageCells;
@@ -62,9 +56,9 @@ void PrintAt(const char* Text, int16_t Row, int16_t Col, int16_t Attr,
       // Masked across both waits, so that the store lands inside the retrace
       // that has just begun.
       pc::DisableInterrupts();
-      while (pc::InPort(status) & bios::RetraceBit) {
+      while (pc::InPort(status) & pc::RetraceBit) {
       }
-      while (!(pc::InPort(status) & bios::RetraceBit)) {
+      while (!(pc::InPort(status) & pc::RetraceBit)) {
       }
       pc::PokeWord(segment, offset, word);
       pc::EnableInterrupts();

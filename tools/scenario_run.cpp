@@ -71,14 +71,14 @@ std::string Cp437ToUtf8(uint8_t Character) {
 
 std::string RowText(const std::array<uint8_t, PageBytes>& Page, int Row) {
   std::string Text;
-  for (int Column = 0; Column < 80; ++Column) {
-    Text += Cp437ToUtf8(Page[static_cast<size_t>(((Row - 1) * 80 + Column) * 2)]);
+  for (int Column = 0; Column < pc::TextColumns; ++Column) {
+    Text += Cp437ToUtf8(Page[static_cast<size_t>(pc::CellOffset(Row - 1, Column))]);
   }
   return Text;
 }
 
 void FillPattern(uint8_t* Page) {
-  for (int Cell = 0; Cell < PageBytes / 2; ++Cell) {
+  for (int Cell = 0; Cell < pc::TextCells; ++Cell) {
     // Printable characters and attributes that change from cell to cell and
     // from row to row, none of them a blank in 07h.
     Page[Cell * 2] = static_cast<uint8_t>(0x21 + (Cell * 7) % 0x5E);
@@ -143,13 +143,14 @@ RunResult RunScenario(const Fixture& Setup) {
 std::string FormatSnapshot(const Snapshot& Shot, bool Attributes) {
   std::string Text = "=== " + Shot.label + ", cursor " + std::to_string(Shot.cursorRow) + "," +
                      std::to_string(Shot.cursorColumn) + "\n";
-  for (int Row = 1; Row <= 25; ++Row) Text += "|" + RowText(Shot.page, Row) + "|\n";
+  for (int Row = 1; Row <= pc::TextRows; ++Row) Text += "|" + RowText(Shot.page, Row) + "|\n";
   if (!Attributes) return Text;
   Text += "--- attributes\n";
   char Hex[3];
-  for (int Row = 0; Row < 25; ++Row) {
-    for (int Column = 0; Column < 80; ++Column) {
-      std::snprintf(Hex, sizeof Hex, "%02X", Shot.page[static_cast<size_t>((Row * 80 + Column) * 2 + 1)]);
+  for (int Row = 0; Row < pc::TextRows; ++Row) {
+    for (int Column = 0; Column < pc::TextColumns; ++Column) {
+      std::snprintf(Hex, sizeof Hex, "%02X",
+                    Shot.page[static_cast<size_t>(pc::CellOffset(Row, Column) + 1)]);
       Text += Hex;
     }
     Text += "\n";

@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc_layout.h"
 #include "tools/scenario_fixture.h"
 
 namespace scenario {
 
-constexpr int PageBytes = 4000;
+constexpr int PageBytes = pc::TextPageBytes;
 
 struct Snapshot {
   std::string label;  // "wait 2, poll 31" or "end, exit 0"

@@ -1,5 +1,5 @@
 // INT 21h: the emulated DOS. One case per function: read the registers, call
-// a named service, set AX and the carry flag.
+// the function's named routine, set AX and the carry flag from its answer.
 #include "platform/emulated/machine.h"
 
 namespace emu {
@@ -14,33 +14,25 @@ constexpr int CurrentDrive = 3;                 // C:
 constexpr int FloppyA = 1, FloppyB = 2;
 constexpr int MaxRetries = 1000;
 
-void SetCarry(pc::Regs& r, uint16_t ax) {
-  r.ax = ax;
-  r.flags = static_cast<uint16_t>(r.flags | pc::CarryFlag);
-}
-
-void ClearCarry(pc::Regs& r) {
-  r.flags = static_cast<uint16_t>(r.flags & ~pc::CarryFlag);
-}
-
 int DriveNumber(uint8_t code) { return code == 0 ? CurrentDrive : code; }
 
 }  // namespace
 
 void Machine::Int21(pc::Regs& r) {
   if (onDosCall) onDosCall(*this, r.ax);
+  // AX and the carry flag as a function answers them.
+  auto answer = [&r](DosAnswer a) {
+    r.ax = a.ax;
+    r.flags = a.failed ? static_cast<uint16_t>(r.flags | pc::CarryFlag)
+                       : static_cast<uint16_t>(r.flags & ~pc::CarryFlag);
+  };
   const uint8_t function = pc::High(r.ax);
   switch (function) {
-    case 0x25: {  // set interrupt vector AL to DS:DX
-      const uint16_t base = static_cast<uint16_t>(pc::Low(r.ax) * 4);
-      At(0, base) = pc::Low(r.dx);
-      At(0, static_cast<uint16_t>(base + 1)) = pc::High(r.dx);
-      At(0, static_cast<uint16_t>(base + 2)) = pc::Low(r.ds);
-      At(0, static_cast<uint16_t>(base + 3)) = pc::High(r.ds);
+    case 0x25:  // set interrupt vector AL to DS:DX
+      SetVector(pc::Low(r.ax), {r.ds, r.dx});
       break;
-    }
     case 0x35: {  // get interrupt vector AL into ES:BX
-      const pc::FarAddress v = Vector(pc::Low(r.ax));
+      const pc::FarAddress v = GetVector(pc::Low(r.ax));
       r.es = v.segment;
       r.bx = v.offset;
       break;
@@ -49,7 +41,7 @@ void Machine::Int21(pc::Regs& r) {
       const Date d = CurrentDate();
       r.cx = d.year;
       r.dx = pc::Word(d.month, d.day);
-      r.ax = pc::Word(pc::High(r.ax), d.dayOfWeek);
+      r.ax = pc::Word(function, d.dayOfWeek);
       break;
     }
     case 0x2C: {  // time
@@ -63,14 +55,23 @@ void Machine::Int21(pc::Regs& r) {
       r.bx = 0xFF00;
       r.cx = 0;
       break;
-    case 0x36:
-      FreeSpace(r);
+    case 0x36: {  // free space of drive DL
+      const std::optional<ClusterCounts> c = FreeSpace(pc::Low(r.dx));
+      if (!c) {
+        r.ax = 0xFFFF;  // BX, CX and DX stay as they were
+        break;
+      }
+      r.ax = c->sectorsPerCluster;
+      r.bx = c->freeClusters;
+      r.cx = c->bytesPerSector;
+      r.dx = c->totalClusters;
       break;
-    case 0x44:
-      Ioctl(r);
+    }
+    case 0x44:  // IOCTL function AL of drive BL
+      answer(Ioctl(pc::Low(r.ax), pc::Low(r.bx), r.dx));
       break;
-    case 0x47:
-      CurrentDirectory(r);
+    case 0x47:  // current directory of drive DL into DS:SI
+      answer(CurrentDirectory(pc::Low(r.dx), {r.ds, r.si}));
       break;
     case 0x4C:
       throw ProgramEnded{pc::Low(r.ax), false};
@@ -79,15 +80,17 @@ void Machine::Int21(pc::Regs& r) {
       r.bx = PspSegment();
       break;
     case 0x73:
-      if (pc::Low(r.ax) == 0x03) {
-        ExtendedFreeSpace(r);
-      } else {
-        r.ax = 0x7300;  // as a DOS without the FAT32 calls answers
+      if (pc::Low(r.ax) != 0x03 || !config_.extendedFreeSpace) {
+        // As a DOS without the FAT32 calls answers: the carry flag stays as
+        // the caller set it.
+        r.ax = 0x7300;
+      } else {  // free space of the drive named at DS:DX into ES:DI (CX long)
+        answer(ExtendedFreeSpace({r.ds, r.dx}, r.cx, {r.es, r.di}));
       }
       break;
     default:
       // Unknown functions answer as DOS does for a function it lacks.
-      r.ax = pc::Word(pc::High(r.ax), 0);
+      r.ax = pc::Word(function, 0);
       break;
   }
 }
@@ -108,41 +111,31 @@ int Machine::Reach(int letter) {
 }
 
 // IOCTL: 08h removable, 09h remote, 0Eh logical drive map (DOS 3.20 on).
-void Machine::Ioctl(pc::Regs& r) {
-  const uint8_t sub = pc::Low(r.ax);
-  const bool driveMap = sub == 0x0E && (config_.dosMajor > 3 ||
-                                        (config_.dosMajor == 3 && config_.dosMinor >= 20));
-  if (sub != 0x08 && sub != 0x09 && !driveMap) {
-    SetCarry(r, ErrorInvalidFunction);
-    return;
-  }
-  const int letter = DriveNumber(pc::Low(r.bx));
+Machine::DosAnswer Machine::Ioctl(uint8_t function, uint8_t driveCode,
+                                  uint16_t& dx) {
+  const bool driveMap = function == 0x0E &&
+                        (config_.dosMajor > 3 ||
+                         (config_.dosMajor == 3 && config_.dosMinor >= 20));
+  if (function != 0x08 && function != 0x09 && !driveMap)
+    return {ErrorInvalidFunction, true};
+  const int letter = DriveNumber(driveCode);
   if (driveMap) {
     // The map answers from DOS's tables without reaching the drive: 0 for a
     // drive with one letter, else the letter that owns it now.
     const bool shared = SharesTheFloppy(letter);
-    if (!Drive(shared ? FloppyA : letter).present) {
-      SetCarry(r, ErrorInvalidDrive);
-      return;
-    }
-    ClearCarry(r);
-    r.ax = pc::Word(pc::High(r.ax), static_cast<uint8_t>(shared ? floppyOwner_ : 0));
-    return;
+    if (!Drive(shared ? FloppyA : letter).present)
+      return {ErrorInvalidDrive, true};
+    return {pc::Word(0x44, static_cast<uint8_t>(shared ? floppyOwner_ : 0)),
+            false};
   }
   const DriveFixture d = Drive(Reach(letter));
-  if (!d.present) {
-    SetCarry(r, ErrorInvalidDrive);
-  } else if (sub == 0x08) {
-    if (d.removableQueryFails) {
-      SetCarry(r, ErrorInvalidFunction);
-    } else {
-      ClearCarry(r);
-      r.ax = d.removable ? 0 : 1;
-    }
-  } else {
-    ClearCarry(r);
-    r.dx = d.remote ? 0x1000 : 0x0802;
+  if (!d.present) return {ErrorInvalidDrive, true};
+  if (function == 0x08) {
+    if (d.removableQueryFails) return {ErrorInvalidFunction, true};
+    return {static_cast<uint16_t>(d.removable ? 0 : 1), false};
   }
+  dx = d.remote ? 0x1000 : 0x0802;
+  return {pc::Word(0x44, function), false};
 }
 
 bool Machine::FailsCritically(int drive,
@@ -166,22 +159,14 @@ bool Machine::FailsCritically(int drive,
     }
     r.ax = pc::Word(ah, static_cast<uint8_t>(drive - 1));
     r.di = error.code;
-    const pc::FarAddress handler = Vector(0x24);
+    const pc::FarAddress handler = GetVector(0x24);
     const pc::FarAddress trap = pc::TrapHandler();
     uint8_t answer;
     if (handler.segment == trap.segment && handler.offset == trap.offset) {
-      trapCode_ = r.di;
+      SetTrapCode(r.di);
       answer = 0;
     } else {
-      bool ran = false;
-      for (auto& h : handlers_) {
-        if (h.at.segment == handler.segment && h.at.offset == handler.offset) {
-          h.run(r);
-          ran = true;
-          break;
-        }
-      }
-      if (ran) {
+      if (RunHandler(handler, r)) {
         answer = pc::Low(r.ax);
       } else {
         // DOS's own handler: the "Abort, Retry, Fail?" prompt. The user who
@@ -206,88 +191,63 @@ bool Machine::FailsCritically(int drive,
   return true;
 }
 
-void Machine::CurrentDirectory(pc::Regs& r) {
-  const int drive = Reach(DriveNumber(pc::Low(r.dx)));
+Machine::DosAnswer Machine::CurrentDirectory(uint8_t driveCode,
+                                             pc::FarAddress buffer) {
+  const int drive = Reach(DriveNumber(driveCode));
   const DriveFixture d = Drive(drive);
-  if (!d.present) {
-    SetCarry(r, ErrorInvalidDrive);
-    return;
-  }
-  if (FailsCritically(drive, d.errorOnDirectory)) {
-    SetCarry(r, ErrorFailOnCritical);
-    return;
-  }
+  if (!d.present) return {ErrorInvalidDrive, true};
+  if (FailsCritically(drive, d.errorOnDirectory))
+    return {ErrorFailOnCritical, true};
   const std::string& dir = d.currentDirectory;
   const size_t n = dir.size() < 63 ? dir.size() : 63;
   for (size_t i = 0; i < n; ++i)
-    At(r.ds, static_cast<uint16_t>(r.si + i)) = static_cast<uint8_t>(dir[i]);
-  At(r.ds, static_cast<uint16_t>(r.si + n)) = 0;
-  ClearCarry(r);
-  r.ax = 0x0100;
+    At(buffer.segment, static_cast<uint16_t>(buffer.offset + i)) =
+        static_cast<uint8_t>(dir[i]);
+  At(buffer.segment, static_cast<uint16_t>(buffer.offset + n)) = 0;
+  return {0x0100, false};
 }
 
-void Machine::FreeSpace(pc::Regs& r) {
-  const int drive = Reach(DriveNumber(pc::Low(r.dx)));
+std::optional<Machine::ClusterCounts> Machine::FreeSpace(uint8_t driveCode) {
+  const int drive = Reach(DriveNumber(driveCode));
   const DriveFixture d = Drive(drive);
-  if (!d.present) {
-    r.ax = 0xFFFF;  // BX, CX and DX stay as they were
-    return;
-  }
-  if (FailsCritically(drive, d.errorOnFreeSpace)) {
-    r.ax = 0xFFFF;
-    return;
-  }
-  const uint64_t cluster =
-      static_cast<uint64_t>(d.bytesPerSector) * d.sectorsPerCluster;
+  if (!d.present || FailsCritically(drive, d.errorOnFreeSpace))
+    return std::nullopt;
   if (d.bytesPerSector <= 0xFFFF && d.sectorsPerCluster < 0xFFFF &&
       d.totalClusters <= 0xFFFF && d.freeClusters <= 0xFFFF) {
-    r.ax = static_cast<uint16_t>(d.sectorsPerCluster);
-    r.bx = static_cast<uint16_t>(d.freeClusters);
-    r.cx = static_cast<uint16_t>(d.bytesPerSector);
-    r.dx = static_cast<uint16_t>(d.totalClusters);
-    return;
+    return ClusterCounts{static_cast<uint16_t>(d.sectorsPerCluster),
+                         static_cast<uint16_t>(d.freeClusters),
+                         static_cast<uint16_t>(d.bytesPerSector),
+                         static_cast<uint16_t>(d.totalClusters)};
   }
   // Counts that do not fit 16 bits are reported as a DOS with large drives
   // does: 32 KB clusters, at most 65535 of them (2 GB less 32 KB).
+  const uint64_t cluster =
+      static_cast<uint64_t>(d.bytesPerSector) * d.sectorsPerCluster;
   auto capped = [&](uint64_t clusters) {
     const uint64_t units = clusters * cluster / 32768;
     return static_cast<uint16_t>(units > 0xFFFF ? 0xFFFF : units);
   };
-  r.ax = 64;
-  r.cx = 512;
-  r.bx = capped(d.freeClusters);
-  r.dx = capped(d.totalClusters);
+  return ClusterCounts{64, capped(d.freeClusters), 512,
+                       capped(d.totalClusters)};
 }
 
-void Machine::ExtendedFreeSpace(pc::Regs& r) {
-  if (!config_.extendedFreeSpace) {
-    r.ax = 0x7300;  // not supported: the carry flag stays as the caller set it
-    return;
-  }
-  const uint8_t letter = At(r.ds, r.dx);
-  if (r.cx < 44) {
-    SetCarry(r, ErrorBadLength);
-    return;
-  }
+// The extended free space structure, 44 bytes: its size, then dwords.
+Machine::DosAnswer Machine::ExtendedFreeSpace(pc::FarAddress path,
+                                              uint16_t length,
+                                              pc::FarAddress buffer) {
+  const uint8_t letter = At(path.segment, path.offset);
+  if (length < 44) return {ErrorBadLength, true};
   const int drive = Reach(letter & 0x1F);
   const DriveFixture d = Drive(drive);
-  if (drive < 1 || drive > 26 || !d.present) {
-    SetCarry(r, ErrorInvalidDrive);
-    return;
-  }
-  if (FailsCritically(drive, d.errorOnFreeSpace)) {
-    SetCarry(r, ErrorFailOnCritical);
-    return;
-  }
+  if (drive < 1 || drive > 26 || !d.present) return {ErrorInvalidDrive, true};
+  if (FailsCritically(drive, d.errorOnFreeSpace))
+    return {ErrorFailOnCritical, true};
   auto dword = [&](uint16_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i)
-      At(r.es, static_cast<uint16_t>(r.di + at + i)) =
+      At(buffer.segment, static_cast<uint16_t>(buffer.offset + at + i)) =
           static_cast<uint8_t>(v >> (8 * i));
   };
-  At(r.es, r.di) = 44;
-  At(r.es, static_cast<uint16_t>(r.di + 1)) = 0;
-  At(r.es, static_cast<uint16_t>(r.di + 2)) = 0;
-  At(r.es, static_cast<uint16_t>(r.di + 3)) = 0;
+  dword(0x00, 44);
   dword(0x04, d.sectorsPerCluster);
   dword(0x08, d.bytesPerSector);
   dword(0x0C, d.freeClusters);
@@ -298,40 +258,9 @@ void Machine::ExtendedFreeSpace(pc::Regs& r) {
                                     d.sectorsPerCluster));
   dword(0x1C, d.freeClusters);
   dword(0x20, d.totalClusters);
-  for (uint16_t i = 0x24; i < 0x2C; ++i)
-    At(r.es, static_cast<uint16_t>(r.di + i)) = 0;
-  ClearCarry(r);
-}
-
-DriveFixture DriveFixture::Fixed(uint32_t bytesPerSector,
-                                 uint32_t sectorsPerCluster,
-                                 uint32_t totalClusters,
-                                 uint32_t freeClusters) {
-  DriveFixture d;
-  d.present = true;
-  d.bytesPerSector = bytesPerSector;
-  d.sectorsPerCluster = sectorsPerCluster;
-  d.totalClusters = totalClusters;
-  d.freeClusters = freeClusters;
-  return d;
-}
-
-DriveFixture DriveFixture::FromBytes(uint64_t totalBytes, uint64_t freeBytes) {
-  // The largest power-of-two cluster that divides both counts keeps them
-  // exact; it grows further only when the cluster count would not fit 32 bits.
-  uint64_t cluster = 1;
-  const uint64_t both = totalBytes | freeBytes;
-  while (cluster < (1ull << 30) && both != 0 && (both & cluster) == 0)
-    cluster <<= 1;
-  if (both == 0) cluster = 4096;
-  while (totalBytes / cluster > 0xFFFFFFFFull) cluster <<= 1;
-  DriveFixture d;
-  d.present = true;
-  d.bytesPerSector = static_cast<uint32_t>(cluster < 512 ? cluster : 512);
-  d.sectorsPerCluster = static_cast<uint32_t>(cluster / d.bytesPerSector);
-  d.totalClusters = static_cast<uint32_t>(totalBytes / cluster);
-  d.freeClusters = static_cast<uint32_t>(freeBytes / cluster);
-  return d;
+  dword(0x24, 0);
+  dword(0x28, 0);
+  return {0x7303, false};
 }
 
 }  // namespace emu

@@ -28,55 +28,65 @@ constexpr uint64_t MaxEmptyReads = 10'000'000;
 
 void Machine::Int16(pc::Regs& r) {
   const uint8_t function = pc::High(r.ax);
-  const bool plain = function == 0x00 || function == 0x01;
-  // Drops what the plain functions cannot see; true when a key is waiting.
-  auto waiting = [&]() {
-    while (!keys_.empty()) {
-      uint16_t key = keys_.front();
-      if (!plain || PlainTranslate(key)) return true;
-      keys_.pop_front();
-    }
-    return false;
-  };
-  auto front = [&]() {
-    uint16_t key = keys_.front();
-    if (plain) PlainTranslate(key);
-    return key;
-  };
   switch (function) {
-    case 0x00:
-    case 0x10: {
-      for (uint64_t tries = 0; !waiting(); ++tries) {
-        if (tries >= MaxEmptyReads || !onKeyboardPoll)
-          throw std::runtime_error("keyboard read waits for a key that never comes");
-        onKeyboardPoll(*this, keyboardPolls_++);
-      }
-      r.ax = front();
-      keys_.pop_front();
+    case 0x00:  // read a key, waiting for one
+    case 0x10:
+      r.ax = ReadKey(function == 0x00);
       break;
-    }
-    case 0x01:
-    case 0x11:
-      if (onKeyboardPoll) onKeyboardPoll(*this, keyboardPolls_);
-      ++keyboardPolls_;
-      if (waiting()) {
-        r.ax = front();
+    case 0x01:  // check for a key: ZF clear and AX the key when one waits
+    case 0x11: {
+      uint16_t key = 0;
+      if (CheckKey(function == 0x01, key)) {
+        r.ax = key;
         r.flags = static_cast<uint16_t>(r.flags & ~pc::ZeroFlag);
       } else {
         r.flags = static_cast<uint16_t>(r.flags | pc::ZeroFlag);
       }
       break;
-    case 0x02:
+    }
+    case 0x02:  // shift flags
     case 0x12:
-      r.ax = pc::Word(function == 0x12 ? 0 : pc::High(r.ax), At(0x40, 0x17));
+      r.ax = pc::Word(function == 0x12 ? 0 : function,
+                      BdaByte(pc::bda::ShiftFlags));
       break;
-    case 0x05:
+    case 0x05:  // store a key in the buffer
       keys_.push_back(r.cx);
-      r.ax = pc::Word(pc::High(r.ax), 0);
+      r.ax = pc::Word(function, 0);
       break;
     default:
       break;
   }
+}
+
+// Drops what the plain functions cannot see; true when a key is waiting.
+bool Machine::KeyWaiting(bool plain) {
+  while (!keys_.empty()) {
+    uint16_t key = keys_.front();
+    if (!plain || PlainTranslate(key)) return true;
+    keys_.pop_front();
+  }
+  return false;
+}
+
+uint16_t Machine::ReadKey(bool plain) {
+  for (uint64_t tries = 0; !KeyWaiting(plain); ++tries) {
+    if (tries >= MaxEmptyReads || !onKeyboardPoll)
+      throw std::runtime_error("keyboard read waits for a key that never comes");
+    onKeyboardPoll(*this, keyboardPolls_++);
+  }
+  uint16_t key = keys_.front();
+  if (plain) PlainTranslate(key);
+  keys_.pop_front();
+  return key;
+}
+
+bool Machine::CheckKey(bool plain, uint16_t& key) {
+  if (onKeyboardPoll) onKeyboardPoll(*this, keyboardPolls_);
+  ++keyboardPolls_;
+  if (!KeyWaiting(plain)) return false;
+  key = keys_.front();
+  if (plain) PlainTranslate(key);
+  return true;
 }
 
 void Machine::Int33(pc::Regs& r) {

@@ -9,18 +9,6 @@ namespace {
 
 Machine* bound = nullptr;
 
-// BIOS data area offsets (segment 0040h).
-constexpr uint16_t BdaSegment = 0x0040;
-constexpr uint16_t BdaMode = 0x49;
-constexpr uint16_t BdaColumns = 0x4A;
-constexpr uint16_t BdaPageLength = 0x4C;
-constexpr uint16_t BdaCursorPositions = 0x50;
-constexpr uint16_t BdaCursorShape = 0x60;
-constexpr uint16_t BdaActivePage = 0x62;
-constexpr uint16_t BdaCrtcPort = 0x63;
-constexpr uint16_t BdaRows = 0x84;
-constexpr uint16_t BdaKeyboardFlags3 = 0x96;
-
 // Where the emulated BIOS and DOS keep their own routines. Only the vectors
 // that something looks at need an address; the rest point at a dummy IRET.
 constexpr pc::FarAddress BiosRoutine{0xF000, 0xFF53};
@@ -41,38 +29,24 @@ uint8_t DaysIn(unsigned year, unsigned month) {
 Machine::Machine(MachineConfig config)
     : config_(std::move(config)), memory_(MemoryBytes, 0) {
   const bool mono = config_.adapter == Adapter::Monochrome;
-  auto setWord = [&](uint16_t off, uint16_t v) {
-    At(BdaSegment, off) = pc::Low(v);
-    At(BdaSegment, static_cast<uint16_t>(off + 1)) = pc::High(v);
-  };
-  At(BdaSegment, BdaMode) = mono ? 7 : 3;
-  setWord(BdaColumns, 80);
-  setWord(BdaPageLength, 4096);
-  setWord(BdaCursorShape, mono ? 0x0B0C : 0x0607);  // end line low, start high
-  At(BdaSegment, BdaActivePage) = 0;
-  setWord(BdaCrtcPort, mono ? 0x3B4 : 0x3D4);
-  At(BdaSegment, BdaRows) = 24;
-  At(BdaSegment, BdaKeyboardFlags3) = config_.enhancedKeyboard ? 0x10 : 0x00;
+  BdaByte(pc::bda::VideoMode) = mono ? 7 : 3;
+  SetBda(pc::bda::Columns, pc::TextColumns);
+  SetBda(pc::bda::PageLength, pc::VideoPageBytes);
+  SetBda(pc::bda::CursorShape, mono ? 0x0B0C : 0x0607);
+  BdaByte(pc::bda::ActivePage) = 0;
+  SetBda(pc::bda::CrtcPort, mono ? pc::MonoCrtcPort : pc::ColourCrtcPort);
+  BdaByte(pc::bda::LastRow) = pc::TextRows - 1;
+  BdaByte(pc::bda::KeyboardFlags) =
+      config_.enhancedKeyboard ? pc::bda::EnhancedKeyboardBit : 0x00;
 
   // Every vector points somewhere harmless; the mouse vector only with a driver.
-  for (int v = 0; v < 256; ++v) {
-    At(0, static_cast<uint16_t>(v * 4)) = pc::Low(BiosRoutine.offset);
-    At(0, static_cast<uint16_t>(v * 4 + 1)) = pc::High(BiosRoutine.offset);
-    At(0, static_cast<uint16_t>(v * 4 + 2)) = pc::Low(BiosRoutine.segment);
-    At(0, static_cast<uint16_t>(v * 4 + 3)) = pc::High(BiosRoutine.segment);
-  }
-  auto setVector = [&](uint8_t v, pc::FarAddress a) {
-    At(0, static_cast<uint16_t>(v * 4)) = pc::Low(a.offset);
-    At(0, static_cast<uint16_t>(v * 4 + 1)) = pc::High(a.offset);
-    At(0, static_cast<uint16_t>(v * 4 + 2)) = pc::Low(a.segment);
-    At(0, static_cast<uint16_t>(v * 4 + 3)) = pc::High(a.segment);
-  };
-  setVector(0x24, DefaultCriticalHandler());
-  setVector(0x33, config_.mouseDriver ? MouseDriver : pc::FarAddress{0, 0});
+  for (int v = 0; v < 256; ++v) SetVector(static_cast<uint8_t>(v), BiosRoutine);
+  SetVector(0x24, DefaultCriticalHandler());
+  SetVector(0x33, config_.mouseDriver ? MouseDriver : pc::FarAddress{0, 0});
 
   // The text page starts blank in light grey, as after a mode set.
   uint8_t* page = TextPage();
-  for (int i = 0; i < 4000; i += 2) {
+  for (int i = 0; i < pc::TextPageBytes; i += 2) {
     page[i] = ' ';
     page[i + 1] = 0x07;
   }
@@ -99,14 +73,20 @@ uint8_t& Machine::At(uint16_t segment, uint16_t offset) {
 }
 
 uint16_t Machine::Bda(uint16_t offset) const {
-  const uint32_t a = (static_cast<uint32_t>(BdaSegment) << 4) + offset;
+  const uint32_t a = (static_cast<uint32_t>(pc::bda::Segment) << 4) + offset;
   return static_cast<uint16_t>(memory_[a] | (memory_[a + 1] << 8));
 }
 
-uint16_t Machine::CrtcPort() const { return Bda(BdaCrtcPort); }
+void Machine::SetBda(uint16_t offset, uint16_t value) {
+  BdaByte(offset) = pc::Low(value);
+  BdaByte(static_cast<uint16_t>(offset + 1)) = pc::High(value);
+}
+
+uint16_t Machine::CrtcPort() const { return Bda(pc::bda::CrtcPort); }
 
 uint16_t Machine::VideoSegment() const {
-  return config_.adapter == Adapter::Monochrome ? 0xB000 : 0xB800;
+  return config_.adapter == Adapter::Monochrome ? pc::MonoTextSegment
+                                                : pc::ColourTextSegment;
 }
 
 const uint8_t* Machine::TextPage() const {
@@ -118,24 +98,43 @@ uint8_t* Machine::TextPage() {
 }
 
 uint8_t Machine::CursorRow() const {
-  return pc::High(Bda(BdaCursorPositions));
+  return pc::High(Bda(pc::bda::CursorPositions));
 }
 
 uint8_t Machine::CursorColumn() const {
-  return pc::Low(Bda(BdaCursorPositions));
+  return pc::Low(Bda(pc::bda::CursorPositions));
 }
 
-uint16_t Machine::CursorShape() const { return Bda(BdaCursorShape); }
+uint16_t Machine::CursorShape() const { return Bda(pc::bda::CursorShape); }
 
-pc::FarAddress Machine::Vector(uint8_t number) {
+// The table at 0000:0000, four bytes a vector: the offset, then the segment.
+pc::FarAddress Machine::GetVector(uint8_t number) {
   const uint16_t base = static_cast<uint16_t>(number * 4);
   return {static_cast<uint16_t>(At(0, base + 2) | (At(0, base + 3) << 8)),
           static_cast<uint16_t>(At(0, base) | (At(0, base + 1) << 8))};
 }
 
+void Machine::SetVector(uint8_t number, pc::FarAddress handler) {
+  const uint16_t base = static_cast<uint16_t>(number * 4);
+  At(0, base) = pc::Low(handler.offset);
+  At(0, static_cast<uint16_t>(base + 1)) = pc::High(handler.offset);
+  At(0, static_cast<uint16_t>(base + 2)) = pc::Low(handler.segment);
+  At(0, static_cast<uint16_t>(base + 3)) = pc::High(handler.segment);
+}
+
 void Machine::SetHandler(pc::FarAddress at,
                          std::function<void(pc::Regs&)> handler) {
   handlers_.push_back({at, std::move(handler)});
+}
+
+bool Machine::RunHandler(pc::FarAddress at, pc::Regs& regs) {
+  for (auto& h : handlers_) {
+    if (h.at.segment == at.segment && h.at.offset == at.offset) {
+      h.run(regs);
+      return true;
+    }
+  }
+  return false;
 }
 
 // --- drives ---
@@ -193,11 +192,11 @@ Time Machine::CurrentTime() {
 // --- ports ---
 
 uint8_t Machine::InPort(uint16_t port) {
-  if (port == CrtcPort() + 6) {
+  if (port == CrtcPort() + pc::StatusPortOffset) {
     // Bit 0 toggles on every read: each wait for a level ends within two reads.
     if (onStatusRead) onStatusRead(*this, statusReads_);
     ++statusReads_;
-    return static_cast<uint8_t>(statusReads_ & 1);
+    return static_cast<uint8_t>(statusReads_ & pc::RetraceBit);
   }
   return 0xFF;
 }
@@ -212,26 +211,24 @@ Machine& Machine::Bound() {
 }
 
 void Machine::Interrupt(uint8_t vector, pc::Regs& regs) {
-  const pc::FarAddress target = Vector(vector);
-  for (auto& h : handlers_) {
-    if (h.at.segment == target.segment && h.at.offset == target.offset) {
-      h.run(regs);
-      return;
-    }
+  if (vector != 0x10 && vector != 0x16 && vector != 0x21 && vector != 0x33) {
+    regs.flags = static_cast<uint16_t>(regs.flags | pc::CarryFlag);
+    return;
   }
+  const pc::FarAddress target = GetVector(vector);
+  if (RunHandler(target, regs)) return;
   switch (vector) {
     case 0x10: Int10(regs); break;
     case 0x16: Int16(regs); break;
     case 0x21: Int21(regs); break;
-    case 0x33:
+    default:
       // With the vector's segment 0 there is no driver to call: nothing happens.
       if (target.segment != 0) Int33(regs);
       break;
-    default: break;
   }
 }
 
-int Run(Machine& machine, void (*entry)()) {
+int Run(Machine& machine, const std::function<void()>& entry) {
   Machine::Bind(&machine);
   int code = -1;
   try {

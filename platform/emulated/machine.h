@@ -14,51 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/emulated/drive_fixture.h"
 #include "platform/pc.h"
+#include "platform/pc_layout.h"
 
 namespace emu {
 
 enum class Adapter { Colour, Monochrome };
-
-// How a critical error of a drive looks to the INT 24h handler.
-struct CriticalError {
-  uint8_t code = 0x02;  // the low byte of DI: 02h drive not ready
-  // AH bits 3, 4, 5: fail, retry, ignore allowed (DOS 3 and later).
-  bool ignoreAllowed = false;
-  bool retryAllowed = true;
-  bool failAllowed = true;
-};
-
-// One drive as DOS sees it. Sizes are given either as a geometry (clusters)
-// or as byte counts, from which a geometry is derived.
-struct DriveFixture {
-  bool present = false;
-  bool removable = false;
-  bool remote = false;
-  bool removableQueryFails = false;  // 4408h rejected (some network drivers)
-  std::optional<CriticalError> errorOnDirectory;  // raised by 47h
-  std::optional<CriticalError> errorOnFreeSpace;  // raised by 36h and 7303h
-  int criticalRepeats = -1;  // errors before the drive becomes ready; -1 never
-  std::string currentDirectory;
-  uint32_t bytesPerSector = 512;
-  uint32_t sectorsPerCluster = 8;
-  uint32_t totalClusters = 0;
-  uint32_t freeClusters = 0;
-
-  static DriveFixture Fixed(uint32_t bytesPerSector, uint32_t sectorsPerCluster,
-                            uint32_t totalClusters, uint32_t freeClusters);
-  // A geometry whose 32-bit counts hold the byte counts exactly where they can.
-  static DriveFixture FromBytes(uint64_t totalBytes, uint64_t freeBytes);
-};
-
-// Where the drives come from. The emulated DOS asks for a drive each time a
-// call needs it, so a source may answer late or change its answer.
-class DriveSource {
- public:
-  virtual ~DriveSource() = default;
-  // number 1 is A:, 26 is Z:.
-  virtual DriveFixture Drive(int number) = 0;
-};
 
 struct Date {
   uint16_t year = 1990;
@@ -104,7 +66,8 @@ class Machine {
   uint8_t& At(uint16_t segment, uint16_t offset);
   uint16_t VideoSegment() const;
   uint16_t CrtcPort() const;
-  // Page 0 of the text page, 4000 bytes, character then attribute.
+  // Page 0 of the text page, pc::TextPageBytes bytes, character then
+  // attribute.
   const uint8_t* TextPage() const;
   uint8_t* TextPage();
   // Cursor position (0-based row and column, as the BIOS keeps it).
@@ -152,8 +115,11 @@ class Machine {
   bool DiskettePromptReached() const { return diskettePromptReached_; }
   uint32_t CriticalErrors() const { return criticalErrors_; }
   pc::FarAddress DefaultCriticalHandler() const { return {0xF000, 0x0024}; }
-  pc::FarAddress Vector(uint8_t number);
   uint16_t PspSegment() const { return 0x0800; }
+
+  // --- the interrupt vector table ---
+  pc::FarAddress GetVector(uint8_t number);
+  void SetVector(uint8_t number, pc::FarAddress handler);
 
   // Registers a host routine as the handler at a far address: INT calls whose
   // vector points there run it.
@@ -162,15 +128,57 @@ class Machine {
   // --- the seam ---
   static void Bind(Machine* machine);
   static Machine& Bound();
+  // INT vector through the vector table. Only the vectors the program has
+  // a call for on the real machine (10h, 16h, 21h, 33h) are taken; any other
+  // calls nothing and sets the carry flag, as the DOS build's seam does.
   void Interrupt(uint8_t vector, pc::Regs& regs);
   uint8_t InPort(uint16_t port);
   void SetInterruptsEnabled(bool enabled) { interruptsEnabled_ = enabled; }
+  // What the program's own critical-error handler (pc::TrapHandler) last
+  // recorded: DI of the last critical error it answered.
+  uint16_t TrapCode() const { return trapCode_; }
+  void SetTrapCode(uint16_t code) { trapCode_ = code; }
 
  private:
+  // A DOS function's answer in AX, and whether it failed (the carry flag).
+  struct DosAnswer {
+    uint16_t ax = 0;
+    bool failed = false;
+  };
+  // What function 36h reports of a drive.
+  struct ClusterCounts {
+    uint16_t sectorsPerCluster = 0, freeClusters = 0;
+    uint16_t bytesPerSector = 0, totalClusters = 0;
+  };
+
+  // INT 10h, one function each; rows, columns and pages as the BIOS counts.
   void Int10(pc::Regs& r);
+  void SetCursorShape(uint16_t lines);
+  void SetCursorPosition(uint8_t page, uint8_t row, uint8_t column);
+  void GetCursorPosition(uint8_t page, uint8_t& row, uint8_t& column);
+  void Scroll(bool up, uint8_t lines, uint8_t attr, uint8_t top, uint8_t left,
+              uint8_t bottom, uint8_t right);
+  uint16_t ReadCell(uint8_t page);
+  void WriteCells(uint8_t page, uint8_t character, const uint8_t* attr,
+                  uint16_t count);
+  void Teletype(uint8_t character);
+  uint8_t* PageBase(uint8_t page);
+  uint16_t CursorSlot(uint8_t page) const;
+
+  // INT 16h and INT 33h.
   void Int16(pc::Regs& r);
-  void Int21(pc::Regs& r);
+  uint16_t ReadKey(bool plain);
+  bool CheckKey(bool plain, uint16_t& key);
+  bool KeyWaiting(bool plain);
   void Int33(pc::Regs& r);
+
+  // INT 21h, one function each.
+  void Int21(pc::Regs& r);
+  DosAnswer Ioctl(uint8_t function, uint8_t driveCode, uint16_t& dx);
+  DosAnswer CurrentDirectory(uint8_t driveCode, pc::FarAddress buffer);
+  std::optional<ClusterCounts> FreeSpace(uint8_t driveCode);
+  DosAnswer ExtendedFreeSpace(pc::FarAddress path, uint16_t length,
+                              pc::FarAddress buffer);
   // Raises the drive's critical error, if it has one, through the INT 24h
   // vector; true when DOS's verdict is that the call fails.
   bool FailsCritically(int drive, const std::optional<CriticalError>& error);
@@ -179,11 +187,11 @@ class Machine {
   // letter does not own the drive now.
   int Reach(int letter);
   bool SharesTheFloppy(int letter) const;
-  void Ioctl(pc::Regs& r);
-  void CurrentDirectory(pc::Regs& r);
-  void FreeSpace(pc::Regs& r);
-  void ExtendedFreeSpace(pc::Regs& r);
+  // Runs the host routine registered at a far address; false when none is.
+  bool RunHandler(pc::FarAddress at, pc::Regs& regs);
+  uint8_t& BdaByte(uint16_t offset) { return At(pc::bda::Segment, offset); }
   uint16_t Bda(uint16_t offset) const;
+  void SetBda(uint16_t offset, uint16_t value);
 
   MachineConfig config_;
   std::vector<uint8_t> memory_;
@@ -209,13 +217,10 @@ class Machine {
     std::function<void(pc::Regs&)> run;
   };
   std::vector<Handler> handlers_;
-
-  friend uint16_t pc::TrapCode();
-  friend void pc::SetTrapCode(uint16_t);
 };
 
 // Binds the machine, runs entry until the program ends through DOS function
 // 4Ch, and gives its exit code. Returns -1 if entry returned without ending.
-int Run(Machine& machine, void (*entry)());
+int Run(Machine& machine, const std::function<void()>& entry);
 
 }  // namespace emu

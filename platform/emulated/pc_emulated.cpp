@@ -45,9 +45,9 @@ void EnableInterrupts() { emu::Machine::Bound().SetInterruptsEnabled(true); }
 
 FarAddress TrapHandler() { return Trap; }
 
-uint16_t TrapCode() { return emu::Machine::Bound().trapCode_; }
+uint16_t TrapCode() { return emu::Machine::Bound().TrapCode(); }
 
-void SetTrapCode(uint16_t code) { emu::Machine::Bound().trapCode_ = code; }
+void SetTrapCode(uint16_t code) { emu::Machine::Bound().SetTrapCode(code); }
 
 FarAddress ScratchArea() { return Scratch; }
 

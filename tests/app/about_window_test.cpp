@@ -2,16 +2,21 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "app/about_window.h"
 #include "app/main_sequence.h"
 #include "part_runs.h"
+#include "tests/page_cells.h"
 #include "tools/scenario_run.h"
 
 namespace {
 
-using Page = std::array<uint8_t, 4000>;
+using Page = std::array<uint8_t, pc::TextPageBytes>;
+using testpage::AttrAt;
+using testpage::CharAt;
+using testpage::TextAt;
 
 Page PageOf(const emu::Machine& machine) {
   Page page;
@@ -19,23 +24,12 @@ Page PageOf(const emu::Machine& machine) {
   return page;
 }
 
-uint8_t Char(const Page& page, int row, int column) {
-  return page[static_cast<size_t>(((row - 1) * 80 + column - 1) * 2)];
-}
-uint8_t Attr(const Page& page, int row, int column) {
-  return page[static_cast<size_t>(((row - 1) * 80 + column - 1) * 2 + 1)];
-}
-std::string Text(const Page& page, int row, int column, int length) {
-  std::string text;
-  for (int i = 0; i < length; ++i) text += static_cast<char>(Char(page, row, column + i));
-  return text;
-}
-
-int16_t scanCode = 68;
-
-void About() {
-  Shared.LastScanCode = scanCode;
-  ShowAbout();
+// The About window as the main sequence calls it, after a key of ScanCode.
+std::function<void()> About(int16_t scanCode) {
+  return [scanCode] {
+    Shared.LastScanCode = scanCode;
+    ShowAbout();
+  };
 }
 
 TEST(RandomLogo, KnownSeedGivesKnownColours) {
@@ -92,8 +86,7 @@ TEST(AboutWindow, OpensOnF10AndPutsEveryCellBack) {
   scenario::FillPattern(machine.TextPage());
   const Page before = PageOf(machine);
   Page shown{};
-  scanCode = 68;
-  parts::Run(machine, About, 5, [&](emu::Machine& pc, uint64_t poll) {
+  parts::Run(machine, About(68), 5, [&](emu::Machine& pc, uint64_t poll) {
     if (poll == 0) {
       shown = PageOf(pc);
       pc.PushKey(0x0000);  // a Ctrl-Break entry does not close it
@@ -105,41 +98,40 @@ TEST(AboutWindow, OpensOnF10AndPutsEveryCellBack) {
   EXPECT_TRUE(PageOf(machine) == before) << "every cell is back, shadow included";
 
   // The frame, the credit block flush at column 76, the logo and the prompt.
-  EXPECT_EQ(Char(shown, 13, 31), 0xC9);
-  EXPECT_EQ(Char(shown, 24, 79), 0xBC);
-  EXPECT_EQ(Attr(shown, 13, 31), 0x1F);
-  EXPECT_EQ(Text(shown, 14, 55, 22), "Version 1.0 - Dec 1990");
-  EXPECT_EQ(Text(shown, 15, 45, 32), "Copyright (C) 1990 Drivolux Lab.");
-  EXPECT_EQ(Text(shown, 16, 53, 24), "Drivolux Disk Tools Lab.");
-  EXPECT_EQ(Text(shown, 17, 59, 18), "& Quill Marrowvane");
-  EXPECT_EQ(Text(shown, 19, 67, 10), "Written by");
-  EXPECT_EQ(Text(shown, 20, 61, 16), "Quill Marrowvane");
-  EXPECT_EQ(Char(shown, 16, 77), ' ');
-  EXPECT_EQ(Attr(shown, 15, 45), 0x1F);
-  EXPECT_EQ(Text(shown, 23, 42, 25), "Press any key to continue");
-  EXPECT_EQ(Attr(shown, 23, 42), 0x17);
+  EXPECT_EQ(CharAt(shown, 13, 31), 0xC9);
+  EXPECT_EQ(CharAt(shown, 24, 79), 0xBC);
+  EXPECT_EQ(AttrAt(shown, 13, 31), 0x1F);
+  EXPECT_EQ(TextAt(shown, 14, 55, 22), "Version 1.0 - Dec 1990");
+  EXPECT_EQ(TextAt(shown, 15, 45, 32), "Copyright (C) 1990 Drivolux Lab.");
+  EXPECT_EQ(TextAt(shown, 16, 53, 24), "Drivolux Disk Tools Lab.");
+  EXPECT_EQ(TextAt(shown, 17, 59, 18), "& Quill Marrowvane");
+  EXPECT_EQ(TextAt(shown, 19, 67, 10), "Written by");
+  EXPECT_EQ(TextAt(shown, 20, 61, 16), "Quill Marrowvane");
+  EXPECT_EQ(CharAt(shown, 16, 77), ' ');
+  EXPECT_EQ(AttrAt(shown, 15, 45), 0x1F);
+  EXPECT_EQ(TextAt(shown, 23, 42, 25), "Press any key to continue");
+  EXPECT_EQ(AttrAt(shown, 23, 42), 0x17);
   for (int line = 0; line < 6; ++line) {
-    const uint8_t attr = Attr(shown, 16 + line, 35 + (line == 5 ? 6 : 0));
+    const uint8_t attr = AttrAt(shown, 16 + line, 35 + (line == 5 ? 6 : 0));
     EXPECT_EQ(attr & 0xF0, 0x10) << "logo line " << line;
     EXPECT_GE(attr & 0x0F, 2) << "logo line " << line;
   }
-  EXPECT_EQ(Char(shown, 16, 37), 0xC9);
+  EXPECT_EQ(CharAt(shown, 16, 37), 0xC9);
   // The shadow: grey on black, the characters under it kept.
   for (int row = 14; row <= 25; ++row) {
     for (int column = 29; column <= (row == 25 ? 77 : 30); ++column) {
-      EXPECT_EQ(Attr(shown, row, column), 0x08) << row << "," << column;
-      EXPECT_EQ(Char(shown, row, column), Char(before, row, column)) << row << "," << column;
+      EXPECT_EQ(AttrAt(shown, row, column), 0x08) << row << "," << column;
+      EXPECT_EQ(CharAt(shown, row, column), CharAt(before, row, column)) << row << "," << column;
     }
   }
-  EXPECT_EQ(Attr(shown, 25, 78), Attr(before, 25, 78));
-  EXPECT_EQ(Attr(shown, 13, 29), Attr(before, 13, 29));
+  EXPECT_EQ(AttrAt(shown, 25, 78), AttrAt(before, 25, 78));
+  EXPECT_EQ(AttrAt(shown, 13, 29), AttrAt(before, 13, 29));
 }
 
 TEST(AboutWindow, F10ClosesItLikeAnyKey) {
   emu::Machine machine;
   machine.PushKey(0x4400);
-  scanCode = 68;
-  parts::Run(machine, About);
+  parts::Run(machine, About(68));
   EXPECT_EQ(machine.KeyboardPolls(), 1u);
   EXPECT_EQ(Shared.LastScanCode, 68);
 }
@@ -150,8 +142,7 @@ TEST(AboutWindow, OtherScanCodesLeaveEverythingAlone) {
     scenario::FillPattern(machine.TextPage());
     const Page before = PageOf(machine);
     machine.PushKey(0x1C0D);
-    scanCode = code;
-    parts::Run(machine, About);
+    parts::Run(machine, About(code));
     EXPECT_EQ(machine.KeyboardPolls(), 0u) << code;
     EXPECT_EQ(machine.KeysWaiting(), 1u) << code;
     EXPECT_EQ(Shared.RandomState, RandomStartState) << code;

@@ -18,17 +18,10 @@ struct PollLimit : std::runtime_error {
   PollLimit() : std::runtime_error("the wait did not end") {}
 };
 
-inline void (*partToRun)() = nullptr;
-
-inline void RunPart() {
-  ResetInputSetUp();
-  ResetSharedData();
-  partToRun();
-}
-
 // Runs Part on Machine; OnPoll runs at each keyboard poll before the clock
 // moves on by Step hundredths.
-inline void Run(emu::Machine& Machine, void (*Part)(), uint32_t Step = 0,
+inline void Run(emu::Machine& Machine, const std::function<void()>& Part,
+                uint32_t Step = 0,
                 std::function<void(emu::Machine&, uint64_t)> OnPoll = {},
                 uint64_t Limit = 100000) {
   Machine.onKeyboardPoll = [=](emu::Machine& Pc, uint64_t Poll) {
@@ -36,8 +29,11 @@ inline void Run(emu::Machine& Machine, void (*Part)(), uint32_t Step = 0,
     if (OnPoll) OnPoll(Pc, Poll);
     if (Step != 0) Pc.AdvanceClock(Step);
   };
-  partToRun = Part;
-  emu::Run(Machine, RunPart);
+  emu::Run(Machine, [&Part] {
+    ResetInputSetUp();
+    ResetSharedData();
+    Part();
+  });
 }
 
 }  // namespace parts

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/page_cells.h"
 #include "tools/scenario_fixture.h"
 #include "tools/scenario_run.h"
 
@@ -41,15 +42,11 @@ std::string Row(const Snapshot& shot, int row) { return scenario::RowText(shot.p
 
 // Code page 437 text of a row's columns, as bytes.
 std::string Cells(const Snapshot& shot, int row, int column, int length) {
-  std::string text;
-  for (int i = 0; i < length; ++i) {
-    text += static_cast<char>(shot.page[static_cast<size_t>(((row - 1) * 80 + column - 1 + i) * 2)]);
-  }
-  return text;
+  return testpage::TextAt(shot.page, row, column, length);
 }
 
 uint8_t Attr(const Snapshot& shot, int row, int column) {
-  return shot.page[static_cast<size_t>(((row - 1) * 80 + column - 1) * 2 + 1)];
+  return testpage::AttrAt(shot.page, row, column);
 }
 
 bool RowIsBlankFrame(const Snapshot& shot, int row) {
@@ -131,7 +128,7 @@ TEST(Scenario, F10AtAPagePromptOpensAboutThenTheListGoesOn) {
   for (int row = 11; row <= 25; ++row) {
     for (int column = 29; column <= 80; ++column) {
       if (row >= 7 && row <= 22 && column >= 2 && column <= 78) continue;  // the new page
-      const size_t at = static_cast<size_t>(((row - 1) * 80 + column - 1) * 2);
+      const size_t at = testpage::At(row, column);
       EXPECT_EQ(next.page[at], page.page[at]) << row << "," << column;
       EXPECT_EQ(next.page[at + 1], page.page[at + 1]) << row << "," << column;
     }
@@ -255,11 +252,11 @@ TEST(Scenario, ScanningNoticeThenTheUsersScreenComesBackExactly) {
   EXPECT_EQ(Cells(scan, 5, 1, 80), std::string(80, ' '));
   EXPECT_EQ(Attr(scan, 24, 80), 0x07);
   for (int column = 1; column <= 80; ++column) {
-    const size_t at = static_cast<size_t>((24 * 80 + column - 1) * 2);
+    const size_t at = testpage::At(25, column);
     EXPECT_EQ(scan.page[at], run.userScreen[at]) << "row 25 stays, column " << column;
     EXPECT_EQ(scan.page[at + 1], run.userScreen[at + 1]) << "row 25 stays, column " << column;
   }
-  EXPECT_EQ(Attr(run.snapshots[0], 25, 1), run.userScreen[24 * 160 + 1]);
+  EXPECT_EQ(Attr(run.snapshots[0], 25, 1), testpage::AttrAt(run.userScreen, 25, 1));
 
   const Snapshot& end = run.snapshots.back();
   EXPECT_TRUE(end.page == run.userScreen);

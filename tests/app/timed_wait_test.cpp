@@ -1,16 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/main_sequence.h"
 #include "app/timed_wait.h"
 #include "part_runs.h"
 
 namespace {
 
-int32_t timeout = 30;
-
-void Wait() {
-  Shared.TimeoutSeconds = timeout;
-  TimedWait();
+// The timed wait with a time-out of Timeout seconds.
+std::function<void()> Wait(int32_t timeout) {
+  return [timeout] {
+    Shared.TimeoutSeconds = timeout;
+    TimedWait();
+  };
 }
 
 emu::Time At(int h, int m, int s, int hundredths) {
@@ -37,8 +40,7 @@ TEST(TimedWait, RunsOutOnTheSecondAfterTheDeadline) {
   for (const TimeoutCase& c : cases) {
     emu::Machine machine;
     machine.SetClock({1990, 3, 5, 1}, c.start);
-    timeout = c.timeout;
-    parts::Run(machine, Wait, c.step);
+    parts::Run(machine, Wait(c.timeout), c.step);
     EXPECT_EQ(machine.KeyboardPolls(), c.polls) << c.what;
     EXPECT_EQ(Shared.LastScanCode, 0) << c.what;
   }
@@ -47,8 +49,7 @@ TEST(TimedWait, RunsOutOnTheSecondAfterTheDeadline) {
 TEST(TimedWait, AClockSetBackALittleIsNotMidnight) {
   emu::Machine machine;
   machine.SetClock({1990, 3, 5, 1}, At(12, 0, 0, 0));
-  timeout = 2;
-  parts::Run(machine, Wait, 5, [](emu::Machine& pc, uint64_t poll) {
+  parts::Run(machine, Wait(2), 5, [](emu::Machine& pc, uint64_t poll) {
     if (poll == 10) pc.SetClock({1990, 3, 5, 1}, At(11, 59, 59, 50));
   });
   // From 11:59:59.55 on to 12:00:02.05, fifty polls more.
@@ -68,9 +69,8 @@ TEST(TimedWait, AnyKeyWithACodeEndsItButAnEmptyEntryDoesNot) {
     machine.PushKey(0x0000);  // what Ctrl-Break leaves in the buffer
     machine.PushKey(c.keyWord);
     machine.PushKey(0x3920);  // stays for whoever reads next
-    timeout = 30;
     // F10 opens the About window, which the space closes.
-    parts::Run(machine, Wait, 5);
+    parts::Run(machine, Wait(30), 5);
     if (c.keyWord == 0x4400) {
       EXPECT_EQ(Shared.LastScanCode, 0x39);
       EXPECT_EQ(machine.KeysWaiting(), 0u);
@@ -84,9 +84,8 @@ TEST(TimedWait, AnyKeyWithACodeEndsItButAnEmptyEntryDoesNot) {
 TEST(TimedWait, KeyOnlyWaitOutlastsSeveralDays) {
   emu::Machine machine;
   machine.SetClock({1990, 3, 5, 1}, At(23, 0, 0, 0));
-  timeout = KeyOnlyTimeout;
   // Twenty minutes a poll: 500 polls are nearly a week.
-  parts::Run(machine, Wait, 120000, [](emu::Machine& pc, uint64_t poll) {
+  parts::Run(machine, Wait(KeyOnlyTimeout), 120000, [](emu::Machine& pc, uint64_t poll) {
     if (poll == 500) pc.PushKey(0x1C0D);
   });
   EXPECT_EQ(machine.KeyboardPolls(), 501u);

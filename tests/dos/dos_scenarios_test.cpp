@@ -18,6 +18,7 @@
 #include "services/figure_format.h"
 #include "tests/dos/dosbox_session.h"
 #include "tests/dos/screen_checks.h"
+#include "tests/page_cells.h"
 #include "tools/scenario_run.h"
 
 namespace {
@@ -206,12 +207,12 @@ TEST(DosEndToEnd, AboutWindowAtTheFinalPrompt) {
   EXPECT_EQ(Text(about, 14, 55, 22), "Version 1.0 - Dec 1990");
   // Each logo line in one colour of its own, 2 to 15 on blue.
   for (int row = LogoRow; row < LogoRow + LogoLines; ++row) {
-    const uint8_t first = about.cells[((row - 1) * 80 + LogoColumn - 1) * 2 + 1];
+    const uint8_t first = testpage::AttrAt(about.cells, row, LogoColumn);
     EXPECT_GE(first, 0x12) << "row " << row;
     EXPECT_LE(first, 0x1F) << "row " << row;
     for (int column = LogoColumn; column < LogoColumn + LogoWidth; ++column) {
       if (Cell(about, row, column) == ' ') continue;
-      EXPECT_EQ(about.cells[((row - 1) * 80 + column - 1) * 2 + 1], first) << row << "," << column;
+      EXPECT_EQ(testpage::AttrAt(about.cells, row, column), first) << row << "," << column;
     }
   }
   ExpectHandedBack(result.record);

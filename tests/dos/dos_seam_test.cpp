@@ -54,6 +54,9 @@ TEST(DosSeam, OnDosBox) {
   EXPECT_EQ(seam["x7303.carry-set.ax"], "7300");
   EXPECT_EQ(seam["x7303.carry-set.cf"], "0001");
   EXPECT_NE(seam["extended.status"], "0000");
+  // A vector the seam has no call for: carry set, AX kept.
+  EXPECT_EQ(seam["unknown-vector.ax"], "1234");
+  EXPECT_EQ(seam["unknown-vector.cf"], "0001");
 
   // A mounted folder of known geometry, a folder on B: (removable, as A: and
   // B: always are, and readable), and letters with nothing mounted (A:

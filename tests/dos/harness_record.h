@@ -5,10 +5,12 @@
 
 #include <cstdint>
 
+#include "platform/pc_layout.h"
+
 namespace harness {
 
 constexpr int Letters = 26;
-constexpr int PageBytes = 4000;  // 80 x 25 cells, character then attribute
+constexpr int PageBytes = pc::TextPageBytes;  // character then attribute
 constexpr int MaxSnapshots = 8;
 constexpr int MaxSteps = 16;
 

@@ -8,18 +8,16 @@
 
 #include "app/usage_report.h"
 #include "services/figure_format.h"
+#include "tests/page_cells.h"
 
 namespace dostest {
 
 uint8_t Cell(const harness::Screen& screen, int row, int column) {
-  return screen.cells[((row - 1) * 80 + column - 1) * 2];
+  return testpage::CharAt(screen.cells, row, column);
 }
 
 std::string Text(const harness::Screen& screen, int row, int column, int length) {
-  std::string text;
-  for (int index = 0; index < length; ++index)
-    text += static_cast<char>(Cell(screen, row, column + index));
-  return text;
+  return testpage::TextAt(screen.cells, row, column, length);
 }
 
 namespace {
@@ -28,19 +26,12 @@ constexpr int TitleRow = 2;
 constexpr int DateColumn = 49;  // the date and time line, to column 77 at most
 
 bool ShowsTitleBar(const std::array<uint8_t, scenario::PageBytes>& page) {
-  const char* title = ProductTitle;
-  for (int index = 0; title[index] != '\0'; ++index)
-    if (page[((TitleRow - 1) * 80 + 3 + index) * 2] != static_cast<uint8_t>(title[index]))
-      return false;
-  return true;
+  const std::string title = ProductTitle;
+  return testpage::TextAt(page, TitleRow, 4, static_cast<int>(title.size())) == title;
 }
 
 bool ShowsAboutWindow(const std::array<uint8_t, scenario::PageBytes>& page) {
-  const char* prompt = "Written by";
-  for (int index = 0; prompt[index] != '\0'; ++index)
-    if (page[((19 - 1) * 80 + 67 - 1 + index) * 2] != static_cast<uint8_t>(prompt[index]))
-      return false;
-  return true;
+  return testpage::TextAt(page, 19, 67, 10) == "Written by";
 }
 
 }  // namespace
@@ -50,11 +41,11 @@ bool ShowsAboutWindow(const std::array<uint8_t, scenario::PageBytes>& page) {
 std::string Golden(scenario::Snapshot shot, const std::string& label) {
   if (ShowsTitleBar(shot.page))
     for (int column = DateColumn; column <= 77; ++column)
-      shot.page[((TitleRow - 1) * 80 + column - 1) * 2] = '*';
+      shot.page[testpage::At(TitleRow, column)] = '*';
   if (ShowsAboutWindow(shot.page))
     for (int row = LogoRow; row < LogoRow + LogoLines; ++row)
       for (int column = LogoColumn; column < LogoColumn + LogoWidth; ++column)
-        shot.page[((row - 1) * 80 + column - 1) * 2 + 1] = 0x1F;
+        shot.page[testpage::At(row, column) + 1] = 0x1F;
   shot.label = label;
   return scenario::FormatSnapshot(shot, true);
 }

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/pc.h"
+#include "platform/pc_layout.h"
 #include "services/drives.h"
 #include "tests/dos/dos_io.h"
 
@@ -133,6 +134,16 @@ void CheckFlagsPassIn() {
   report.Line("extended.status", static_cast<uint16_t>(status));
 }
 
+// A vector the seam has no call for: nothing is called, the carry flag is set
+// and the other registers stay.
+void CheckUnknownVector() {
+  pc::Regs regs;
+  regs.ax = 0x1234;
+  pc::Interrupt(0x2F, regs);
+  report.Line("unknown-vector.ax", regs.ax);
+  report.Line("unknown-vector.cf", regs.flags & pc::CarryFlag);
+}
+
 void CheckDrive(const char* name, const char* drive) {
   const uint32_t before = Far(Vector(0x24));
   // The logical drive map as DOS answers it, before the queries ask.
@@ -171,17 +182,21 @@ void CheckDrive(const char* name, const char* drive) {
 }
 
 void CheckMemory() {
-  report.Line("bios.crtc", pc::PeekWord(0x40, 0x63));
-  report.Line("bios.mode", pc::PeekByte(0x40, 0x49));
-  report.Line("bios.keyboard", pc::PeekByte(0x40, 0x96));
+  const uint16_t crtc = pc::PeekWord(pc::bda::Segment, pc::bda::CrtcPort);
+  report.Line("bios.crtc", crtc);
+  report.Line("bios.mode", pc::PeekByte(pc::bda::Segment, pc::bda::VideoMode));
+  report.Line("bios.keyboard",
+              pc::PeekByte(pc::bda::Segment, pc::bda::KeyboardFlags));
 
-  // A cell of row 25 through both widths; the word lands as one cell.
-  const uint16_t segment = pc::PeekWord(0x40, 0x63) == 0x3B4 ? 0xB000 : 0xB800;
-  pc::PokeWord(segment, 3998, 0x1E41);
-  report.Line("video.word", pc::PeekWord(segment, 3998));
-  pc::PokeByte(segment, 3999, 0x70);
-  report.Line("video.bytes", pc::Word(pc::PeekByte(segment, 3999),
-                                      pc::PeekByte(segment, 3998)));
+  // The last cell of row 25 through both widths; the word lands as one cell.
+  const uint16_t segment =
+      crtc == pc::MonoCrtcPort ? pc::MonoTextSegment : pc::ColourTextSegment;
+  constexpr uint16_t last = pc::CellOffset(pc::TextRows - 1, pc::TextColumns - 1);
+  pc::PokeWord(segment, last, 0x1E41);
+  report.Line("video.word", pc::PeekWord(segment, last));
+  pc::PokeByte(segment, last + 1, 0x70);
+  report.Line("video.bytes", pc::Word(pc::PeekByte(segment, last + 1),
+                                      pc::PeekByte(segment, last)));
 
   // The scratch area is the program's own memory.
   const pc::FarAddress scratch = pc::ScratchArea();
@@ -190,11 +205,12 @@ void CheckMemory() {
 }
 
 void CheckStatusPort() {
-  const uint16_t port = static_cast<uint16_t>(pc::PeekWord(0x40, 0x63) + 6);
+  const uint16_t port = static_cast<uint16_t>(
+      pc::PeekWord(pc::bda::Segment, pc::bda::CrtcPort) + pc::StatusPortOffset);
   uint16_t set = 0, clear = 0;
   pc::DisableInterrupts();
   for (uint16_t i = 0; i < 20000; ++i) {
-    if (pc::InPort(port) & 1)
+    if (pc::InPort(port) & pc::RetraceBit)
       ++set;
     else
       ++clear;
@@ -225,6 +241,7 @@ extern "C" void SeamCheckMain() {
 
   CheckTrapHandler();
   CheckFlagsPassIn();
+  CheckUnknownVector();
   CheckDrive("c", "C:");
   CheckDrive("a", "A:");
   CheckDrive("b", "B:");

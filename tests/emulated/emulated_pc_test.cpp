@@ -3,6 +3,7 @@
 
 #include "platform/emulated/machine.h"
 #include "platform/pc.h"
+#include "platform/pc_layout.h"
 
 namespace {
 
@@ -31,16 +32,16 @@ TEST(EmulatedPc, AdapterSetsBiosDataAndVideoSegment) {
     c.adapter = adapter;
     Bound b(c);
     const bool mono = adapter == emu::Adapter::Monochrome;
-    EXPECT_EQ(pc::PeekByte(0x40, 0x49), mono ? 7 : 3);
-    EXPECT_EQ(pc::PeekWord(0x40, 0x4A), 80);
-    EXPECT_EQ(pc::PeekWord(0x40, 0x4C), 4096);
-    EXPECT_EQ(pc::PeekWord(0x40, 0x63), mono ? 0x3B4 : 0x3D4);
+    EXPECT_EQ(pc::PeekByte(pc::bda::Segment, pc::bda::VideoMode), mono ? 7 : 3);
+    EXPECT_EQ(pc::PeekWord(pc::bda::Segment, pc::bda::Columns), 80);
+    EXPECT_EQ(pc::PeekWord(pc::bda::Segment, pc::bda::PageLength), 4096);
+    EXPECT_EQ(pc::PeekWord(pc::bda::Segment, pc::bda::CrtcPort), mono ? 0x3B4 : 0x3D4);
     pc::Regs r = Call(0x10, 0x0F00);
     EXPECT_EQ(r.ax, mono ? 0x5007 : 0x5003);
-    pc::PokeByte(mono ? 0xB000 : 0xB800, 0, 'X');
+    pc::PokeByte(mono ? pc::MonoTextSegment : pc::ColourTextSegment, 0, 'X');
     EXPECT_EQ(b.m.TextPage()[0], 'X');
     // The status port goes through retraces, and the reads are counted.
-    const uint16_t status = static_cast<uint16_t>(b.m.CrtcPort() + 6);
+    const uint16_t status = static_cast<uint16_t>(b.m.CrtcPort() + pc::StatusPortOffset);
     const uint8_t first = pc::InPort(status) & 1;
     EXPECT_NE(first, pc::InPort(status) & 1);
     EXPECT_EQ(b.m.StatusReads(), 2u);
@@ -63,19 +64,19 @@ TEST(EmulatedPc, VideoBiosCursorAndClear) {
   w.bx = 0x001E;
   w.cx = 3;
   pc::Interrupt(0x10, w);
-  EXPECT_EQ(b.m.TextPage()[(5 * 80 + 6) * 2], 'A');
-  EXPECT_EQ(b.m.TextPage()[(5 * 80 + 6) * 2 + 1], 0x1E);
+  EXPECT_EQ(b.m.TextPage()[pc::CellOffset(5, 6)], 'A');
+  EXPECT_EQ(b.m.TextPage()[pc::CellOffset(5, 6) + 1], 0x1E);
   EXPECT_EQ(b.m.CursorColumn(), 4);  // 09h does not move the cursor
   // Clearing rows 1 to 24 leaves row 25.
-  b.m.TextPage()[24 * 160] = 'Z';
+  b.m.TextPage()[pc::CellOffset(24, 0)] = 'Z';
   pc::Regs clear;
   clear.ax = 0x0600;
   clear.bx = 0x0700;
   clear.cx = 0x0000;
   clear.dx = 0x174F;
   pc::Interrupt(0x10, clear);
-  EXPECT_EQ(b.m.TextPage()[(5 * 80 + 6) * 2], ' ');
-  EXPECT_EQ(b.m.TextPage()[24 * 160], 'Z');
+  EXPECT_EQ(b.m.TextPage()[pc::CellOffset(5, 6)], ' ');
+  EXPECT_EQ(b.m.TextPage()[pc::CellOffset(24, 0)], 'Z');
 }
 
 TEST(EmulatedPc, KeyboardPlainAndEnhancedFunctions) {
@@ -125,7 +126,7 @@ TEST(EmulatedPc, MouseDriverCountsPressesAndResetsOnReading) {
   emu::MachineConfig c;
   c.mouseDriver = true;
   Bound b(c);
-  EXPECT_NE(b.m.Vector(0x33).segment, 0);
+  EXPECT_NE(b.m.GetVector(0x33).segment, 0);
   EXPECT_EQ(Call(0x33, 0x0015).bx, 0x01F0);
   b.m.PressMouse(1);
   b.m.PressMouse(1);
@@ -134,9 +135,25 @@ TEST(EmulatedPc, MouseDriverCountsPressesAndResetsOnReading) {
   EXPECT_EQ(Call(0x33, 0x0005, 1).bx, 0);
 
   Bound none;
-  EXPECT_EQ(none.m.Vector(0x33).segment, 0);
+  EXPECT_EQ(none.m.GetVector(0x33).segment, 0);
   EXPECT_EQ(Call(0x33, 0x0015).bx, 0);  // nothing answers
   EXPECT_EQ(none.m.MouseCalls(), 0u);
+}
+
+TEST(EmulatedPc, AVectorWithoutACallSetsTheCarryAndCallsNothing) {
+  // As the DOS build's seam, which has a call only for 10h, 16h, 21h and 33h,
+  // even when something is hooked there.
+  Bound b;
+  int calls = 0;
+  b.m.SetHandler(b.m.GetVector(0x2F), [&](pc::Regs&) { ++calls; });
+  b.m.SetHandler(b.m.GetVector(0x24), [&](pc::Regs&) { ++calls; });
+  for (uint8_t vector : {0x2F, 0x24, 0x13}) {
+    pc::Regs r = Call(vector, 0x1234, 0x5678);
+    EXPECT_TRUE(Carry(r)) << int{vector};
+    EXPECT_EQ(r.ax, 0x1234);
+    EXPECT_EQ(r.bx, 0x5678);
+  }
+  EXPECT_EQ(calls, 0);
 }
 
 TEST(EmulatedPc, DosVersionVectorsClockAndEnd) {

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "tests/dos/harness_run.h"
+#include "tests/page_cells.h"
 #include "tools/scenario_run.h"
 
 namespace fs = std::filesystem;
@@ -247,14 +248,14 @@ std::string ReadScreen(Qmp& qmp) {
   std::vector<uint8_t> bytes;
   const std::regex byte("0x([0-9a-fA-F]{2})\\b");
   for (auto at = std::sregex_iterator(answer.begin(), answer.end(), byte);
-       at != std::sregex_iterator() && bytes.size() < 4000; ++at)
+       at != std::sregex_iterator() && bytes.size() < pc::TextPageBytes; ++at)
     bytes.push_back(static_cast<uint8_t>(std::stoul((*at)[1], nullptr, 16)));
-  if (bytes.size() < 4000) return "(the text page could not be read: " + answer + ")\n";
+  if (bytes.size() < pc::TextPageBytes) return "(the text page could not be read: " + answer + ")\n";
   std::string text;
-  for (int row = 0; row < 25; ++row) {
+  for (int row = 1; row <= pc::TextRows; ++row) {
     text += "|";
-    for (int column = 0; column < 80; ++column)
-      text += scenario::Cp437ToUtf8(bytes[static_cast<size_t>((row * 80 + column) * 2)]);
+    for (int column = 1; column <= pc::TextColumns; ++column)
+      text += scenario::Cp437ToUtf8(testpage::CharAt(bytes, row, column));
     text += "|\n";
   }
   return text;

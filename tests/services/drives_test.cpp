@@ -59,7 +59,7 @@ class DriveTest : public ::testing::Test {
   }
   void CheckTrapGone() {
     if (!m) return;
-    EXPECT_TRUE(Same(m->Vector(0x24), UserHandler));
+    EXPECT_TRUE(Same(m->GetVector(0x24), UserHandler));
     EXPECT_FALSE(m->PromptReached());
   }
   void TearDown() override {

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "platform/emulated/machine.h"
+#include "platform/pc_layout.h"
+#include "tests/page_cells.h"
 
 namespace testpc {
 
@@ -24,31 +26,32 @@ struct Cell {
 };
 
 // 1-based row and column on an 80-column page at segment:start.
-inline Cell CellAt(emu::Machine& m, int row, int col, uint16_t segment = 0xB800,
-                   uint32_t start = 0) {
-  const uint32_t offset = start + static_cast<uint32_t>(((row - 1) * 80 + col - 1) * 2);
+inline Cell CellAt(emu::Machine& m, int row, int col,
+                   uint16_t segment = pc::ColourTextSegment, uint32_t start = 0) {
+  const auto offset = static_cast<uint32_t>(start + testpage::At(row, col));
   return {m.At(segment, static_cast<uint16_t>(offset)),
           m.At(segment, static_cast<uint16_t>(offset + 1))};
 }
 
 inline void SetCellAt(emu::Machine& m, int row, int col, Cell cell) {
-  const auto offset = static_cast<uint16_t>(((row - 1) * 80 + col - 1) * 2);
-  m.At(0xB800, offset) = cell.ch;
-  m.At(0xB800, static_cast<uint16_t>(offset + 1)) = cell.attr;
+  const auto offset = static_cast<uint16_t>(testpage::At(row, col));
+  m.At(pc::ColourTextSegment, offset) = cell.ch;
+  m.At(pc::ColourTextSegment, static_cast<uint16_t>(offset + 1)) = cell.attr;
 }
 
 // Fills page 0 of the colour memory with cells that differ from each other.
 inline void FillDistinct(emu::Machine& m) {
-  for (int row = 1; row <= 25; ++row)
-    for (int col = 1; col <= 80; ++col)
+  for (int row = 1; row <= pc::TextRows; ++row)
+    for (int col = 1; col <= pc::TextColumns; ++col)
       SetCellAt(m, row, col,
                 {static_cast<uint8_t>('A' + (row + col) % 26),
                  static_cast<uint8_t>(row * 8 + col)});
 }
 
 inline void SetBiosWord(emu::Machine& m, uint16_t offset, uint16_t value) {
-  m.At(0x40, offset) = static_cast<uint8_t>(value & 0xFF);
-  m.At(0x40, static_cast<uint16_t>(offset + 1)) = static_cast<uint8_t>(value >> 8);
+  m.At(pc::bda::Segment, offset) = static_cast<uint8_t>(value & 0xFF);
+  m.At(pc::bda::Segment, static_cast<uint16_t>(offset + 1)) =
+      static_cast<uint8_t>(value >> 8);
 }
 
 // Watches the display status port. The emulated port's retrace bit toggles

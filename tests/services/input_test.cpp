@@ -78,7 +78,7 @@ TEST_F(InputTest, SetUpIsKeptUntilReset) {
   emu::Machine m;  // enhanced
   Bound bound(m);
   PollOnce();
-  m.At(0x40, 0x96) = 0;  // now claims a plain keyboard
+  m.At(pc::bda::Segment, pc::bda::KeyboardFlags) = 0;  // now claims a plain keyboard
   m.PushKey(0x8500);     // F11 exists only for the enhanced functions
   EXPECT_EQ(PollOnce().scan, 0x85);
 
@@ -133,7 +133,7 @@ TEST_F(InputTest, NoMouseWithoutADriver) {
     // A driver that answers 0015h with no state size is not taken as a mouse.
     emu::Machine m({.mouseDriver = true});
     Bound bound(m);
-    const pc::FarAddress driver = m.Vector(0x33);
+    const pc::FarAddress driver = m.GetVector(0x33);
     int calls = 0;
     m.SetHandler(driver, [&](pc::Regs& r) { ++calls, r.bx = 0; });
     PollOnce(1);

@@ -47,15 +47,15 @@ TEST_F(RegionTest, SavesRowAfterRowAndRestoresExactly) {
   EXPECT_EQ(buffer[2], Word(CellAt(m, 3, 3)));
   EXPECT_EQ(buffer[3], Word(CellAt(m, 3, 4)));
 
-  const std::vector<uint8_t> before(m.TextPage(), m.TextPage() + 4000);
-  for (int row = 1; row <= 25; ++row)
+  const std::vector<uint8_t> before(m.TextPage(), m.TextPage() + pc::TextPageBytes);
+  for (int row = 1; row <= pc::TextRows; ++row)
     PrintAt("################################################################"
             "################",
             row, 1, 0x70, 0, 1);
   RestoreRegion(buffer.data(), 4, 2, 3, 3, 4, 0, 1);
-  for (int row = 1; row <= 25; ++row)
-    for (int col = 1; col <= 80; ++col) {
-      const int at = ((row - 1) * 80 + col - 1) * 2;
+  for (int row = 1; row <= pc::TextRows; ++row)
+    for (int col = 1; col <= pc::TextColumns; ++col) {
+      const size_t at = testpage::At(row, col);
       const bool inside = row >= 2 && row <= 3 && col >= 3 && col <= 4;
       EXPECT_EQ(CellAt(m, row, col),
                 inside ? (Cell{before[at], before[at + 1]}) : (Cell{'#', 0x70}))
@@ -65,9 +65,9 @@ TEST_F(RegionTest, SavesRowAfterRowAndRestoresExactly) {
 
 TEST_F(RegionTest, ScreenRoundTripPutsBackAllOfThePage) {
   std::vector<uint16_t> buffer(ScreenCells);
-  const std::vector<uint8_t> before(m.TextPage(), m.TextPage() + 4000);
+  const std::vector<uint8_t> before(m.TextPage(), m.TextPage() + pc::TextPageBytes);
   SaveScreen(buffer.data(), 0, 1);
-  for (int row = 1; row <= 25; ++row)
+  for (int row = 1; row <= pc::TextRows; ++row)
     PrintAt("scribble over the page scribble over the page", row, 20, 0x4F, 0, 1);
   RestoreScreen(buffer.data(), 0, 1);
   EXPECT_TRUE(std::equal(before.begin(), before.end(), m.TextPage()));
@@ -82,22 +82,22 @@ TEST_F(RegionTest, FixedRowLengthAndTheirOwnPageSteps) {
   EXPECT_EQ(cell[0], Word(CellAt(m, 2, 1)));
 
   testpc::SetBiosWord(m, 0x4C, 8192);
-  m.At(0xB800, 8192) = 'S';
+  m.At(pc::ColourTextSegment, 8192) = 'S';
   std::vector<uint16_t> screen(ScreenCells);
   SaveScreen(screen.data(), 1, 1);
   EXPECT_EQ(screen[0] & 0xFF, 'S');
 
   PaintRegion(1, 1, 1, 1, 0x5A, 1, 1);
-  EXPECT_EQ(m.At(0xB800, 4097), 0x5A);
-  EXPECT_EQ(m.At(0xB800, 8193), 0x00);
+  EXPECT_EQ(m.At(pc::ColourTextSegment, 4097), 0x5A);
+  EXPECT_EQ(m.At(pc::ColourTextSegment, 8193), 0x00);
 }
 
 TEST_F(RegionTest, PaintChangesOnlyTheAttributesInTheRectangle) {
-  const std::vector<uint8_t> before(m.TextPage(), m.TextPage() + 4000);
+  const std::vector<uint8_t> before(m.TextPage(), m.TextPage() + pc::TextPageBytes);
   PaintRegion(7, 10, 7, 12, 0x1234, 0, 1);
-  for (int row = 1; row <= 25; ++row)
-    for (int col = 1; col <= 80; ++col) {
-      const int at = ((row - 1) * 80 + col - 1) * 2;
+  for (int row = 1; row <= pc::TextRows; ++row)
+    for (int col = 1; col <= pc::TextColumns; ++col) {
+      const size_t at = testpage::At(row, col);
       const bool inside = row == 7 && col >= 10 && col <= 12;
       EXPECT_EQ(m.TextPage()[at], before[at]);
       EXPECT_EQ(m.TextPage()[at + 1], inside ? 0x34 : before[at + 1])
@@ -175,20 +175,20 @@ TEST(RegionsMono, UseSegmentB000WithoutWaiting) {
     emu::Machine m;
     Bound bound(m);
     testpc::SetBiosWord(m, 0x63, crtc);
-    m.At(0xB000, 0) = 'm';
+    m.At(pc::MonoTextSegment, 0) = 'm';
     std::vector<uint16_t> screen(ScreenCells);
     SaveScreen(screen.data(), 1, 0);
     EXPECT_EQ(screen[0] & 0xFF, 'm');
     screen[1] = 0x1F41;
     RestoreScreen(screen.data(), 1, 0);
-    EXPECT_EQ(m.At(0xB000, 2), 'A');
+    EXPECT_EQ(m.At(pc::MonoTextSegment, 2), 'A');
     PaintRegion(1, 1, 1, 1, 0x70, 3, 0);
-    EXPECT_EQ(m.At(0xB000, 1), 0x70);
+    EXPECT_EQ(m.At(pc::MonoTextSegment, 1), 0x70);
     std::array<uint16_t, 1> cell{};
     SaveRegion(cell.data(), 1, 1, 2, 1, 2, 2, 0);
     EXPECT_EQ(cell[0], 0x1F41);
     RestoreRegion(cell.data(), 1, 1, 3, 1, 3, 2, 0);
-    EXPECT_EQ(m.At(0xB000, 4), 'A');
+    EXPECT_EQ(m.At(pc::MonoTextSegment, 4), 'A');
     EXPECT_EQ(m.StatusReads(), 0u);
   }
 }

@@ -57,7 +57,7 @@ TEST_F(PrintAtTest, FillsTheLastCellOfThePageAndStopsThere) {
   EXPECT_EQ(m.TextPage()[3998], 'Y');
   EXPECT_EQ(m.TextPage()[3999], 0x4E);
   // Z would fall beyond the page: the bytes after it stay as they were.
-  for (int i = 4000; i < 4100; ++i) EXPECT_EQ(m.TextPage()[i], 0) << i;
+  for (int i = pc::TextPageBytes; i < 4100; ++i) EXPECT_EQ(m.TextPage()[i], 0) << i;
 }
 
 TEST_F(PrintAtTest, TakesTheRowLengthFromTheBios) {
@@ -69,7 +69,7 @@ TEST_F(PrintAtTest, TakesTheRowLengthFromTheBios) {
 TEST_F(PrintAtTest, PlacesPageOneOnePageLengthIn) {
   testpc::SetBiosWord(m, 0x4C, 2048);
   PrintAt("P", 1, 1, 0x07, 1, 1);
-  EXPECT_EQ(m.At(0xB800, 2048), 'P');
+  EXPECT_EQ(m.At(pc::ColourTextSegment, 2048), 'P');
   EXPECT_EQ(m.TextPage()[0], ' ');
 }
 
@@ -116,7 +116,7 @@ TEST(PrintAtMono, IgnoresThePageAndNeverWaits) {
   emu::Machine m({.adapter = emu::Adapter::Monochrome});
   Bound bound(m);
   PrintAt("M", 1, 1, 0x07, 1, 0);
-  EXPECT_EQ(m.At(0xB000, 0), 'M');
+  EXPECT_EQ(m.At(pc::MonoTextSegment, 0), 'M');
   EXPECT_EQ(m.StatusReads(), 0u);
 }
 
@@ -125,8 +125,8 @@ TEST(PrintAtMono, IgnoresThePageAndNeverWaits) {
 TEST_F(PrintAtTest, AnyOtherCrtcPortMeansColour) {
   testpc::SetBiosWord(m, 0x63, 0x3C4);
   PrintAt("C", 1, 1, 0x07, 0, 1);
-  EXPECT_EQ(m.At(0xB800, 0), 'C');
-  EXPECT_EQ(m.At(0xB000, 0), 0);
+  EXPECT_EQ(m.At(pc::ColourTextSegment, 0), 'C');
+  EXPECT_EQ(m.At(pc::MonoTextSegment, 0), 0);
 }
 
 TEST(GetVideoState, ReportsModeColumnsAndPage) {

@@ -41,7 +41,7 @@ class DrawWindowTest : public ::testing::Test {
  protected:
   DrawWindowTest() { testpc::FillDistinct(m); }
   std::vector<uint8_t> Snapshot() const {
-    return {m.TextPage(), m.TextPage() + 4000};
+    return {m.TextPage(), m.TextPage() + pc::TextPageBytes};
   }
   emu::Machine m;
   Bound bound{m};
@@ -115,9 +115,9 @@ TEST_F(DrawWindowTest, StyleZeroBlanksTheFrameRectangleOnly) {
   Window w{.top = 8, .left = 3, .bottom = 21, .right = 77, .style = 0,
            .fore = 7, .back = 0};
   w.Draw();
-  for (int row = 1; row <= 25; ++row)
-    for (int col = 1; col <= 80; ++col) {
-      const int at = ((row - 1) * 80 + col - 1) * 2;
+  for (int row = 1; row <= pc::TextRows; ++row)
+    for (int col = 1; col <= pc::TextColumns; ++col) {
+      const size_t at = testpage::At(row, col);
       const bool frame = row >= 7 && row <= 22 && col >= 2 && col <= 78;
       ASSERT_EQ(CellAt(m, row, col),
                 frame ? (Cell{' ', 0x07}) : (Cell{before[at], before[at + 1]}))
@@ -156,9 +156,9 @@ TEST_F(DrawWindowTest, ShadowKinds) {
     const std::vector<uint8_t> before = Snapshot();
     Window w{.shadow = c.shadow};
     w.Draw();
-    for (int row = 1; row <= 25; ++row)
-      for (int col = 1; col <= 80; ++col) {
-        const int at = ((row - 1) * 80 + col - 1) * 2;
+    for (int row = 1; row <= pc::TextRows; ++row)
+      for (int col = 1; col <= pc::TextColumns; ++col) {
+        const size_t at = testpage::At(row, col);
         const Cell was{before[at], before[at + 1]};
         const Cell is = CellAt(m, row, col);
         if (row >= 4 && row <= 11 && col >= 9 && col <= 31) {
@@ -174,8 +174,7 @@ TEST_F(DrawWindowTest, ShadowKinds) {
 }
 
 TEST_F(DrawWindowTest, HidesTheCursorWithoutMovingIt) {
-  m.At(0x40, 0x50) = 12;  // column 13
-  m.At(0x40, 0x51) = 6;   // row 7
+  testpc::SetBiosWord(m, pc::bda::CursorPositions, 0x060C);  // row 7, column 13
   Window w;
   w.Draw();
   EXPECT_EQ(m.CursorShape(), 0x2707);
@@ -207,8 +206,8 @@ struct Extent {
 
 Extent FrameExtent(emu::Machine& m, uint8_t attr) {
   Extent e;
-  for (int row = 1; row <= 25; ++row)
-    for (int col = 1; col <= 80; ++col)
+  for (int row = 1; row <= pc::TextRows; ++row)
+    for (int col = 1; col <= pc::TextColumns; ++col)
       if (CellAt(m, row, col).attr == attr) {
         e.top = std::min(e.top, row);
         e.bottom = std::max(e.bottom, row);
@@ -225,7 +224,7 @@ TEST_F(DrawWindowTest, OpeningAnimationSteps) {
     const Extent e = FrameExtent(machine, 0x1F);
     if (steps.empty() || !(steps.back() == e)) steps.push_back(e);
   };
-  for (int i = 0; i < 4000; i += 2) {  // a blank page: no cell in 1Fh yet
+  for (int i = 0; i < pc::TextPageBytes; i += 2) {  // a blank page: no cell in 1Fh yet
     m.TextPage()[i] = ' ';
     m.TextPage()[i + 1] = 0x07;
   }
@@ -248,7 +247,7 @@ TEST_F(DrawWindowTest, OpeningAnimationSteps) {
   emu::Machine at;
   {
     Bound other(at);
-    for (int i = 0; i < 4000; i += 2) {
+    for (int i = 0; i < pc::TextPageBytes; i += 2) {
       at.TextPage()[i] = ' ';
       at.TextPage()[i + 1] = 0x07;
     }
@@ -257,7 +256,7 @@ TEST_F(DrawWindowTest, OpeningAnimationSteps) {
     once.Draw();
   }
   emu::Machine::Bind(&m);
-  EXPECT_TRUE(std::equal(m.TextPage(), m.TextPage() + 4000, at.TextPage()));
+  EXPECT_TRUE(std::equal(m.TextPage(), m.TextPage() + pc::TextPageBytes, at.TextPage()));
 }
 
 TEST_F(DrawWindowTest, AnimationPauses) {
@@ -293,7 +292,7 @@ TEST_F(DrawWindowTest, RectanglesOffThePage) {
     Window w{.top = c.top, .left = c.left, .bottom = c.bottom, .right = c.right,
              .explode = c.explode, .shadow = c.shadow, .title = "Title"};
     w.Draw();
-    for (int i = 4000; i < 0x8000; ++i)
+    for (int i = pc::TextPageBytes; i < 0x8000; ++i)
       ASSERT_EQ(m.TextPage()[i], 0) << c.top << ", " << c.left << ": " << i;
   }
 }

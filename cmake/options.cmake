@@ -1,17 +1,37 @@
-# One place sets the warnings and the language level for every target of ours.
+# One place sets the warnings and the language level for every target of
+# ours, on the host and in the DOS build (platform/dos).
+set(DRIVOLUX_WARNINGS
+  -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
+  -Wold-style-cast -Wnon-virtual-dtor -Werror)
+
 function(drivolux_set_options target)
   target_compile_features(${target} PUBLIC cxx_std_20)
-  target_compile_options(${target} PRIVATE
-    -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
-    -Wold-style-cast -Wnon-virtual-dtor -Werror)
+  target_compile_options(${target} PRIVATE ${DRIVOLUX_WARNINGS})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
-# Test targets: the same warnings, with the test framework's macros allowed.
+# Every test goes through here.
+#   drivolux_add_test(<target> [TIMEOUT <seconds>] <sources...>)
+#     a GoogleTest program: the same warnings, with the test framework's
+#     macros allowed; each of its tests is one CTest test.
+#   drivolux_add_test(<name> COMMAND <command...>)
+#     a script, one CTest test.
 function(drivolux_add_test target)
-  add_executable(${target} ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT" "COMMAND" ${ARGN})
+  if(T_COMMAND)
+    add_test(NAME ${target} COMMAND ${T_COMMAND})
+    if(T_TIMEOUT)
+      set_tests_properties(${target} PROPERTIES TIMEOUT ${T_TIMEOUT})
+    endif()
+    return()
+  endif()
+  add_executable(${target} ${T_UNPARSED_ARGUMENTS})
   drivolux_set_options(${target})
   target_compile_options(${target} PRIVATE -Wno-sign-conversion -Wno-conversion)
   target_link_libraries(${target} PRIVATE GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 30)
+  if(T_TIMEOUT)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT ${T_TIMEOUT})
+  else()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 30)
+  endif()
 endfunction()

@@ -18,5 +18,7 @@ std::string SanitiseName(std::string_view Name);
 
 // One line per listed drive, in letter order.
 std::vector<std::string> LegendLines(const DriveLetters& Letters, const std::vector<int>& Listed);
+// The legend of the drives listed so far; none before the scan.
+std::vector<std::string> LegendOf(const MountDrives& Drives);
 
 }  // namespace terminal

@@ -1,6 +1,7 @@
 #include "platform/terminal/renderer.h"
 
 #include "platform/terminal/cp437.h"
+#include "platform/terminal/utf8.h"
 
 namespace terminal {
 
@@ -40,35 +41,6 @@ Look LookOf(uint8_t chr, uint8_t attr, Palette palette) {
     }
   }
   return look;
-}
-
-std::u32string DecodeUtf8(const std::string& text) {
-  std::u32string out;
-  size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<uint8_t>(text[i]);
-    size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || i + length > text.size()) {
-      out.push_back(U'\uFFFD');
-      ++i;
-      continue;
-    }
-    uint32_t code = length == 1 ? lead : (lead & (0x7Fu >> length));
-    bool valid = true;
-    for (size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<uint8_t>(text[i + k]);
-      if ((next & 0xC0) != 0x80) valid = false;
-      code = (code << 6) | (next & 0x3Fu);
-    }
-    if (!valid) {
-      out.push_back(U'\uFFFD');
-      ++i;
-      continue;
-    }
-    out.push_back(static_cast<char32_t>(code));
-    i += length;
-  }
-  return out;
 }
 
 Frame ComposeFrame(const uint8_t* page, Palette palette, const std::vector<std::string>& legend,

@@ -34,6 +34,13 @@ struct Look {
 
 Look LookOf(uint8_t Char, uint8_t Attr, Palette P);
 
+// A PC colour number (blue, green, cyan, red, ...; 8 and up bright) as the
+// terminal's (red, green, yellow, blue, ...; the bright ones 8 higher).
+constexpr int TerminalColour(uint8_t PcColour) {
+  constexpr int Dim[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return Dim[PcColour & 7] + (PcColour & 8);
+}
+
 // What the whole terminal shows.
 struct Frame {
   int rows = 0, columns = 0;
@@ -75,8 +82,5 @@ class Renderer {
 // The page as plain UTF-8 text: each row with its trailing blanks trimmed,
 // rows after the last that holds something dropped; every row ends in '\n'.
 std::string PageText(const uint8_t* Page);
-
-// Decodes UTF-8 into code points; invalid bytes give U+FFFD.
-std::u32string DecodeUtf8(const std::string& Text);
 
 }  // namespace terminal

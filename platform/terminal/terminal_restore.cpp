@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/terminal/write_all.h"
+
 namespace terminal {
 namespace {
 
@@ -35,16 +37,6 @@ volatile sig_atomic_t resumed = 0;
 // dump (the crashes, a bad system call, a resource limit).
 constexpr int EndingSignals[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGINT,  SIGPIPE, SIGSEGV, SIGBUS,
                                  SIGFPE,  SIGILL,  SIGABRT, SIGTRAP, SIGSYS,  SIGXCPU, SIGXFSZ};
-
-void WriteAll(int fd, const char* bytes, size_t length) {
-  while (length > 0) {
-    const ssize_t n = write(fd, bytes, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // the terminal has gone: nothing more to do
-    bytes += n;
-    length -= static_cast<size_t>(n);
-  }
-}
 
 void BlockAll(sigset_t& old) {
   sigset_t all;
@@ -85,7 +77,7 @@ void OnContinue(int) {
   const int saved = errno;
   if (prepared.active) {
     if (prepared.haveModes) tcsetattr(prepared.inFd, TCSADRAIN, &prepared.programModes);
-    WriteAll(prepared.outFd, prepared.enter, prepared.enterLength);
+    WriteAll(prepared.outFd, prepared.enter, prepared.enterLength);  // gone: nothing to do
   }
   resumed = 1;
   errno = saved;

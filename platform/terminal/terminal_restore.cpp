@@ -33,10 +33,28 @@ volatile sig_atomic_t resized = 0;
 alignas(16) char signalStack[64 * 1024];
 volatile sig_atomic_t resumed = 0;
 
-// The requests to end, and every signal that ends a program with a core
-// dump (the crashes, a bad system call, a resource limit).
-constexpr int EndingSignals[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGINT,  SIGPIPE, SIGSEGV, SIGBUS,
-                                 SIGFPE,  SIGILL,  SIGABRT, SIGTRAP, SIGSYS,  SIGXCPU, SIGXFSZ};
+// The signals whose default action is not to end the program: they stop
+// it, continue it, or are ignored. Every other signal from 1 to SIGRTMAX
+// (the real-time ones too) ends it, with or without a core dump.
+bool EndsTheProgram(int sig) {
+  switch (sig) {
+    case SIGKILL: case SIGSTOP:                              // cannot be caught
+    case SIGTSTP: case SIGTTIN: case SIGTTOU: case SIGCONT:  // job control
+    case SIGCHLD: case SIGURG: case SIGWINCH:                // ignored
+      return false;
+    default:
+      return true;
+  }
+}
+
+// Installs Action for Sig unless the program was started with Sig ignored
+// (nohup, trap '' HUP): that choice is the caller's and stays.
+void Handle(int sig, const struct sigaction& action) {
+  struct sigaction now {};
+  if (sigaction(sig, nullptr, &now) != 0) return;  // a signal the C library keeps
+  if (now.sa_handler == SIG_IGN && (now.sa_flags & SA_SIGINFO) == 0) return;
+  sigaction(sig, &action, nullptr);
+}
 
 void BlockAll(sigset_t& old) {
   sigset_t all;
@@ -119,12 +137,14 @@ void InstallSignalHandlers() {
   sigemptyset(&action.sa_mask);
   action.sa_handler = OnEndingSignal;
   action.sa_flags = static_cast<int>(SA_RESETHAND | (haveStack ? SA_ONSTACK : 0));
-  for (int sig : EndingSignals) sigaction(sig, &action, nullptr);
+  for (int sig = 1; sig <= SIGRTMAX; ++sig) {
+    if (EndsTheProgram(sig)) Handle(sig, action);
+  }
 
   struct sigaction stop {};
   sigemptyset(&stop.sa_mask);
   stop.sa_handler = OnStop;
-  sigaction(SIGTSTP, &stop, nullptr);
+  Handle(SIGTSTP, stop);
 
   struct sigaction resume {};
   sigemptyset(&resume.sa_mask);

@@ -89,6 +89,40 @@ TEST_F(Terminal, EndingSignalsGiveTheTerminalBack) {
   }
 }
 
+// Every other signal that ends a program by default (the user's, the timers,
+// I/O, power, the real-time ones) gives the terminal back too.
+TEST_F(Terminal, EverySignalThatEndsTheProgramGivesTheTerminalBack) {
+  for (const int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT,
+                        SIGRTMIN + 2, SIGRTMAX}) {
+    SCOPED_TRACE(sig);
+    TmuxSession t(80, 25);
+    t.Line(Program + " /t -1; echo exit=$?");
+    ASSERT_TRUE(t.WaitFor(Prompt));
+    const pid_t pid = t.Foreground();
+    ASSERT_GT(pid, 0);
+    kill(pid, sig);
+    ASSERT_TRUE(t.WaitFor("exit=" + std::to_string(128 + sig))) << t.Screen();
+    EXPECT_EQ(t.Format("#{alternate_on} #{cursor_flag}"), "0 1");
+  }
+}
+
+// A signal the program was started with ignored (nohup, trap '' HUP) stays
+// ignored.
+TEST_F(Terminal, ASignalIgnoredAtStartStaysIgnored) {
+  TmuxSession t(80, 25);
+  t.Line("trap '' HUP USR1; " + Program + " /t -1; echo exit=$?");
+  ASSERT_TRUE(t.WaitFor(Prompt));
+  const pid_t pid = t.Foreground();
+  ASSERT_GT(pid, 0);
+  kill(pid, SIGHUP);
+  kill(pid, SIGUSR1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(t.Foreground(), pid) << t.Screen();
+  EXPECT_EQ(t.Format("#{alternate_on}"), "1");
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitFor("exit=0")) << t.Screen();
+}
+
 TEST_F(Terminal, ResizeRedrawsAndASmallTerminalShowsWhatFits) {
   TmuxSession t(100, 30);
   t.Line(Program + " /t -1");

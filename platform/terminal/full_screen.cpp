@@ -20,8 +20,9 @@ int WidthOf(char32_t glyph) { return wcwidth(static_cast<wchar_t>(glyph)); }
 
 }  // namespace
 
-FullScreen::FullScreen(emu::Machine& machine, const MountDrives& drives, Palette p)
-    : machine_(machine), drives_(drives), palette_(p), keys_(machine) {}
+FullScreen::FullScreen(emu::Machine& machine, const MountDrives& drives,
+                       const std::function<bool()>& keyOnly, Palette p)
+    : machine_(machine), drives_(drives), palette_(p), keyOnly_(keyOnly), keys_(machine, keyOnly) {}
 
 void FullScreen::BeforeScan() {
   if (fallback_) return fallback_->BeforeScan();
@@ -31,7 +32,7 @@ void FullScreen::BeforeScan() {
 void FullScreen::Show() {
   if (!screen_.Entered()) {
     if (!screen_.Enter(palette_)) {
-      fallback_.emplace(machine_, drives_);
+      fallback_.emplace(machine_, drives_, keyOnly_);
       return;
     }
     renderer_.Invalidate();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -19,7 +20,9 @@ namespace terminal {
 class FullScreen : public Presentation {
  public:
   // For a terminal that can place the cursor.
-  FullScreen(emu::Machine& Machine, const MountDrives& Drives, Palette P);
+  // KeyOnly: the program is waiting for a key with no time-out.
+  FullScreen(emu::Machine& Machine, const MountDrives& Drives,
+             const std::function<bool()>& KeyOnly, Palette P);
 
   void BeforeScan() override;
   void OnKeyboardPoll() override;
@@ -33,6 +36,7 @@ class FullScreen : public Presentation {
   emu::Machine& machine_;
   const MountDrives& drives_;
   Palette palette_;
+  std::function<bool()> keyOnly_;
   CursesScreen screen_;
   Renderer renderer_;
   KeyFeed keys_;

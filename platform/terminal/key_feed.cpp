@@ -9,13 +9,15 @@ constexpr uint16_t EscKey = 0x011B;
 
 }  // namespace
 
-KeyFeed::KeyFeed(emu::Machine& machine)
-    : machine_(machine), input_(STDIN_FILENO, isatty(STDIN_FILENO) != 0) {}
+KeyFeed::KeyFeed(emu::Machine& machine, std::function<bool()> keyOnly)
+    : machine_(machine),
+      keyOnly_(std::move(keyOnly)),
+      input_(STDIN_FILENO, isatty(STDIN_FILENO) != 0) {}
 
 bool KeyFeed::Present() {
-  if (!input_.Gone()) return true;
-  if (machine_.KeysWaiting() == 0) machine_.PushKey(EscKey);
-  return false;
+  const bool endless = input_.Gone() || (input_.Ended() && keyOnly_ && keyOnly_());
+  if (endless && machine_.KeysWaiting() == 0) machine_.PushKey(EscKey);
+  return !input_.Gone();
 }
 
 void KeyFeed::Take() {

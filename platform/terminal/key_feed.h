@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 
 #include "platform/emulated/machine.h"
 #include "platform/terminal/key_input.h"
@@ -14,10 +15,13 @@ constexpr std::chrono::milliseconds PollWait{15};
 
 class KeyFeed {
  public:
-  explicit KeyFeed(emu::Machine& Machine);
+  // KeyOnly: the program is waiting for a key with no time-out.
+  KeyFeed(emu::Machine& Machine, std::function<bool()> KeyOnly);
 
-  // False once nobody is there to press a key: then an Esc is kept waiting,
-  // so that every wait ends at once.
+  // False once the terminal has gone: then an Esc is kept waiting, so that
+  // every wait ends at once. When input has ended otherwise (a file at its
+  // end, closed, not readable), a wait for a key only gets the Esc; a timed
+  // wait runs its time.
   bool Present();
   // Waits briefly for keys (not at all while keys are waiting) and puts the
   // ones that came into the keyboard buffer.
@@ -25,6 +29,7 @@ class KeyFeed {
 
  private:
   emu::Machine& machine_;
+  std::function<bool()> keyOnly_;
   KeyInput input_;
 };
 

@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <langinfo.h>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "platform/terminal/local_clock.h"
 #include "platform/terminal/plain_text.h"
 #include "platform/terminal/space_scan.h"
+#include "platform/terminal/standard_files.h"
 #include "platform/terminal/terminal_restore.h"
 #include "platform/terminal/terminfo.h"
 
@@ -46,6 +48,7 @@ std::string CommandTail(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  terminal::HoldClosedStandardFiles();
   UseUtf8Locale();
   terminal::InstallSignalHandlers();
   // Full screen on a terminal that can place the cursor; plain text on
@@ -71,11 +74,12 @@ int main(int argc, char** argv) {
 
   emu::Machine machine(config);
   terminal::MountDrives drives(terminal::ScanMountedDrives);
+  const std::function<bool()> keyOnly = [] { return Shared.TimeoutSeconds == KeyOnlyTimeout; };
   std::unique_ptr<terminal::Presentation> presentation;
   if (fullScreen) {
-    presentation = std::make_unique<terminal::FullScreen>(machine, drives, palette);
+    presentation = std::make_unique<terminal::FullScreen>(machine, drives, keyOnly, palette);
   } else {
-    presentation = std::make_unique<terminal::PlainText>(machine, drives);
+    presentation = std::make_unique<terminal::PlainText>(machine, drives, keyOnly);
   }
   drives.beforeScan = [&presentation]() { presentation->BeforeScan(); };
   machine.SetDriveSource(&drives);

@@ -13,8 +13,9 @@
 
 namespace terminal {
 
-PlainText::PlainText(emu::Machine& machine, const MountDrives& drives)
-    : machine_(machine), drives_(drives), keys_(machine) {}
+PlainText::PlainText(emu::Machine& machine, const MountDrives& drives,
+                     const std::function<bool()>& keyOnly)
+    : machine_(machine), drives_(drives), keys_(machine, keyOnly) {}
 
 void PlainText::TakeKeyboard() {
   if (keyboardTaken_ || !isatty(STDIN_FILENO)) return;

@@ -3,6 +3,7 @@
 // followed by the legend; no screen control.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,9 @@ namespace terminal {
 
 class PlainText : public Presentation {
  public:
-  PlainText(emu::Machine& Machine, const MountDrives& Drives);
+  // KeyOnly: the program is waiting for a key with no time-out.
+  PlainText(emu::Machine& Machine, const MountDrives& Drives,
+            const std::function<bool()>& KeyOnly);
 
   void BeforeScan() override {}
   void OnKeyboardPoll() override;

@@ -11,7 +11,7 @@
 #include "platform/terminal/space_scan.h"
 #include "platform/terminal/terminal_restore.h"
 #include "platform/terminal/terminfo.h"
-#include "platform/terminal/write_all.h"
+#include "platform/terminal/standard_output.h"
 
 namespace terminal {
 namespace {
@@ -85,7 +85,7 @@ void FullScreen::Finish() {
           ? NormalScreenText(machine_.TextPage(), machine_.CursorRow(), machine_.CursorColumn(),
                              palette_, ControlsOf(terminal))
           : PageText(machine_.TextPage());
-  WriteAll(STDOUT_FILENO, text.data(), text.size());
+  WriteOutput(text);
 }
 
 }  // namespace terminal

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "platform/terminal/standard_output.h"
+
 namespace terminal {
 namespace {
 
@@ -15,7 +17,9 @@ KeyFeed::KeyFeed(emu::Machine& machine, std::function<bool()> keyOnly)
       input_(STDIN_FILENO, isatty(STDIN_FILENO) != 0) {}
 
 bool KeyFeed::Present() {
-  const bool endless = input_.Gone() || (input_.Ended() && keyOnly_ && keyOnly_());
+  // Output that cannot be written shows no page: no wait is worth waiting.
+  const bool endless = input_.Gone() || OutputError() != 0 ||
+                       (input_.Ended() && keyOnly_ && keyOnly_());
   if (endless && machine_.KeysWaiting() == 0) machine_.PushKey(EscKey);
   return !input_.Gone();
 }

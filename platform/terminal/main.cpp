@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -21,6 +22,7 @@
 #include "platform/terminal/plain_text.h"
 #include "platform/terminal/space_scan.h"
 #include "platform/terminal/standard_files.h"
+#include "platform/terminal/standard_output.h"
 #include "platform/terminal/terminal_restore.h"
 #include "platform/terminal/terminfo.h"
 
@@ -91,5 +93,9 @@ int main(int argc, char** argv) {
   const int code = emu::Run(machine, DrivoluxMain);
   presentation->Finish();
   terminal::ReapFinishedHelpers();
+  if (const int error = terminal::OutputError(); error != 0) {
+    std::fprintf(stderr, "drivolux: write error: %s\n", std::strerror(error));
+    return 1;
+  }
   return code < 0 ? 0 : code;
 }

@@ -9,7 +9,7 @@
 #include "platform/terminal/space_scan.h"
 #include "platform/terminal/terminal_restore.h"
 #include "platform/terminal/tty_modes.h"
-#include "platform/terminal/write_all.h"
+#include "platform/terminal/standard_output.h"
 
 namespace terminal {
 
@@ -41,7 +41,7 @@ void PlainText::WritePage() {
   std::string text = PageText(page);
   for (const std::string& line : LegendOf(drives_)) text += line + "\n";
   text += "\n";
-  WriteAll(STDOUT_FILENO, text.data(), text.size());
+  WriteOutput(text);
   shown_ = true;
 }
 
@@ -61,7 +61,7 @@ void PlainText::Finish() {
   }
   if (shown_) return;
   const std::string text = PageText(machine_.TextPage());
-  WriteAll(STDOUT_FILENO, text.data(), text.size());
+  WriteOutput(text);
 }
 
 }  // namespace terminal

@@ -57,4 +57,26 @@ TEST(NoKeyboard, AWaitForAKeyEndsAtOnceATimedWaitRunsItsTime) {
   EXPECT_LT(timed.seconds, 6.0);
 }
 
+// A write that fails is an error: one line on standard error, exit code 1.
+TEST(Output, AFailedWriteEndsWithAMessageAndExitCode1) {
+  const struct {
+    const char* output;
+    const char* message;
+  } cases[] = {
+      {">/dev/full", "drivolux: write error: No space left on device\n"},
+      {">&-", "drivolux: write error: Bad file descriptor\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    for (const char* arguments : {"/t -1", "/?"}) {
+      const Outcome o = RunProgram(arguments, std::string("</dev/null ") + c.output);
+      EXPECT_EQ(o.exitCode, 1) << arguments;
+      EXPECT_EQ(o.err, c.message) << arguments;
+    }
+  }
+  const Outcome fine = RunProgram("/t -1", "</dev/null >/dev/null");
+  EXPECT_EQ(fine.exitCode, 0);
+  EXPECT_EQ(fine.err, "");
+}
+
 }  // namespace

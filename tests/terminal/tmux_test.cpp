@@ -204,6 +204,19 @@ TEST_F(Terminal, OutputToAFileIsPlainTextAndTheWaitsStillTakeKeys) {
   rmdir(dir.c_str());
 }
 
+// Output that cannot be written ends the program at once with a message;
+// the keyboard's modes are the shell's again.
+TEST_F(Terminal, AWriteErrorEndsTheRunAndTheTerminalComesBack) {
+  TmuxSession t(80, 25);
+  t.Line(Program + " /t -1 > /dev/full; echo exit=$?");
+  ASSERT_TRUE(t.WaitFor("exit=1")) << t.Screen();
+  EXPECT_NE(t.Screen().find("drivolux: write error: No space left on device\nexit=1"),
+            std::string::npos)
+      << t.Screen();
+  t.Line("echo typed-and-echoed");
+  ASSERT_TRUE(t.WaitFor("$>echo typed-and-echoed\ntyped-and-echoed")) << t.Screen();
+}
+
 TEST_F(Terminal, ATerminalThatCannotPlaceTheCursorGetsPlainText) {
   TmuxSession t(100, 30, "TERM=dumb");
   t.Line(Program + " /t -1; echo exit=$?");

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -33,7 +34,30 @@ DriveLetters AssignLetters(const std::vector<DriveMount>& mounts,
     letters[letter].mount = m;
     letters[letter].figures = f;
   }
+  FitFigures(letters);
   return letters;
+}
+
+void FitFigures(DriveLetters& letters) {
+  uint64_t others = 0;  // the sizes within bounds, added up
+  int oversized = 0;
+  for (const LetterDrive& d : letters) {
+    if (!d.mounted || !d.answered) continue;
+    if (d.figures.totalBytes > LargestShownBytes) {
+      ++oversized;
+    } else {
+      others = std::min(others + d.figures.totalBytes, LargestShownBytes);
+    }
+  }
+  uint64_t share = LargestShownBytes;
+  if (oversized > 0 && others < LargestShownBytes) {
+    share = (LargestShownBytes - others) / static_cast<uint64_t>(oversized);
+  }
+  for (LetterDrive& d : letters) {
+    SpaceFigures& f = d.figures;
+    if (f.totalBytes > LargestShownBytes) f.totalBytes = share;
+    f.freeBytes = std::min(f.freeBytes, f.totalBytes);
+  }
 }
 
 emu::DriveFixture FixtureOf(const LetterDrive& d) {

@@ -31,10 +31,19 @@ using DriveLetters = std::array<LetterDrive, 27>;
 // Gives letters to Mounts, whose figures Figures holds in the same order. A
 // filesystem that answered with a size of 0 is left out and takes no letter;
 // one that did not answer keeps its letter and does not answer as a drive.
-// More filesystems than letters: the rest get none.
+// More filesystems than letters: the rest get none. The figures are fitted
+// (FitFigures).
 DriveLetters AssignLetters(const std::vector<DriveMount>& Mounts,
                            const std::vector<SpaceFigures>& Figures,
                            const std::array<bool, 2>& FloppyDrives);
+
+// The largest size the report can show in its column, 999.99 pb: a
+// filesystem claiming more (a count beyond 2^63 bytes, a FUSE server's
+// fancy) is shown as this much; the sizes of all letters together stay
+// within it too, so that the totals fit, by sharing what the other drives
+// leave among the oversized ones. Free space is at most the size.
+constexpr uint64_t LargestShownBytes = 999'990'000'000'000'000ull;
+void FitFigures(DriveLetters& Letters);
 
 // How the emulated DOS sees the letter: a filesystem that answered is a drive
 // with its byte counts; a removable one that did not answer (or a floppy drive

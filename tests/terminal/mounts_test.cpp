@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -70,9 +71,9 @@ class Mounts : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (fusePid_ > 0) {
-      kill(fusePid_, SIGKILL);
-      waitpid(fusePid_, nullptr, 0);
+    for (const pid_t pid : fusePids_) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
     }
     for (auto it = mounted_.rbegin(); it != mounted_.rend(); ++it) umount2(it->c_str(), MNT_DETACH);
     for (const std::string& loop : loops_) e2e::Run("losetup -d " + loop + " 2>&1");
@@ -107,25 +108,39 @@ class Mounts : public ::testing::Test {
     return point;
   }
 
-  std::string MountStuckFuse(const std::string& name) {
+  // A FUSE filesystem served by Binary with Arguments before the mount point.
+  std::string MountFuse(const char* binary, const std::vector<std::string>& arguments,
+                        const std::string& name) {
     const std::string point = MakeDir(name);
-#ifdef STUCK_FS_BINARY
-    fusePid_ = fork();
-    if (fusePid_ == 0) {
+    const pid_t pid = fork();
+    if (pid == 0) {
       const int null = open("/dev/null", O_RDWR);
       dup2(null, 1);
       dup2(null, 2);
-      execl(STUCK_FS_BINARY, STUCK_FS_BINARY, point.c_str(), "-f", static_cast<char*>(nullptr));
+      std::vector<char*> argv{const_cast<char*>(binary)};
+      for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(const_cast<char*>(point.c_str()));
+      argv.push_back(const_cast<char*>("-f"));
+      argv.push_back(nullptr);
+      execv(binary, argv.data());
       _exit(127);
     }
+    fusePids_.push_back(pid);
     mounted_.push_back(point);
     const auto end = Clock::now() + std::chrono::seconds(10);
     while (!Mounted(point) && Clock::now() < end) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_TRUE(Mounted(point)) << "the FUSE filesystem did not come up";
-#endif
     return point;
+  }
+
+  std::string MountStuckFuse(const std::string& name) {
+#ifdef STUCK_FS_BINARY
+    return MountFuse(STUCK_FS_BINARY, {}, name);
+#else
+    return MakeDir(name);
+#endif
   }
 
   // Runs drivolux with its output in a pipe and reads it to its end, which
@@ -170,7 +185,7 @@ class Mounts : public ::testing::Test {
   std::string dir_;
   std::vector<std::string> mounted_;
   std::vector<std::string> loops_;
-  pid_t fusePid_ = -1;
+  std::vector<pid_t> fusePids_;
 };
 
 // Figure and unit as the report writes them ("123.45 mb"), in bytes.
@@ -239,6 +254,65 @@ TEST_F(Mounts, ImagesBindMountAndADeadFilesystem) {
     EXPECT_NEAR(InBytes(freeFigure, freeUnit), free, InBytes("1", freeUnit) * 0.005 + 1) << point;
   }
   EXPECT_GT(static_cast<double>(fs::space(big).capacity), 2147483648.0);
+}
+
+// Figures no real drive has: 2^63 bytes, 2^63 - 1 bytes (both beyond what
+// a count of bytes can hold signed), free space above the size. Every figure
+// stays in its column, the totals too.
+TEST_F(Mounts, FiguresNoRealDriveHasStayInTheirColumns) {
+#ifndef FIGURES_FS_BINARY
+  FAIL() << "the FUSE test filesystem was not built: apt-get install libfuse3-dev fuse3";
+#else
+  const std::string huge =
+      MountFuse(FIGURES_FS_BINARY, {"0x8000000000000", "0x4000000000000", "4096"}, "huge");
+  const std::string odd = MountFuse(FIGURES_FS_BINARY, {"0x7fffffffffffffff", "0", "1"}, "odd");
+  const std::string overfull = MountFuse(FIGURES_FS_BINARY, {"1000", "5000", "4096"}, "overfull");
+  std::chrono::milliseconds took{};
+  const std::string report = RunDrivolux("/t .4", took);
+  // An overflowing figure shows as "%" and its digits; a wrapped one as negative.
+  EXPECT_FALSE(std::regex_search(report, std::regex("%[-0-9]| -[0-9]"))) << report;
+  std::map<std::string, std::string> letterOf;
+  std::istringstream lines(report);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.size() > 3 && line[1] == ':') letterOf[line.substr(3)] = line.substr(0, 1);
+  }
+  for (const std::string& point : {huge, odd, overfull}) {
+    ASSERT_TRUE(letterOf.count(point)) << report;
+  }
+  auto figuresOf = [&report](const std::string& start) {
+    std::vector<std::pair<double, std::string>> figures;
+    std::istringstream rows(report);
+    std::string row, previous, word;
+    while (std::getline(rows, row)) {
+      if (row.find(start) != 0) continue;
+      std::istringstream words(row);
+      while (words >> word) {
+        if (word == "mb" || word == "gb" || word == "tb" || word == "pb") {
+          figures.emplace_back(std::stod(previous), word);
+        }
+        previous = word;
+      }
+    }
+    return figures;
+  };
+  for (const std::string& point : {huge, odd}) {
+    const auto figures = figuresOf("\u2551  " + letterOf[point] + ": ");
+    ASSERT_EQ(figures.size(), 2u) << report;
+    EXPECT_EQ(figures[1].second, "pb") << report;
+    EXPECT_GE(figures[1].first, 100.0) << report;
+    EXPECT_LE(figures[1].first, 999.99) << report;
+    EXPECT_LE(figures[0].first, figures[1].first) << "free at most the size";
+  }
+  const auto overfullFigures = figuresOf("\u2551  " + letterOf[overfull] + ": ");
+  ASSERT_EQ(overfullFigures.size(), 2u) << report;
+  EXPECT_EQ(overfullFigures[0], overfullFigures[1]) << "free taken as the size:\n" << report;
+  // The totals: the row below the rules.
+  const size_t rules = report.find("---------   --------- ");
+  ASSERT_NE(rules, std::string::npos) << report;
+  const std::string totals = report.substr(report.find('\n', rules) + 1, 80 * 3);
+  EXPECT_NE(totals.find("999.99 pb \u2551"), std::string::npos) << report;
+#endif
 }
 
 }  // namespace

@@ -101,19 +101,82 @@ std::vector<int> MountDrives::Listed() const {
   return listed;
 }
 
+AskedMounts AskForLetters(const std::vector<DriveMount>& mounts, const SpaceScanner& scan,
+                          std::chrono::milliseconds deadline) {
+  constexpr size_t OtherLetters = 23;  // D: to Z:
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  std::vector<SpaceFigures> figures(mounts.size());
+  std::vector<bool> asked(mounts.size(), false);
+  std::array<bool, 2> floppyAsked{};
+  bool rootAsked = false;
+  size_t othersHolding = 0;  // others asked that keep a letter
+  size_t next = 0;           // the first other not yet considered
+  for (;;) {
+    std::vector<size_t> round;
+    for (size_t i = 0; i < mounts.size(); ++i) {
+      const DriveMount& m = mounts[i];
+      if (asked[i]) continue;
+      if (m.floppy >= 0) {
+        if (floppyAsked[static_cast<size_t>(m.floppy)]) continue;
+        floppyAsked[static_cast<size_t>(m.floppy)] = true;
+      } else if (m.isRoot) {
+        if (rootAsked) continue;
+        rootAsked = true;
+      } else {
+        if (i < next || othersHolding >= OtherLetters) continue;
+        ++othersHolding;
+        next = i + 1;
+      }
+      asked[i] = true;
+      round.push_back(i);
+    }
+    if (round.empty()) break;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    std::vector<std::string> paths;
+    for (size_t i : round) paths.push_back(mounts[i].mountPoint);
+    const std::vector<SpaceFigures> answers = scan(paths, left);
+    bool freed = false;
+    for (size_t k = 0; k < round.size() && k < answers.size(); ++k) {
+      const size_t i = round[k];
+      figures[i] = answers[k];
+      if (answers[k].answered && answers[k].totalBytes == 0) {
+        // No letter for this one: the next mount may have it.
+        const DriveMount& m = mounts[i];
+        if (m.floppy >= 0) {
+          floppyAsked[static_cast<size_t>(m.floppy)] = false;
+        } else if (!m.isRoot) {
+          --othersHolding;
+        }
+        freed = true;
+      }
+    }
+    if (!freed) break;
+  }
+  AskedMounts result;
+  for (size_t i = 0; i < mounts.size(); ++i) {
+    if (!asked[i]) continue;
+    result.mounts.push_back(mounts[i]);
+    result.figures.push_back(figures[i]);
+  }
+  return result;
+}
+
 DriveLetters ScanMountedDrives() {
   std::ifstream in("/proc/self/mountinfo");
   std::stringstream text;
   text << in.rdbuf();
   const std::vector<DriveMount> mounts =
       SelectDriveMounts(ParseMountInfo(text.str()), BlockDevices());
-  std::vector<std::string> paths;
-  paths.reserve(mounts.size());
-  for (const DriveMount& m : mounts) paths.push_back(m.mountPoint);
+  const AskedMounts asked = AskForLetters(
+      mounts, [](const std::vector<std::string>& paths, std::chrono::milliseconds deadline) {
+        return ScanSpace(paths, deadline);
+      });
   struct stat s;
   const std::array<bool, 2> floppies = {stat("/dev/fd0", &s) == 0 && S_ISBLK(s.st_mode),
                                         stat("/dev/fd1", &s) == 0 && S_ISBLK(s.st_mode)};
-  return AssignLetters(mounts, ScanSpace(paths), floppies);
+  return AssignLetters(asked.mounts, asked.figures, floppies);
 }
 
 }  // namespace terminal

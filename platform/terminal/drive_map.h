@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -72,6 +73,20 @@ class MountDrives : public emu::DriveSource {
   DriveLetters letters_{};
   std::array<bool, 27> asked_{};
 };
+
+// Asks for the figures of Mounts that can get a letter and no more: the
+// floppy mounts, "/" and, in mount table order, as many others as there are
+// letters from D: to Z:. Those that answer with a size of 0 take no letter,
+// so the next ones are asked for the letters they leave, within the same
+// deadline. Gives the mounts asked, in mount table order, with their figures.
+using SpaceScanner = std::function<std::vector<SpaceFigures>(const std::vector<std::string>& Paths,
+                                                             std::chrono::milliseconds Deadline)>;
+struct AskedMounts {
+  std::vector<DriveMount> mounts;
+  std::vector<SpaceFigures> figures;
+};
+AskedMounts AskForLetters(const std::vector<DriveMount>& Mounts, const SpaceScanner& Scan,
+                          std::chrono::milliseconds Deadline = ScanDeadline);
 
 // The real scan: the mount table, sysfs, the floppy devices, the helpers.
 DriveLetters ScanMountedDrives();

@@ -93,6 +93,11 @@ int main(int argc, char** argv) {
   const int code = emu::Run(machine, DrivoluxMain);
   presentation->Finish();
   terminal::ReapFinishedHelpers();
+  if (const int error = terminal::HelperStartError(); error != 0) {
+    std::fprintf(stderr, "drivolux: cannot start a helper to ask a filesystem: %s\n",
+                 std::strerror(error));
+    return 1;
+  }
   if (const int error = terminal::OutputError(); error != 0) {
     std::fprintf(stderr, "drivolux: write error: %s\n", std::strerror(error));
     return 1;

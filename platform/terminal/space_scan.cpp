@@ -24,6 +24,8 @@ struct Record {
   uint64_t freeBytes;
 };
 
+int startError = 0;  // errno of the first helper that could not be started
+
 std::vector<pid_t>& Killed() {
   static std::vector<pid_t> pids;
   return pids;
@@ -81,40 +83,54 @@ std::vector<SpaceFigures> ScanSpace(const std::vector<std::string>& paths,
   std::vector<SpaceFigures> figures(paths.size());
   if (paths.empty()) return figures;
   int pipeEnds[2];
-  if (pipe2(pipeEnds, O_CLOEXEC) != 0) return figures;
+  if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
+    if (startError == 0) startError = errno;
+    return figures;
+  }
   const auto end = std::chrono::steady_clock::now() + deadline;
 
   std::vector<pid_t> helpers(paths.size(), -1);
+  size_t waiting = 0;
   for (size_t i = 0; i < paths.size(); ++i) {
     const pid_t pid = fork();
     if (pid == 0) {
       close(pipeEnds[0]);
       RunHelper(pipeEnds[1], static_cast<uint32_t>(i), paths[i].c_str(), query);
     }
+    if (pid < 0) {  // a limit on processes: the rest cannot be asked either
+      if (startError == 0) startError = errno;
+      break;
+    }
     helpers[i] = pid;
+    ++waiting;
   }
   close(pipeEnds[1]);
 
-  size_t waiting = 0;
-  for (pid_t pid : helpers) waiting += pid > 0 ? 1 : 0;
-  Record record;
+  // Records as they come, several at a time; whatever is in the pipe at the
+  // deadline came before it and is kept.
+  Record records[64];
+  auto* bytes = reinterpret_cast<char*>(records);
   size_t have = 0;
-  auto* bytes = reinterpret_cast<char*>(&record);
+  bool late = false;
   while (waiting > 0) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         end - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
+    late = late || left.count() <= 0;
     pollfd p{pipeEnds[0], POLLIN, 0};
-    const int ready = poll(&p, 1, static_cast<int>(left.count()));
+    const int ready = poll(&p, 1, late ? 0 : static_cast<int>(left.count()));
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) break;
-    const ssize_t got = read(pipeEnds[0], bytes + have, sizeof record - have);
+    if (ready <= 0) {
+      if (late) break;
+      continue;
+    }
+    const ssize_t got = read(pipeEnds[0], bytes + have, sizeof records - have);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;  // every helper has gone
     have += static_cast<size_t>(got);
-    if (have < sizeof record) continue;
-    have = 0;
-    if (record.index < figures.size() && helpers[record.index] > 0) {
+    const size_t whole = have / sizeof(Record);
+    for (size_t k = 0; k < whole; ++k) {
+      const Record& record = records[k];
+      if (record.index >= figures.size() || helpers[record.index] <= 0) continue;
       figures[record.index].answered = record.answered != 0;
       figures[record.index].totalBytes = record.totalBytes;
       figures[record.index].freeBytes = record.freeBytes;
@@ -122,6 +138,9 @@ std::vector<SpaceFigures> ScanSpace(const std::vector<std::string>& paths,
       helpers[record.index] = -1;
       --waiting;
     }
+    const size_t rest = have - whole * sizeof(Record);
+    std::memmove(bytes, bytes + whole * sizeof(Record), rest);
+    have = rest;
   }
   close(pipeEnds[0]);
   for (pid_t pid : helpers) {
@@ -132,6 +151,8 @@ std::vector<SpaceFigures> ScanSpace(const std::vector<std::string>& paths,
   ReapFinishedHelpers();
   return figures;
 }
+
+int HelperStartError() { return startError; }
 
 void ReapFinishedHelpers() {
   auto& pids = Killed();

@@ -28,6 +28,10 @@ std::vector<SpaceFigures> ScanSpace(const std::vector<std::string>& Paths,
                                     std::chrono::milliseconds Deadline = ScanDeadline,
                                     SpaceQuery Query = StatvfsQuery);
 
+// The errno of the first helper that could not be started (a limit on
+// processes), 0 while none failed; the paths not asked do not answer.
+int HelperStartError();
+
 // Reaps helpers that were killed and have gone by now, without waiting.
 void ReapFinishedHelpers();
 

@@ -242,6 +242,36 @@ TEST(DriveLetters, LargeDrivesKeepExactByteCounts) {
   EXPECT_EQ(cluster * c.freeClusters, free);
 }
 
+// Only mounts that can get a letter are asked; one that answers with a size
+// of 0 leaves its letter to the next.
+TEST(DriveLetters, OnlyMountsThatCanGetALetterAreAsked) {
+  std::vector<DriveMount> mounts = {Mount("/empty0"), Mount("/", true), Mount("/floppy", false, 0)};
+  for (int i = 0; i < 8000; ++i) mounts.push_back(Mount(("/m" + std::to_string(i)).c_str()));
+  mounts.push_back(Mount("/late-floppy", false, 1));
+  std::vector<std::string> asked;
+  int rounds = 0;
+  const AskedMounts result = AskForLetters(
+      mounts, [&](const std::vector<std::string>& paths, std::chrono::milliseconds) {
+        ++rounds;
+        std::vector<SpaceFigures> figures;
+        for (const std::string& p : paths) {
+          asked.push_back(p);
+          const bool empty = p == "/empty0" || p == "/m3";
+          figures.push_back(empty ? Answer(0, 0) : Answer(4096, 1024));
+        }
+        return figures;
+      });
+  EXPECT_EQ(rounds, 2);
+  EXPECT_EQ(asked.size(), 3u + 23u + 2u) << "the floppies, /, D: to Z: and two more for the empty";
+  const DriveLetters letters = AssignLetters(result.mounts, result.figures, {});
+  EXPECT_EQ(letters[4].mount.mountPoint, "/m0");
+  EXPECT_EQ(letters[6].mount.mountPoint, "/m2");
+  EXPECT_EQ(letters[7].mount.mountPoint, "/m4") << "E: of the empty mount goes on";
+  EXPECT_EQ(letters[26].mount.mountPoint, "/m23");
+  EXPECT_EQ(letters[1].mount.mountPoint, "/floppy");
+  EXPECT_EQ(letters[2].mount.mountPoint, "/late-floppy");
+}
+
 TEST(DriveSource, ScansOnceAtTheFirstQuestionAndListsWhatWasAsked) {
   int scans = 0, noticeShown = 0;
   MountDrives drives([&scans]() {

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -313,6 +314,62 @@ TEST_F(Mounts, FiguresNoRealDriveHasStayInTheirColumns) {
   const std::string totals = report.substr(report.find('\n', rules) + 1, 80 * 3);
   EXPECT_NE(totals.find("999.99 pb \u2551"), std::string::npos) << report;
 #endif
+}
+
+// A mount table far longer than the letters (8,000 FUSE mounts, each
+// answering): the letters C: to Z: are all given, none is lost to the time
+// that asking every mount would take.
+TEST_F(Mounts, EightThousandMountsFillEveryLetter) {
+#ifndef MANY_FS_BINARY
+  FAIL() << "the FUSE test filesystems were not built: apt-get install libfuse3-dev fuse3";
+#else
+  const std::string many = MakeDir("many");
+  ASSERT_EQ(mount("none", many.c_str(), "tmpfs", 0, nullptr), 0);
+  mounted_.push_back(many);  // unmounting it takes all the FUSE mounts along
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t server = fork();
+  if (server == 0) {
+    dup2(ready[1], 1);
+    execl(MANY_FS_BINARY, MANY_FS_BINARY, "8000", many.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  fusePids_.push_back(server);
+  close(ready[1]);
+  char word[6] = {};
+  ASSERT_EQ(read(ready[0], word, 5), 5) << "the FUSE server did not come up";
+  close(ready[0]);
+  std::chrono::milliseconds took{};
+  const std::string report = RunDrivolux("/t .4", took);
+  std::istringstream lines(report);
+  std::string line;
+  std::set<char> letters;  // each page's legend
+  while (std::getline(lines, line)) {
+    if (line.size() > 3 && line[1] == ':' && line[2] == ' ') letters.insert(line[0]);
+  }
+  EXPECT_EQ(std::string(letters.begin(), letters.end()), "CDEFGHIJKLMNOPQRSTUVWXYZ") << report;
+#endif
+}
+
+// A limit on processes: no helper can be started to ask a filesystem. The
+// program says so and ends with exit code 1.
+TEST(Helpers, AHelperThatCannotStartIsAnError) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: a process limit of its own (pids cgroup)";
+  const std::string group = "/sys/fs/cgroup/pids/drivolux-test-" + std::to_string(getpid());
+  ASSERT_EQ(mkdir(group.c_str(), 0755), 0) << std::strerror(errno);
+  std::ofstream(group + "/pids.max") << "1\n";
+  const std::string err = "/tmp/drivolux-helpers-" + std::to_string(getpid()) + ".err";
+  const std::string inner = "echo $$ > " + group + "/cgroup.procs && exec " + Program +
+                            " /t .4 </dev/null >/dev/null 2>" + err;
+  const int status = std::system(("sh -c " + e2e::Quote(inner)).c_str());
+  rmdir(group.c_str());
+  std::ifstream in(err);
+  std::string message;
+  std::getline(in, message);
+  std::remove(err.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_EQ(message,
+            "drivolux: cannot start a helper to ask a filesystem: Resource temporarily unavailable");
 }
 
 }  // namespace

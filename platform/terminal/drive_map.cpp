@@ -85,7 +85,9 @@ emu::DriveFixture MountDrives::Drive(int number) {
   if (!scanned_) {
     scanned_ = true;
     if (beforeScan) beforeScan();
-    letters_ = scan_();
+    DriveScan scan = scan_();
+    letters_ = scan.letters;
+    leftOut_ = std::move(scan.leftOut);
   }
   if (number < 1 || number > 26) return {};
   asked_[static_cast<size_t>(number)] = true;
@@ -156,6 +158,7 @@ AskedMounts AskForLetters(const std::vector<DriveMount>& mounts, const SpaceScan
   }
   AskedMounts result;
   for (size_t i = 0; i < mounts.size(); ++i) {
+    if (!asked[i] && mounts[i].floppy < 0 && !mounts[i].isRoot) ++result.notAsked;
     if (!asked[i]) continue;
     result.mounts.push_back(mounts[i]);
     result.figures.push_back(figures[i]);
@@ -163,7 +166,7 @@ AskedMounts AskForLetters(const std::vector<DriveMount>& mounts, const SpaceScan
   return result;
 }
 
-DriveLetters ScanMountedDrives() {
+DriveScan ScanMountedDrives() {
   std::ifstream in("/proc/self/mountinfo");
   std::stringstream text;
   text << in.rdbuf();
@@ -176,7 +179,12 @@ DriveLetters ScanMountedDrives() {
   struct stat s;
   const std::array<bool, 2> floppies = {stat("/dev/fd0", &s) == 0 && S_ISBLK(s.st_mode),
                                         stat("/dev/fd1", &s) == 0 && S_ISBLK(s.st_mode)};
-  return AssignLetters(asked.mounts, asked.figures, floppies);
+  DriveScan scan(AssignLetters(asked.mounts, asked.figures, floppies));
+  for (size_t i = 0; i < asked.mounts.size(); ++i) {
+    if (!asked.figures[i].answered) scan.leftOut.unanswered.push_back(asked.mounts[i].mountPoint);
+  }
+  scan.leftOut.withoutLetter = asked.notAsked;
+  return scan;
 }
 
 }  // namespace terminal

@@ -52,11 +52,25 @@ void FitFigures(DriveLetters& Letters);
 // other letter without figures is no drive.
 emu::DriveFixture FixtureOf(const LetterDrive& Drive);
 
+// What a scan left out, for the user to be told after the screen is given
+// back.
+struct LeftOut {
+  std::vector<std::string> unanswered;  // mount points asked that did not answer in time
+  size_t withoutLetter = 0;             // filesystems beyond the letters C: to Z:
+};
+
+// The letters and what did not get one.
+struct DriveScan {
+  DriveScan(DriveLetters L = {}, LeftOut O = {}) : letters(L), leftOut(std::move(O)) {}
+  DriveLetters letters;
+  LeftOut leftOut;
+};
+
 // The drive source over the mount table.
 class MountDrives : public emu::DriveSource {
  public:
   // Scan runs once, at the first question.
-  explicit MountDrives(std::function<DriveLetters()> Scan) : scan_(std::move(Scan)) {}
+  explicit MountDrives(std::function<DriveScan()> Scan) : scan_(std::move(Scan)) {}
   // Runs right before the scan (to show the scanning notice).
   std::function<void()> beforeScan;
 
@@ -64,13 +78,15 @@ class MountDrives : public emu::DriveSource {
 
   bool Scanned() const { return scanned_; }
   const DriveLetters& Letters() const { return letters_; }
+  const LeftOut& Omissions() const { return leftOut_; }
   // Letters the program asked about and that answered: the drives it lists.
   std::vector<int> Listed() const;
 
  private:
-  std::function<DriveLetters()> scan_;
+  std::function<DriveScan()> scan_;
   bool scanned_ = false;
   DriveLetters letters_{};
+  LeftOut leftOut_;
   std::array<bool, 27> asked_{};
 };
 
@@ -84,11 +100,12 @@ using SpaceScanner = std::function<std::vector<SpaceFigures>(const std::vector<s
 struct AskedMounts {
   std::vector<DriveMount> mounts;
   std::vector<SpaceFigures> figures;
+  size_t notAsked = 0;  // mounts beyond the letters
 };
 AskedMounts AskForLetters(const std::vector<DriveMount>& Mounts, const SpaceScanner& Scan,
                           std::chrono::milliseconds Deadline = ScanDeadline);
 
 // The real scan: the mount table, sysfs, the floppy devices, the helpers.
-DriveLetters ScanMountedDrives();
+DriveScan ScanMountedDrives();
 
 }  // namespace terminal

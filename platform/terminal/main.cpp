@@ -18,6 +18,7 @@
 #include "platform/terminal/curses_screen.h"
 #include "platform/terminal/drive_map.h"
 #include "platform/terminal/full_screen.h"
+#include "platform/terminal/left_out.h"
 #include "platform/terminal/local_clock.h"
 #include "platform/terminal/plain_text.h"
 #include "platform/terminal/space_scan.h"
@@ -93,10 +94,14 @@ int main(int argc, char** argv) {
   const int code = emu::Run(machine, DrivoluxMain);
   presentation->Finish();
   terminal::ReapFinishedHelpers();
+  // Filesystems never asked are no news beside the reason they were not.
   if (const int error = terminal::HelperStartError(); error != 0) {
     std::fprintf(stderr, "drivolux: cannot start a helper to ask a filesystem: %s\n",
                  std::strerror(error));
     return 1;
+  }
+  for (const std::string& line : terminal::LeftOutLines(drives.Omissions())) {
+    std::fprintf(stderr, "%s\n", line.c_str());
   }
   if (const int error = terminal::OutputError(); error != 0) {
     std::fprintf(stderr, "drivolux: write error: %s\n", std::strerror(error));

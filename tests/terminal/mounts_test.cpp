@@ -147,15 +147,22 @@ class Mounts : public ::testing::Test {
   // Runs drivolux with its output in a pipe and reads it to its end, which
   // comes only when nothing of the program holds the pipe any more; gives the
   // output and how long that took, killing the program if it hangs.
-  std::string RunDrivolux(const std::string& arguments, std::chrono::milliseconds& took) {
+  // With Err, standard error is kept there.
+  std::string RunDrivolux(const std::string& arguments, std::chrono::milliseconds& took,
+                          std::string* err = nullptr) {
     int ends[2];
     EXPECT_EQ(pipe(ends), 0);
+    const std::string errFile = dir_ + "/stderr";
     const auto start = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
       const int null = open("/dev/null", O_RDONLY);
       dup2(null, 0);
       dup2(ends[1], 1);
+      if (err != nullptr) {
+        const int errFd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(errFd, 2);
+      }
       close(ends[0]);
       execl(Program.c_str(), Program.c_str(), arguments.c_str(), static_cast<char*>(nullptr));
       _exit(127);
@@ -180,6 +187,12 @@ class Mounts : public ::testing::Test {
     int status = 0;
     waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    if (err != nullptr) {
+      std::ifstream in(errFile);
+      std::stringstream errText;
+      errText << in.rdbuf();
+      *err = errText.str();
+    }
     return text;
   }
 
@@ -269,7 +282,9 @@ TEST_F(Mounts, FiguresNoRealDriveHasStayInTheirColumns) {
   const std::string odd = MountFuse(FIGURES_FS_BINARY, {"0x7fffffffffffffff", "0", "1"}, "odd");
   const std::string overfull = MountFuse(FIGURES_FS_BINARY, {"1000", "5000", "4096"}, "overfull");
   std::chrono::milliseconds took{};
-  const std::string report = RunDrivolux("/t .4", took);
+  std::string err;
+  const std::string report = RunDrivolux("/t .4", took, &err);
+  EXPECT_EQ(err, "") << "nothing was left out";
   // An overflowing figure shows as "%" and its digits; a wrapped one as negative.
   EXPECT_FALSE(std::regex_search(report, std::regex("%[-0-9]| -[0-9]"))) << report;
   std::map<std::string, std::string> letterOf;
@@ -340,7 +355,14 @@ TEST_F(Mounts, EightThousandMountsFillEveryLetter) {
   ASSERT_EQ(read(ready[0], word, 5), 5) << "the FUSE server did not come up";
   close(ready[0]);
   std::chrono::milliseconds took{};
-  const std::string report = RunDrivolux("/t .4", took);
+  std::string err;
+  const std::string report = RunDrivolux("/t .4", took, &err);
+  std::smatch count;
+  ASSERT_TRUE(std::regex_match(err, count, std::regex("drivolux: left out, ([0-9]+) filesystems "
+                                                      "without a drive letter: all 24 from C: to "
+                                                      "Z: were taken\n")))
+      << err;
+  EXPECT_GE(std::stoi(count[1]), 8000 - 23);
   std::istringstream lines(report);
   std::string line;
   std::set<char> letters;  // each page's legend
@@ -349,6 +371,18 @@ TEST_F(Mounts, EightThousandMountsFillEveryLetter) {
   }
   EXPECT_EQ(std::string(letters.begin(), letters.end()), "CDEFGHIJKLMNOPQRSTUVWXYZ") << report;
 #endif
+}
+
+// The mounts that did not answer in time are named on standard error, once
+// the report is over, as the legend writes names.
+TEST_F(Mounts, WhatDidNotAnswerIsNamedOnStandardError) {
+  const std::string dead = MountStuckFuse("dead\x1b[31mred");
+  std::chrono::milliseconds took{};
+  std::string err;
+  const std::string report = RunDrivolux("/t .4", took, &err);
+  EXPECT_EQ(err, "drivolux: left out, no answer within 2 seconds: " + dir_ +
+                     "/dead\\x1B[31mred\n")
+      << report;
 }
 
 // A limit on processes: no helper can be started to ask a filesystem. The

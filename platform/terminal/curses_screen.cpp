@@ -132,7 +132,11 @@ void CursesScreen::Put(int row, int column, const Look& look) {
   if (look.blink) attrs |= A_BLINK;
   if (look.underline) attrs |= A_UNDERLINE;
   if (look.reverse) attrs |= A_REVERSE;
-  const wchar_t text[2] = {static_cast<wchar_t>(look.glyph), L'\0'};
+  wchar_t text[4] = {static_cast<wchar_t>(look.glyph), L'\0', L'\0', L'\0'};
+  int length = 1;
+  for (char32_t mark : look.marks) {
+    if (mark != 0) text[length++] = static_cast<wchar_t>(mark);
+  }
   cchar_t cell;
   setcchar(&cell, text, attrs, PairOf(look), nullptr);
   mvwadd_wch(stdscr, row, column, &cell);

@@ -12,8 +12,10 @@
 namespace terminal {
 
 // Valid UTF-8 stays; control characters (00h-1Fh, 7Fh), C1 characters
-// (U+0080-U+009F) and bytes that are not valid UTF-8 become visible "\xNN",
-// one escape per byte. Nothing of the result is a terminal control.
+// (U+0080-U+009F), the bidirectional controls, the line and paragraph
+// separators, the zero-width characters and bytes that are not valid UTF-8
+// become visible "\xNN", one escape per byte; a backslash becomes "\\".
+// Nothing of the result is a terminal control or hides or turns text.
 std::string SanitiseName(std::string_view Name);
 
 // One line per listed drive, in letter order.

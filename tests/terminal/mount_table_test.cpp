@@ -309,6 +309,15 @@ TEST(Legend, NamesAreMadeSafeToShow) {
       {"/cut\xe2\x82", "/cut\\xE2\\x82"},
       {"/emoji\xf0\x9f\x92\xbe", "/emoji\xf0\x9f\x92\xbe"},
       {std::string("/nul\0x", 6), "/nul\\x00x"},
+      // What would turn, hide or break a name: bidirectional controls, the
+      // separators, zero-width characters; and a backslash of its own.
+      {"/a\u202Egnp.exe", "/a\\xE2\\x80\\xAEgnp.exe"},
+      {"/iso\u2066x\u2069", "/iso\\xE2\\x81\\xA6x\\xE2\\x81\\xA9"},
+      {"/mark\u200E\u200F", "/mark\\xE2\\x80\\x8E\\xE2\\x80\\x8F"},
+      {"/line\u2028para\u2029", "/line\\xE2\\x80\\xA8para\\xE2\\x80\\xA9"},
+      {"/zero\u200Bwidth\u200D\uFEFF", "/zero\\xE2\\x80\\x8Bwidth\\xE2\\x80\\x8D\\xEF\\xBB\\xBF"},
+      {"/back\\slash\\x41", "/back\\\\slash\\\\x41"},
+      {"/cafe\u0301", "/cafe\u0301"},
   };
   for (const auto& c : cases) EXPECT_EQ(SanitiseName(c.name), c.shown) << c.shown;
 }

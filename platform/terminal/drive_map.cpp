@@ -17,7 +17,7 @@ DriveLetters AssignLetters(const std::vector<DriveMount>& mounts,
   for (size_t i = 0; i < mounts.size(); ++i) {
     const DriveMount& m = mounts[i];
     const SpaceFigures f = i < figures.size() ? figures[i] : SpaceFigures{};
-    if (f.answered && f.totalBytes == 0) continue;
+    if ((f.answered && f.totalBytes == 0) || f.covered) continue;
     size_t letter = 0;
     if (m.floppy >= 0) {
       letter = static_cast<size_t>(1 + m.floppy);
@@ -137,13 +137,17 @@ AskedMounts AskForLetters(const std::vector<DriveMount>& mounts, const SpaceScan
         end - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     std::vector<std::string> paths;
-    for (size_t i : round) paths.push_back(mounts[i].mountPoint);
-    const std::vector<SpaceFigures> answers = scan(paths, left);
+    std::vector<uint64_t> devices;
+    for (size_t i : round) {
+      paths.push_back(mounts[i].mountPoint);
+      devices.push_back(mounts[i].device);
+    }
+    const std::vector<SpaceFigures> answers = scan(paths, devices, left);
     bool freed = false;
     for (size_t k = 0; k < round.size() && k < answers.size(); ++k) {
       const size_t i = round[k];
       figures[i] = answers[k];
-      if (answers[k].answered && answers[k].totalBytes == 0) {
+      if ((answers[k].answered && answers[k].totalBytes == 0) || answers[k].covered) {
         // No letter for this one: the next mount may have it.
         const DriveMount& m = mounts[i];
         if (m.floppy >= 0) {
@@ -173,15 +177,21 @@ DriveScan ScanMountedDrives() {
   const std::vector<DriveMount> mounts =
       SelectDriveMounts(ParseMountInfo(text.str()), BlockDevices());
   const AskedMounts asked = AskForLetters(
-      mounts, [](const std::vector<std::string>& paths, std::chrono::milliseconds deadline) {
-        return ScanSpace(paths, deadline);
+      mounts, [](const std::vector<std::string>& paths, const std::vector<uint64_t>& devices,
+                 std::chrono::milliseconds deadline) {
+        return ScanSpace(paths, deadline, StatvfsQuery, devices);
       });
   struct stat s;
   const std::array<bool, 2> floppies = {stat("/dev/fd0", &s) == 0 && S_ISBLK(s.st_mode),
                                         stat("/dev/fd1", &s) == 0 && S_ISBLK(s.st_mode)};
   DriveScan scan(AssignLetters(asked.mounts, asked.figures, floppies));
   for (size_t i = 0; i < asked.mounts.size(); ++i) {
-    if (!asked.figures[i].answered) scan.leftOut.unanswered.push_back(asked.mounts[i].mountPoint);
+    const SpaceFigures& f = asked.figures[i];
+    if (f.covered) {
+      scan.leftOut.covered.push_back(asked.mounts[i].mountPoint);
+    } else if (!f.answered) {
+      scan.leftOut.unanswered.push_back(asked.mounts[i].mountPoint);
+    }
   }
   scan.leftOut.withoutLetter = asked.notAsked;
   return scan;

@@ -30,7 +30,8 @@ struct LetterDrive {
 using DriveLetters = std::array<LetterDrive, 27>;
 
 // Gives letters to Mounts, whose figures Figures holds in the same order. A
-// filesystem that answered with a size of 0 is left out and takes no letter;
+// filesystem that answered with a size of 0, or whose mount point was
+// covered, is left out and takes no letter;
 // one that did not answer keeps its letter and does not answer as a drive.
 // More filesystems than letters: the rest get none. The figures are fitted
 // (FitFigures).
@@ -56,6 +57,7 @@ emu::DriveFixture FixtureOf(const LetterDrive& Drive);
 // back.
 struct LeftOut {
   std::vector<std::string> unanswered;  // mount points asked that did not answer in time
+  std::vector<std::string> covered;     // mount points covered by a later mount
   size_t withoutLetter = 0;             // filesystems beyond the letters C: to Z:
 };
 
@@ -95,8 +97,10 @@ class MountDrives : public emu::DriveSource {
 // letters from D: to Z:. Those that answer with a size of 0 take no letter,
 // so the next ones are asked for the letters they leave, within the same
 // deadline. Gives the mounts asked, in mount table order, with their figures.
-using SpaceScanner = std::function<std::vector<SpaceFigures>(const std::vector<std::string>& Paths,
-                                                             std::chrono::milliseconds Deadline)>;
+// A mount whose mount point was covered takes no letter either.
+using SpaceScanner = std::function<std::vector<SpaceFigures>(
+    const std::vector<std::string>& Paths, const std::vector<uint64_t>& Devices,
+    std::chrono::milliseconds Deadline)>;
 struct AskedMounts {
   std::vector<DriveMount> mounts;
   std::vector<SpaceFigures> figures;

@@ -23,6 +23,10 @@ std::vector<std::string> LeftOutLines(const LeftOut& l) {
                     std::to_string(ScanDeadline.count() / 1000) +
                     " seconds: " + Joined(l.unanswered));
   }
+  if (!l.covered.empty()) {
+    lines.push_back("drivolux: left out, mount point covered by a later mount: " +
+                    Joined(l.covered));
+  }
   if (l.withoutLetter > 0) {
     lines.push_back("drivolux: left out, " + std::to_string(l.withoutLetter) +
                     (l.withoutLetter == 1 ? " filesystem" : " filesystems") +

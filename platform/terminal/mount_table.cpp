@@ -1,5 +1,7 @@
 #include "platform/terminal/mount_table.h"
 
+#include <sys/sysmacros.h>
+
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -226,6 +228,7 @@ std::vector<DriveMount> SelectDriveMounts(const std::vector<MountEntry>& entries
     d.source = e.source;
     d.fsType = e.fsType;
     d.floppy = FloppyOf(e);
+    if (!IsDiskWithoutDeviceNumber(e.fsType)) d.device = makedev(e.major, e.minor);
     d.remote = IsRemoteFilesystem(e.fsType, e.source);
     d.removable = d.floppy >= 0 || (e.major != 0 && devices.Removable(e.major, e.minor));
     return d;
@@ -239,6 +242,7 @@ std::vector<DriveMount> SelectDriveMounts(const std::vector<MountEntry>& entries
   if (root != nullptr) {
     DriveMount d = makeDrive(*root);
     d.isRoot = true;
+    d.device = 0;
     drives.push_back(d);
     take(*root);
   }

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <linux/close_range.h>
@@ -19,7 +20,8 @@ namespace {
 // that the records of many helpers never mix.
 struct Record {
   uint32_t index;
-  uint32_t answered;
+  uint16_t answered;
+  uint16_t covered;
   uint64_t totalBytes;
   uint64_t freeBytes;
 };
@@ -37,7 +39,8 @@ uint64_t Times(uint64_t a, uint64_t b) {
   return product;
 }
 
-[[noreturn]] void RunHelper(int out, uint32_t index, const char* path, SpaceQuery query) {
+[[noreturn]] void RunHelper(int out, uint32_t index, const char* path, uint64_t device,
+                            SpaceQuery query) {
   // Dies with the program, wherever the program ends.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   // The program's handlers restore the terminal: not a helper's business.
@@ -54,8 +57,11 @@ uint64_t Times(uint64_t a, uint64_t b) {
   close_range(static_cast<unsigned>(out) + 1, ~0u, 0);
   for (int fd = 0; fd < 3; ++fd) open("/dev/null", O_RDWR);
   SpaceFigures figures;
-  Record record{index, 0, 0, 0};
-  if (query(path, figures)) {
+  Record record{index, 0, 0, 0, 0};
+  struct stat reached;
+  if (device != 0 && (stat(path, &reached) != 0 || reached.st_dev != device)) {
+    record.covered = 1;
+  } else if (query(path, figures)) {
     record.answered = 1;
     record.totalBytes = figures.totalBytes;
     record.freeBytes = figures.freeBytes;
@@ -79,7 +85,8 @@ bool StatvfsQuery(const char* path, SpaceFigures& figures) {
 }
 
 std::vector<SpaceFigures> ScanSpace(const std::vector<std::string>& paths,
-                                    std::chrono::milliseconds deadline, SpaceQuery query) {
+                                    std::chrono::milliseconds deadline, SpaceQuery query,
+                                    const std::vector<uint64_t>& devices) {
   std::vector<SpaceFigures> figures(paths.size());
   if (paths.empty()) return figures;
   int pipeEnds[2];
@@ -95,7 +102,8 @@ std::vector<SpaceFigures> ScanSpace(const std::vector<std::string>& paths,
     const pid_t pid = fork();
     if (pid == 0) {
       close(pipeEnds[0]);
-      RunHelper(pipeEnds[1], static_cast<uint32_t>(i), paths[i].c_str(), query);
+      RunHelper(pipeEnds[1], static_cast<uint32_t>(i), paths[i].c_str(),
+                i < devices.size() ? devices[i] : 0, query);
     }
     if (pid < 0) {  // a limit on processes: the rest cannot be asked either
       if (startError == 0) startError = errno;
@@ -132,6 +140,7 @@ std::vector<SpaceFigures> ScanSpace(const std::vector<std::string>& paths,
       const Record& record = records[k];
       if (record.index >= figures.size() || helpers[record.index] <= 0) continue;
       figures[record.index].answered = record.answered != 0;
+      figures[record.index].covered = record.covered != 0;
       figures[record.index].totalBytes = record.totalBytes;
       figures[record.index].freeBytes = record.freeBytes;
       waitpid(helpers[record.index], nullptr, 0);  // it exits right after writing

@@ -251,7 +251,8 @@ TEST(DriveLetters, OnlyMountsThatCanGetALetterAreAsked) {
   std::vector<std::string> asked;
   int rounds = 0;
   const AskedMounts result = AskForLetters(
-      mounts, [&](const std::vector<std::string>& paths, std::chrono::milliseconds) {
+      mounts, [&](const std::vector<std::string>& paths, const std::vector<uint64_t>&,
+                  std::chrono::milliseconds) {
         ++rounds;
         std::vector<SpaceFigures> figures;
         for (const std::string& p : paths) {

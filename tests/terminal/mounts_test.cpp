@@ -385,6 +385,33 @@ TEST_F(Mounts, WhatDidNotAnswerIsNamedOnStandardError) {
       << report;
 }
 
+// A mount whose mount point a later mount on a folder above it covered: the
+// path now leads into the later filesystem, so asking it there would show
+// that one's figures as its own. It is left out and named.
+TEST_F(Mounts, ACoveredMountIsLeftOutAndNamed) {
+  const std::string top = MakeDir("top");
+  const std::string inner = MakeDir("top/inner");
+  const std::string image = dir_ + "/inner.img";
+  ASSERT_EQ(e2e::Run("truncate -s 64M " + image + " && mkfs.ext4 -q -F " + image + " 2>&1"), "");
+  const std::string loop = Trimmed(e2e::Run("losetup --find --show " + image + " 2>&1"));
+  ASSERT_EQ(loop.rfind("/dev/loop", 0), 0u) << loop;
+  loops_.push_back(loop);
+  ASSERT_EQ(mount(loop.c_str(), inner.c_str(), "ext4", 0, nullptr), 0) << std::strerror(errno);
+  mounted_.push_back(inner);
+  // Now the folder above: its filesystem has an "inner" folder of its own.
+  const std::string outer = MountImage("outer", 96ull << 20);
+  ASSERT_EQ(umount2(outer.c_str(), MNT_DETACH), 0);
+  ASSERT_EQ(mount(loops_.back().c_str(), top.c_str(), "ext4", 0, nullptr), 0);
+  mounted_.push_back(top);
+  fs::create_directories(inner);
+  std::chrono::milliseconds took{};
+  std::string err;
+  const std::string report = RunDrivolux("/t .4", took, &err);
+  EXPECT_NE(report.find(": " + top + "\n"), std::string::npos) << report;
+  EXPECT_EQ(report.find(": " + inner + "\n"), std::string::npos) << report;
+  EXPECT_EQ(err, "drivolux: left out, mount point covered by a later mount: " + inner + "\n");
+}
+
 // A limit on processes: no helper can be started to ask a filesystem. The
 // program says so and ends with exit code 1.
 TEST(Helpers, AHelperThatCannotStartIsAnError) {

@@ -26,9 +26,10 @@ bool IsSpacing(char Character) {
 
 bool IsDigit(char Character) { return Character >= '0' && Character <= '9'; }
 
-// Skips what may stand between the characters of a number.
-void SkipSpacing(const char* Text, int16_t& Index) {
-  while (IsSpacing(Text[Index])) ++Index;
+// Skips what may stand between the characters of a number. A pointer, not
+// a count, walks the text, so that no length of it is too long.
+void SkipSpacing(const char*& At) {
+  while (IsSpacing(*At)) ++At;
 }
 
 // The value of the T switch; the one blank or colon right after the T is
@@ -73,13 +74,13 @@ void PrepareCommandTail(const char* Raw, char (&Tail)[CommandTailSize]) {
 }
 
 void ReadNumber(const char* Text, double& Value) {
-  int16_t Index = 0;
-  while (Text[Index] == ' ' || Text[Index] == '\t' || Text[Index] == '\n') ++Index;
+  const char* At = Text;
+  while (*At == ' ' || *At == '\t' || *At == '\n') ++At;
 
   bool Negative = false;
-  if (Text[Index] == '+' || Text[Index] == '-') {
-    Negative = Text[Index] == '-';
-    ++Index;
+  if (*At == '+' || *At == '-') {
+    Negative = *At == '-';
+    ++At;
   }
 
   // The digits are gathered as a whole number and a count of decimals, so
@@ -89,8 +90,8 @@ void ReadNumber(const char* Text, double& Value) {
   bool SeenDigit = false;
   bool SeenPoint = false;
   for (;;) {
-    SkipSpacing(Text, Index);
-    const char Character = Text[Index];
+    SkipSpacing(At);
+    const char Character = *At;
     if (IsDigit(Character)) {
       Mantissa = Mantissa * 10.0 + (Character - '0');
       if (SeenPoint && Decimals < 400) ++Decimals;
@@ -100,7 +101,7 @@ void ReadNumber(const char* Text, double& Value) {
     } else {
       break;
     }
-    ++Index;
+    ++At;
   }
   if (!SeenDigit || Mantissa == 0) {
     Value = 0;
@@ -108,21 +109,20 @@ void ReadNumber(const char* Text, double& Value) {
   }
 
   int16_t Exponent = 0;
-  SkipSpacing(Text, Index);
-  if (Text[Index] == 'E' || Text[Index] == 'D' || Text[Index] == 'e' ||
-      Text[Index] == 'd') {
-    ++Index;
-    SkipSpacing(Text, Index);
+  SkipSpacing(At);
+  if (*At == 'E' || *At == 'D' || *At == 'e' || *At == 'd') {
+    ++At;
+    SkipSpacing(At);
     bool NegativeExponent = false;
-    if (Text[Index] == '+' || Text[Index] == '-') {
-      NegativeExponent = Text[Index] == '-';
-      ++Index;
+    if (*At == '+' || *At == '-') {
+      NegativeExponent = *At == '-';
+      ++At;
     }
     for (;;) {
-      SkipSpacing(Text, Index);
-      if (!IsDigit(Text[Index])) break;
-      if (Exponent < 1000) Exponent = static_cast<int16_t>(Exponent * 10 + (Text[Index] - '0'));
-      ++Index;
+      SkipSpacing(At);
+      if (!IsDigit(*At)) break;
+      if (Exponent < 1000) Exponent = static_cast<int16_t>(Exponent * 10 + (*At - '0'));
+      ++At;
     }
     if (NegativeExponent) Exponent = static_cast<int16_t>(-Exponent);
   }

@@ -19,9 +19,9 @@ class KeyFeed {
   KeyFeed(emu::Machine& Machine, std::function<bool()> KeyOnly);
 
   // False once the terminal has gone: then an Esc is kept waiting, so that
-  // every wait ends at once; so too after a write error. When input has ended otherwise (a file at its
-  // end, closed, not readable), a wait for a key only gets the Esc; a timed
-  // wait runs its time.
+  // every wait ends at once; so too after a write error. When input has
+  // ended otherwise (a file at its end, closed, not readable), a wait for a
+  // key only gets the Esc; a timed wait runs its time.
   bool Present();
   // Waits briefly for keys (not at all while keys are waiting) and puts the
   // ones that came into the keyboard buffer.

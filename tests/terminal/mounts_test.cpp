@@ -12,13 +12,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -286,7 +286,12 @@ TEST_F(Mounts, FiguresNoRealDriveHasStayInTheirColumns) {
   const std::string report = RunDrivolux("/t .4", took, &err);
   EXPECT_EQ(err, "") << "nothing was left out";
   // An overflowing figure shows as "%" and its digits; a wrapped one as negative.
-  EXPECT_FALSE(std::regex_search(report, std::regex("%[-0-9]| -[0-9]"))) << report;
+  for (size_t at = 0; at + 2 < report.size(); ++at) {
+    const char next = report[at + 1];
+    const bool overflow = report[at] == '%' && (next == '-' || std::isdigit(next));
+    const bool negative = report[at] == ' ' && next == '-' && std::isdigit(report[at + 2]);
+    ASSERT_FALSE(overflow || negative) << report;
+  }
   std::map<std::string, std::string> letterOf;
   std::istringstream lines(report);
   std::string line;
@@ -357,12 +362,13 @@ TEST_F(Mounts, EightThousandMountsFillEveryLetter) {
   std::chrono::milliseconds took{};
   std::string err;
   const std::string report = RunDrivolux("/t .4", took, &err);
-  std::smatch count;
-  ASSERT_TRUE(std::regex_match(err, count, std::regex("drivolux: left out, ([0-9]+) filesystems "
-                                                      "without a drive letter: all 24 from C: to "
-                                                      "Z: were taken\n")))
-      << err;
-  EXPECT_GE(std::stoi(count[1]), 8000 - 23);
+  const std::string before = "drivolux: left out, ";
+  const std::string after =
+      " filesystems without a drive letter: all 24 from C: to Z: were taken\n";
+  ASSERT_EQ(err.rfind(before, 0), 0u) << err;
+  ASSERT_GT(err.size(), before.size() + after.size()) << err;
+  EXPECT_EQ(err.substr(err.size() - after.size()), after) << err;
+  EXPECT_GE(std::stoi(err.substr(before.size())), 8000 - 23) << err;
   std::istringstream lines(report);
   std::string line;
   std::set<char> letters;  // each page's legend

@@ -24,33 +24,32 @@ void AppendUtf8(std::string& out, char32_t codePoint) {
   }
 }
 
+size_t Utf8SequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
 char32_t DecodeUtf8At(std::string_view text, size_t& length) {
   length = 0;
   if (text.empty()) return 0;
   const auto b = [&text](size_t i) { return static_cast<uint8_t>(text[i]); };
   const uint8_t lead = b(0);
-  if (lead < 0x80) {
+  const size_t size = Utf8SequenceLength(lead);
+  if (size == 0 || text.size() < size) return 0;
+  if (size == 1) {
     length = 1;
     return lead;
   }
-  size_t size;
-  uint32_t min;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    size = 2, min = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    size = 3, min = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    size = 4, min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (text.size() < size) return 0;
+  constexpr uint32_t Least[5] = {0, 0, 0x80, 0x800, 0x10000};  // shorter forms are overlong
   uint32_t code = lead & (0x7Fu >> size);
   for (size_t i = 1; i < size; ++i) {
     if ((b(i) & 0xC0) != 0x80) return 0;
     code = (code << 6) | (b(i) & 0x3Fu);
   }
-  if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  if (code < Least[size] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
   length = size;
   return static_cast<char32_t>(code);
 }

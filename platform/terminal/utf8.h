@@ -11,6 +11,10 @@ namespace terminal {
 // Appends CodePoint as UTF-8.
 void AppendUtf8(std::string& Out, char32_t CodePoint);
 
+// How many bytes the sequence that Lead starts has (1 for ASCII), 0 when no
+// valid sequence starts with it.
+size_t Utf8SequenceLength(unsigned char Lead);
+
 // The code point the valid UTF-8 sequence at the start of Text encodes, and
 // its length in Length; Length 0 when Text does not start with one.
 char32_t DecodeUtf8At(std::string_view Text, size_t& Length);

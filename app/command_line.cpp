@@ -60,11 +60,11 @@ void ReadTimeoutSwitch(const char* Tail) {
 }  // namespace
 
 void PrepareCommandTail(const char* Raw, char (&Tail)[CommandTailSize]) {
-  int16_t From = 0;
-  while (Raw[From] == ' ') ++From;
+  const char* From = Raw;  // any number of leading blanks
+  while (*From == ' ') ++From;
   int16_t To = 0;
-  while (Raw[From] != '\0' && To < CommandTailSize - 1) {
-    char Character = Raw[From++];
+  while (*From != '\0' && To < CommandTailSize - 1) {
+    char Character = *From++;
     if (Character >= 'a' && Character <= 'z') {
       Character = static_cast<char>(Character - 'a' + 'A');
     }

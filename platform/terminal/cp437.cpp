@@ -46,24 +46,4 @@ int UnicodeToCp437(char32_t CodePoint) {
   return -1;
 }
 
-void AppendUtf8(std::string& Out, char32_t CodePoint) {
-  auto put = [&Out](uint32_t byte) { Out.push_back(static_cast<char>(byte)); };
-  const uint32_t c = CodePoint;
-  if (c < 0x80) {
-    put(c);
-  } else if (c < 0x800) {
-    put(0xC0 | (c >> 6));
-    put(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    put(0xE0 | (c >> 12));
-    put(0x80 | ((c >> 6) & 0x3F));
-    put(0x80 | (c & 0x3F));
-  } else {
-    put(0xF0 | (c >> 18));
-    put(0x80 | ((c >> 12) & 0x3F));
-    put(0x80 | ((c >> 6) & 0x3F));
-    put(0x80 | (c & 0x3F));
-  }
-}
-
 }  // namespace terminal

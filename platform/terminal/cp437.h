@@ -15,7 +15,4 @@ char32_t Cp437ToUnicode(uint8_t Byte);
 // map to 20h.
 int UnicodeToCp437(char32_t CodePoint);
 
-// Appends CodePoint as UTF-8.
-void AppendUtf8(std::string& Out, char32_t CodePoint);
-
 }  // namespace terminal

@@ -10,22 +10,13 @@
 #include <cstring>
 
 #include "platform/terminal/terminal_restore.h"
+#include "platform/terminal/terminfo.h"
+#include "platform/terminal/tty_modes.h"
 
 namespace terminal {
 namespace {
 
-// PC colour numbers to the terminal's: the PC counts blue, green, cyan, red;
-// the terminal red, green, yellow, blue.
-constexpr short CursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
-                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-
 int ForeCount(Palette p) { return p == Palette::Colour16 ? 16 : 8; }
-
-std::string Capability(const char* name) {
-  const char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
-  return s;
-}
 
 }  // namespace
 
@@ -36,14 +27,9 @@ Palette ChoosePalette(const char* noColor, int colours, int pairs) {
   return Palette::Mono;
 }
 
-Palette PaletteOfTerminal(int fd, const char* noColor) {
-  int error = 0;
-  TERMINAL* previous = cur_term;
-  if (setupterm(nullptr, fd, &error) != OK) return Palette::Mono;
-  const Palette p = ChoosePalette(noColor, tigetnum("colors"), tigetnum("pairs"));
-  del_curterm(cur_term);
-  set_curterm(previous);
-  return p;
+Palette PaletteOf(const Terminfo& terminal, const char* noColor) {
+  if (!terminal.Loaded()) return Palette::Mono;
+  return ChoosePalette(noColor, terminal.Number("colors"), terminal.Number("pairs"));
 }
 
 CursesScreen::~CursesScreen() { Leave(); }
@@ -51,15 +37,13 @@ CursesScreen::~CursesScreen() { Leave(); }
 bool CursesScreen::Enter(Palette palette) {
   if (entered_) return true;
   // A terminal that cannot place the cursor (TERM=dumb, an editor's shell
-  // buffer) would show a screenful of noise: it gets plain text instead.
+  // buffer) would show a screenful of noise.
+  std::string leave, enter;
   {
-    int error = 0;
-    TERMINAL* previous = cur_term;
-    if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return false;
-    const bool addressable = !Capability("cup").empty();
-    del_curterm(cur_term);
-    set_curterm(previous);
-    if (!addressable) return false;
+    const Terminfo terminal(STDOUT_FILENO);
+    if (!terminal.CanPlaceCursor()) return false;
+    leave = terminal.String("sgr0") + terminal.String("cnorm") + terminal.String("rmcup");
+    enter = terminal.String("smcup") + terminal.String("civis");
   }
   termios shell{};
   const bool haveModes = tcgetattr(STDIN_FILENO, &shell) == 0;
@@ -78,17 +62,8 @@ bool CursesScreen::Enter(Palette palette) {
   scrollok(stdscr, FALSE);
   curs_set(0);
 
-  termios program = shell;
+  const termios program = ProgramModes(shell);
   if (haveModes) {
-    // Every key reaches the program as bytes, Ctrl+C and Ctrl+\ too (keys on
-    // the PC); Ctrl+Z still suspends.
-    program.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | IEXTEN));
-    program.c_lflag |= ISIG;
-    program.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INLCR | IGNCR | ISTRIP));
-    program.c_cc[VINTR] = _POSIX_VDISABLE;
-    program.c_cc[VQUIT] = _POSIX_VDISABLE;
-    program.c_cc[VMIN] = 1;
-    program.c_cc[VTIME] = 0;
     tcsetattr(STDIN_FILENO, TCSADRAIN, &program);
     def_prog_mode();
   }
@@ -105,8 +80,8 @@ bool CursesScreen::Enter(Palette palette) {
         look.back = static_cast<uint8_t>(back);
         const short pair = PairOf(look);
         if (pair == 0) continue;
-        const short f = static_cast<short>(CursesColour[fore & 7] + (fore & 8));
-        init_pair(pair, f, CursesColour[back]);
+        init_pair(pair, static_cast<short>(TerminalColour(static_cast<uint8_t>(fore))),
+                  static_cast<short>(TerminalColour(static_cast<uint8_t>(back))));
       }
     }
   } else {
@@ -118,8 +93,8 @@ bool CursesScreen::Enter(Palette palette) {
   RestoreState state;
   state.active = true;
   state.outFd = STDOUT_FILENO;
-  state.leave = Capability("sgr0") + Capability("cnorm") + Capability("rmcup");
-  state.enter = Capability("smcup") + Capability("civis");
+  state.leave = leave;
+  state.enter = enter;
   state.inFd = STDIN_FILENO;
   state.haveModes = haveModes;
   state.shellModes = shell;
@@ -157,7 +132,11 @@ void CursesScreen::Put(int row, int column, const Look& look) {
   if (look.blink) attrs |= A_BLINK;
   if (look.underline) attrs |= A_UNDERLINE;
   if (look.reverse) attrs |= A_REVERSE;
-  const wchar_t text[2] = {static_cast<wchar_t>(look.glyph), L'\0'};
+  wchar_t text[4] = {static_cast<wchar_t>(look.glyph), L'\0', L'\0', L'\0'};
+  int length = 1;
+  for (char32_t mark : look.marks) {
+    if (mark != 0) text[length++] = static_cast<wchar_t>(mark);
+  }
   cchar_t cell;
   setcchar(&cell, text, attrs, PairOf(look), nullptr);
   mvwadd_wch(stdscr, row, column, &cell);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/terminal/renderer.h"
+#include "platform/terminal/terminfo.h"
 
 namespace terminal {
 
@@ -14,9 +15,8 @@ namespace terminal {
 // the terminal has fewer than eight colours or 64 colour pairs.
 Palette ChoosePalette(const char* NoColor, int Colours, int Pairs);
 
-// Reads the terminal's colours and pairs from terminfo for the terminal on Fd,
-// without writing anything to it.
-Palette PaletteOfTerminal(int Fd, const char* NoColor);
+// The palette of a terminal by its colours and pairs in terminfo.
+Palette PaletteOf(const Terminfo& Terminal, const char* NoColor);
 
 class CursesScreen : public Surface {
  public:

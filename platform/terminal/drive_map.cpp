@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -16,7 +17,7 @@ DriveLetters AssignLetters(const std::vector<DriveMount>& mounts,
   for (size_t i = 0; i < mounts.size(); ++i) {
     const DriveMount& m = mounts[i];
     const SpaceFigures f = i < figures.size() ? figures[i] : SpaceFigures{};
-    if (f.answered && f.totalBytes == 0) continue;
+    if ((f.answered && f.totalBytes == 0) || f.covered) continue;
     size_t letter = 0;
     if (m.floppy >= 0) {
       letter = static_cast<size_t>(1 + m.floppy);
@@ -33,7 +34,30 @@ DriveLetters AssignLetters(const std::vector<DriveMount>& mounts,
     letters[letter].mount = m;
     letters[letter].figures = f;
   }
+  FitFigures(letters);
   return letters;
+}
+
+void FitFigures(DriveLetters& letters) {
+  uint64_t others = 0;  // the sizes within bounds, added up
+  int oversized = 0;
+  for (const LetterDrive& d : letters) {
+    if (!d.mounted || !d.answered) continue;
+    if (d.figures.totalBytes > LargestShownBytes) {
+      ++oversized;
+    } else {
+      others = std::min(others + d.figures.totalBytes, LargestShownBytes);
+    }
+  }
+  uint64_t share = LargestShownBytes;
+  if (oversized > 0 && others < LargestShownBytes) {
+    share = (LargestShownBytes - others) / static_cast<uint64_t>(oversized);
+  }
+  for (LetterDrive& d : letters) {
+    SpaceFigures& f = d.figures;
+    if (f.totalBytes > LargestShownBytes) f.totalBytes = share;
+    f.freeBytes = std::min(f.freeBytes, f.totalBytes);
+  }
 }
 
 emu::DriveFixture FixtureOf(const LetterDrive& d) {
@@ -61,7 +85,9 @@ emu::DriveFixture MountDrives::Drive(int number) {
   if (!scanned_) {
     scanned_ = true;
     if (beforeScan) beforeScan();
-    letters_ = scan_();
+    DriveScan scan = scan_();
+    letters_ = scan.letters;
+    leftOut_ = std::move(scan.leftOut);
   }
   if (number < 1 || number > 26) return {};
   asked_[static_cast<size_t>(number)] = true;
@@ -77,19 +103,98 @@ std::vector<int> MountDrives::Listed() const {
   return listed;
 }
 
-DriveLetters ScanMountedDrives() {
+AskedMounts AskForLetters(const std::vector<DriveMount>& mounts, const SpaceScanner& scan,
+                          std::chrono::milliseconds deadline) {
+  constexpr size_t OtherLetters = 23;  // D: to Z:
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  std::vector<SpaceFigures> figures(mounts.size());
+  std::vector<bool> asked(mounts.size(), false);
+  std::array<bool, 2> floppyAsked{};
+  bool rootAsked = false;
+  size_t othersHolding = 0;  // others asked that keep a letter
+  size_t next = 0;           // the first other not yet considered
+  for (;;) {
+    std::vector<size_t> round;
+    for (size_t i = 0; i < mounts.size(); ++i) {
+      const DriveMount& m = mounts[i];
+      if (asked[i]) continue;
+      if (m.floppy >= 0) {
+        if (floppyAsked[static_cast<size_t>(m.floppy)]) continue;
+        floppyAsked[static_cast<size_t>(m.floppy)] = true;
+      } else if (m.isRoot) {
+        if (rootAsked) continue;
+        rootAsked = true;
+      } else {
+        if (i < next || othersHolding >= OtherLetters) continue;
+        ++othersHolding;
+        next = i + 1;
+      }
+      asked[i] = true;
+      round.push_back(i);
+    }
+    if (round.empty()) break;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    std::vector<std::string> paths;
+    std::vector<uint64_t> devices;
+    for (size_t i : round) {
+      paths.push_back(mounts[i].mountPoint);
+      devices.push_back(mounts[i].device);
+    }
+    const std::vector<SpaceFigures> answers = scan(paths, devices, left);
+    bool freed = false;
+    for (size_t k = 0; k < round.size() && k < answers.size(); ++k) {
+      const size_t i = round[k];
+      figures[i] = answers[k];
+      if ((answers[k].answered && answers[k].totalBytes == 0) || answers[k].covered) {
+        // No letter for this one: the next mount may have it.
+        const DriveMount& m = mounts[i];
+        if (m.floppy >= 0) {
+          floppyAsked[static_cast<size_t>(m.floppy)] = false;
+        } else if (!m.isRoot) {
+          --othersHolding;
+        }
+        freed = true;
+      }
+    }
+    if (!freed) break;
+  }
+  AskedMounts result;
+  for (size_t i = 0; i < mounts.size(); ++i) {
+    if (!asked[i] && mounts[i].floppy < 0 && !mounts[i].isRoot) ++result.notAsked;
+    if (!asked[i]) continue;
+    result.mounts.push_back(mounts[i]);
+    result.figures.push_back(figures[i]);
+  }
+  return result;
+}
+
+DriveScan ScanMountedDrives() {
   std::ifstream in("/proc/self/mountinfo");
   std::stringstream text;
   text << in.rdbuf();
   const std::vector<DriveMount> mounts =
       SelectDriveMounts(ParseMountInfo(text.str()), BlockDevices());
-  std::vector<std::string> paths;
-  paths.reserve(mounts.size());
-  for (const DriveMount& m : mounts) paths.push_back(m.mountPoint);
+  const AskedMounts asked = AskForLetters(
+      mounts, [](const std::vector<std::string>& paths, const std::vector<uint64_t>& devices,
+                 std::chrono::milliseconds deadline) {
+        return ScanSpace(paths, deadline, StatvfsQuery, devices);
+      });
   struct stat s;
   const std::array<bool, 2> floppies = {stat("/dev/fd0", &s) == 0 && S_ISBLK(s.st_mode),
                                         stat("/dev/fd1", &s) == 0 && S_ISBLK(s.st_mode)};
-  return AssignLetters(mounts, ScanSpace(paths), floppies);
+  DriveScan scan(AssignLetters(asked.mounts, asked.figures, floppies));
+  for (size_t i = 0; i < asked.mounts.size(); ++i) {
+    const SpaceFigures& f = asked.figures[i];
+    if (f.covered) {
+      scan.leftOut.covered.push_back(asked.mounts[i].mountPoint);
+    } else if (!f.answered) {
+      scan.leftOut.unanswered.push_back(asked.mounts[i].mountPoint);
+    }
+  }
+  scan.leftOut.withoutLetter = asked.notAsked;
+  return scan;
 }
 
 }  // namespace terminal

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -29,12 +30,22 @@ struct LetterDrive {
 using DriveLetters = std::array<LetterDrive, 27>;
 
 // Gives letters to Mounts, whose figures Figures holds in the same order. A
-// filesystem that answered with a size of 0 is left out and takes no letter;
+// filesystem that answered with a size of 0, or whose mount point was
+// covered, is left out and takes no letter;
 // one that did not answer keeps its letter and does not answer as a drive.
-// More filesystems than letters: the rest get none.
+// More filesystems than letters: the rest get none. The figures are fitted
+// (FitFigures).
 DriveLetters AssignLetters(const std::vector<DriveMount>& Mounts,
                            const std::vector<SpaceFigures>& Figures,
                            const std::array<bool, 2>& FloppyDrives);
+
+// The largest size the report can show in its column, 999.99 pb: a
+// filesystem claiming more (a count beyond 2^63 bytes, a FUSE server's
+// fancy) is shown as this much; the sizes of all letters together stay
+// within it too, so that the totals fit, by sharing what the other drives
+// leave among the oversized ones. Free space is at most the size.
+constexpr uint64_t LargestShownBytes = 999'990'000'000'000'000ull;
+void FitFigures(DriveLetters& Letters);
 
 // How the emulated DOS sees the letter: a filesystem that answered is a drive
 // with its byte counts; a removable one that did not answer (or a floppy drive
@@ -42,11 +53,26 @@ DriveLetters AssignLetters(const std::vector<DriveMount>& Mounts,
 // other letter without figures is no drive.
 emu::DriveFixture FixtureOf(const LetterDrive& Drive);
 
+// What a scan left out, for the user to be told after the screen is given
+// back.
+struct LeftOut {
+  std::vector<std::string> unanswered;  // mount points asked that did not answer in time
+  std::vector<std::string> covered;     // mount points covered by a later mount
+  size_t withoutLetter = 0;             // filesystems beyond the letters C: to Z:
+};
+
+// The letters and what did not get one.
+struct DriveScan {
+  DriveScan(DriveLetters L = {}, LeftOut O = {}) : letters(L), leftOut(std::move(O)) {}
+  DriveLetters letters;
+  LeftOut leftOut;
+};
+
 // The drive source over the mount table.
 class MountDrives : public emu::DriveSource {
  public:
   // Scan runs once, at the first question.
-  explicit MountDrives(std::function<DriveLetters()> Scan) : scan_(std::move(Scan)) {}
+  explicit MountDrives(std::function<DriveScan()> Scan) : scan_(std::move(Scan)) {}
   // Runs right before the scan (to show the scanning notice).
   std::function<void()> beforeScan;
 
@@ -54,17 +80,36 @@ class MountDrives : public emu::DriveSource {
 
   bool Scanned() const { return scanned_; }
   const DriveLetters& Letters() const { return letters_; }
+  const LeftOut& Omissions() const { return leftOut_; }
   // Letters the program asked about and that answered: the drives it lists.
   std::vector<int> Listed() const;
 
  private:
-  std::function<DriveLetters()> scan_;
+  std::function<DriveScan()> scan_;
   bool scanned_ = false;
   DriveLetters letters_{};
+  LeftOut leftOut_;
   std::array<bool, 27> asked_{};
 };
 
+// Asks for the figures of Mounts that can get a letter and no more: the
+// floppy mounts, "/" and, in mount table order, as many others as there are
+// letters from D: to Z:. Those that answer with a size of 0 take no letter,
+// so the next ones are asked for the letters they leave, within the same
+// deadline. Gives the mounts asked, in mount table order, with their figures.
+// A mount whose mount point was covered takes no letter either.
+using SpaceScanner = std::function<std::vector<SpaceFigures>(
+    const std::vector<std::string>& Paths, const std::vector<uint64_t>& Devices,
+    std::chrono::milliseconds Deadline)>;
+struct AskedMounts {
+  std::vector<DriveMount> mounts;
+  std::vector<SpaceFigures> figures;
+  size_t notAsked = 0;  // mounts beyond the letters
+};
+AskedMounts AskForLetters(const std::vector<DriveMount>& Mounts, const SpaceScanner& Scan,
+                          std::chrono::milliseconds Deadline = ScanDeadline);
+
 // The real scan: the mount table, sysfs, the floppy devices, the helpers.
-DriveLetters ScanMountedDrives();
+DriveScan ScanMountedDrives();
 
 }  // namespace terminal

@@ -1,6 +1,9 @@
 #include "platform/terminal/key_decoder.h"
 
+#include <string_view>
+
 #include "platform/terminal/cp437.h"
+#include "platform/terminal/utf8.h"
 
 namespace terminal {
 namespace {
@@ -259,14 +262,6 @@ Parsed ParseSequence(const uint8_t* b, size_t n, bool alt) {
   return p;
 }
 
-// Length of the UTF-8 sequence that Lead starts, 0 when it cannot start one.
-size_t Utf8Length(uint8_t lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
 }  // namespace
 
 uint16_t KeyWordOfChar(uint8_t c) {
@@ -354,7 +349,7 @@ DecodeResult DecodeKeys(const uint8_t* Bytes, size_t Count, bool Final) {
     }
     // A character beyond ASCII: its code page 437 byte, with no scan code,
     // as the PC gives characters typed with Alt and the keypad.
-    const size_t length = Utf8Length(c);
+    const size_t length = Utf8SequenceLength(c);
     if (length == 0) {
       ++i;
       continue;
@@ -364,17 +359,10 @@ DecodeResult DecodeKeys(const uint8_t* Bytes, size_t Count, bool Final) {
       i = Count;
       continue;
     }
-    uint32_t code = c & (0xFFu >> (length + 1));
-    bool valid = true;
-    for (size_t k = 1; k < length; ++k) {
-      const uint8_t next = Bytes[i + k];
-      if ((next & 0xC0) != 0x80) {
-        valid = false;
-        break;
-      }
-      code = (code << 6) | (next & 0x3Fu);
-    }
-    if (!valid) {
+    size_t valid = 0;
+    const char32_t code = DecodeUtf8At(
+        std::string_view(reinterpret_cast<const char*>(Bytes + i), length), valid);
+    if (valid == 0) {
       ++i;
       continue;
     }

@@ -17,6 +17,8 @@ class KeyInput {
   // Esc is told from the start of a sequence by a short pause after it.
   std::vector<uint16_t> Read(std::chrono::milliseconds Wait);
 
+  // No key can come any more: end of file, or input closed or not readable.
+  bool Ended() const { return ended_; }
   // The terminal hung up or closed.
   bool Gone() const { return gone_; }
 

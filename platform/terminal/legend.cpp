@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/terminal/utf8.h"
+
 namespace terminal {
 namespace {
 
@@ -12,30 +14,13 @@ void AppendEscape(std::string& out, uint8_t byte) {
   out.push_back(Hex[byte & 15]);
 }
 
-// Length of the valid UTF-8 sequence at the start of Text, 0 if none.
-size_t ValidSequence(std::string_view text) {
-  const auto b = [&text](size_t i) { return static_cast<uint8_t>(text[i]); };
-  const uint8_t lead = b(0);
-  size_t length;
-  uint32_t min;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, min = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, min = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) return 0;
-  uint32_t code = lead & (0x7Fu >> length);
-  for (size_t i = 1; i < length; ++i) {
-    if ((b(i) & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (b(i) & 0x3Fu);
-  }
-  if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  if (code >= 0x80 && code <= 0x9F) return 0;  // C1 controls
-  return length;
+// Characters that show nothing of their own yet change what is around them:
+// the bidirectional controls (which can turn a name around), the line and
+// paragraph separators, and the zero-width ones.
+bool IsInvisibleControl(char32_t c) {
+  return (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2060 && c <= 0x2064) || (c >= 0x2066 && c <= 0x2069) || c == 0x2028 ||
+         c == 0x2029 || c == 0x061C || c == 0x180E || c == 0xFEFF;
 }
 
 }  // namespace
@@ -45,15 +30,26 @@ std::string SanitiseName(std::string_view name) {
   size_t i = 0;
   while (i < name.size()) {
     const auto byte = static_cast<uint8_t>(name[i]);
+    if (byte == '\\') {  // so that an escape in the name cannot pass for ours
+      out += "\\\\";
+      ++i;
+      continue;
+    }
     if (byte >= 0x20 && byte < 0x7F) {
       out.push_back(static_cast<char>(byte));
       ++i;
       continue;
     }
-    const size_t length = byte >= 0x80 ? ValidSequence(name.substr(i)) : 0;
+    size_t length = 0;
+    const char32_t code = byte >= 0x80 ? DecodeUtf8At(name.substr(i), length) : 0;
     if (length == 0) {
       AppendEscape(out, byte);
       ++i;
+      continue;
+    }
+    if ((code >= 0x80 && code <= 0x9F) || IsInvisibleControl(code)) {  // C1 controls too
+      for (size_t k = 0; k < length; ++k) AppendEscape(out, static_cast<uint8_t>(name[i + k]));
+      i += length;
       continue;
     }
     out.append(name.substr(i, length));
@@ -71,6 +67,11 @@ std::vector<std::string> LegendLines(const DriveLetters& letters, const std::vec
     lines.push_back(line);
   }
   return lines;
+}
+
+std::vector<std::string> LegendOf(const MountDrives& drives) {
+  if (!drives.Scanned()) return {};
+  return LegendLines(drives.Letters(), drives.Listed());
 }
 
 }  // namespace terminal

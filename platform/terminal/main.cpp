@@ -4,18 +4,28 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <langinfo.h>
 #include <string>
 
 #include "app/main_sequence.h"
 #include "platform/emulated/machine.h"
+#include <memory>
+
 #include "platform/terminal/curses_screen.h"
 #include "platform/terminal/drive_map.h"
-#include "platform/terminal/presenter.h"
+#include "platform/terminal/full_screen.h"
+#include "platform/terminal/left_out.h"
+#include "platform/terminal/local_clock.h"
+#include "platform/terminal/plain_text.h"
 #include "platform/terminal/space_scan.h"
+#include "platform/terminal/standard_files.h"
+#include "platform/terminal/standard_output.h"
 #include "platform/terminal/terminal_restore.h"
+#include "platform/terminal/terminfo.h"
 
 namespace {
 
@@ -41,12 +51,20 @@ std::string CommandTail(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  terminal::HoldClosedStandardFiles();
   UseUtf8Locale();
   terminal::InstallSignalHandlers();
+  // Full screen on a terminal that can place the cursor; plain text on
+  // anything else (a file, a pipe, TERM=dumb).
   const bool onScreen = isatty(STDOUT_FILENO) != 0;
   const char* noColor = std::getenv("NO_COLOR");
-  const terminal::Palette palette = onScreen ? terminal::PaletteOfTerminal(STDOUT_FILENO, noColor)
-                                         : terminal::ChoosePalette(noColor, 16, 256);
+  bool fullScreen = false;
+  terminal::Palette palette = terminal::ChoosePalette(noColor, 16, 256);
+  if (onScreen) {
+    const terminal::Terminfo terminfo(STDOUT_FILENO);
+    fullScreen = terminfo.CanPlaceCursor();
+    palette = terminal::PaletteOf(terminfo, noColor);
+  }
 
   emu::MachineConfig config;
   config.adapter = palette == terminal::Palette::Mono ? emu::Adapter::Monochrome : emu::Adapter::Colour;
@@ -59,14 +77,35 @@ int main(int argc, char** argv) {
 
   emu::Machine machine(config);
   terminal::MountDrives drives(terminal::ScanMountedDrives);
-  terminal::Presenter presenter(machine, drives, onScreen, palette);
-  drives.beforeScan = [&presenter]() { presenter.BeforeScan(); };
+  const std::function<bool()> keyOnly = [] { return Shared.TimeoutSeconds == KeyOnlyTimeout; };
+  std::unique_ptr<terminal::Presentation> presentation;
+  if (fullScreen) {
+    presentation = std::make_unique<terminal::FullScreen>(machine, drives, keyOnly, palette);
+  } else {
+    presentation = std::make_unique<terminal::PlainText>(machine, drives, keyOnly);
+  }
+  drives.beforeScan = [&presentation]() { presentation->BeforeScan(); };
   machine.SetDriveSource(&drives);
   machine.SetClockSource(terminal::LocalClock);
-  machine.onKeyboardPoll = [&presenter](emu::Machine&, uint64_t) { presenter.OnKeyboardPoll(); };
+  machine.onKeyboardPoll = [&presentation](emu::Machine&, uint64_t) {
+    presentation->OnKeyboardPoll();
+  };
 
   const int code = emu::Run(machine, DrivoluxMain);
-  presenter.Finish();
+  presentation->Finish();
   terminal::ReapFinishedHelpers();
+  // Filesystems never asked are no news beside the reason they were not.
+  if (const int error = terminal::HelperStartError(); error != 0) {
+    std::fprintf(stderr, "drivolux: cannot start a helper to ask a filesystem: %s\n",
+                 std::strerror(error));
+    return 1;
+  }
+  for (const std::string& line : terminal::LeftOutLines(drives.Omissions())) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
+  if (const int error = terminal::OutputError(); error != 0) {
+    std::fprintf(stderr, "drivolux: write error: %s\n", std::strerror(error));
+    return 1;
+  }
   return code < 0 ? 0 : code;
 }

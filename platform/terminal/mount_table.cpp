@@ -1,10 +1,14 @@
 #include "platform/terminal/mount_table.h"
 
+#include <sys/sysmacros.h>
+
 #include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace terminal {
@@ -195,13 +199,15 @@ std::vector<DriveMount> SelectDriveMounts(const std::vector<MountEntry>& entries
                                           const BlockDevices& devices) {
   // A mount on the same point as an earlier one, below it, hides it: what the
   // path shows is the later one.
-  std::set<int> hidden;
+  std::unordered_map<int, const MountEntry*> byId;
+  byId.reserve(entries.size());
+  for (const MountEntry& e : entries) byId.emplace(e.id, &e);
+  std::unordered_set<int> hidden;
   for (const MountEntry& upper : entries) {
-    for (const MountEntry& lower : entries) {
-      if (upper.parentId == lower.id && upper.mountPoint == lower.mountPoint &&
-          upper.id != lower.id) {
-        hidden.insert(lower.id);
-      }
+    const auto lower = byId.find(upper.parentId);
+    if (lower != byId.end() && lower->second->mountPoint == upper.mountPoint &&
+        lower->second->id != upper.id) {
+      hidden.insert(lower->second->id);
     }
   }
   auto visible = [&hidden](const MountEntry& e) { return hidden.count(e.id) == 0; };
@@ -222,6 +228,7 @@ std::vector<DriveMount> SelectDriveMounts(const std::vector<MountEntry>& entries
     d.source = e.source;
     d.fsType = e.fsType;
     d.floppy = FloppyOf(e);
+    if (!IsDiskWithoutDeviceNumber(e.fsType)) d.device = makedev(e.major, e.minor);
     d.remote = IsRemoteFilesystem(e.fsType, e.source);
     d.removable = d.floppy >= 0 || (e.major != 0 && devices.Removable(e.major, e.minor));
     return d;
@@ -235,6 +242,7 @@ std::vector<DriveMount> SelectDriveMounts(const std::vector<MountEntry>& entries
   if (root != nullptr) {
     DriveMount d = makeDrive(*root);
     d.isRoot = true;
+    d.device = 0;
     drives.push_back(d);
     take(*root);
   }

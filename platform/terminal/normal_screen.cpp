@@ -1,48 +1,17 @@
 #include "platform/terminal/normal_screen.h"
 
-#include <curses.h>
-#include <term.h>
-
-#include "platform/terminal/cp437.h"
+#include "platform/terminal/utf8.h"
 
 namespace terminal {
 namespace {
 
 constexpr int ConsoleRows = 24;  // row 25 is not the program's here
 constexpr uint8_t PlainAttr = 0x07;
-constexpr int TerminalColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-std::string Cap(const char* name) {
-  const char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
-  return s;
-}
-
-std::string MoveTo(int row, int column) {
-  const char* cup = tigetstr("cup");
-  if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) return "\r\n";
-  const char* s = tiparm(cup, row, column);
-  return s != nullptr ? s : "";
-}
-
-std::string Colours(int fore, int back) {
-  std::string out;
-  const char* setaf = tigetstr("setaf");
-  const char* setab = tigetstr("setab");
-  if (setaf != nullptr && setaf != reinterpret_cast<char*>(-1)) {
-    if (const char* s = tiparm(setaf, fore)) out += s;
-  }
-  if (setab != nullptr && setab != reinterpret_cast<char*>(-1)) {
-    if (const char* s = tiparm(setab, back)) out += s;
-  }
-  return out;
-}
 
 std::string LookControls(const Look& look, Palette palette, const TerminalControls& c) {
   std::string out = c.reset;
-  if (palette != Palette::Mono && c.colours != nullptr) {
-    const int fore = TerminalColour[look.fore & 7] + (look.fore & 8);
-    out += c.colours(fore, TerminalColour[look.back & 7]);
+  if (palette != Palette::Mono && c.colours) {
+    out += c.colours(TerminalColour(look.fore), TerminalColour(look.back & 7));
   }
   if (look.bold) out += c.bold;
   if (look.blink) out += c.blink;
@@ -81,21 +50,23 @@ std::string NormalScreenText(const uint8_t* page, int cursorRow, int cursorColum
   return out;
 }
 
-bool ReadTerminalControls(int fd, TerminalControls& c) {
-  int error = 0;
-  if (setupterm(nullptr, fd, &error) != OK) return false;
-  if (Cap("cup").empty()) return false;  // the rows could not be placed: plain text
-  c.clear = Cap("clear");
-  c.moveTo = MoveTo;
-  c.reset = Cap("sgr0");
-  c.colours = Colours;
-  const int colours = tigetnum("colors");
-  if (colours < 8) c.colours = nullptr;
-  c.bold = Cap("bold");
-  c.blink = Cap("blink");
-  c.underline = Cap("smul");
-  c.reverse = Cap("rev");
-  return true;
+TerminalControls ControlsOf(const Terminfo& t) {
+  TerminalControls c;
+  c.clear = t.String("clear");
+  c.moveTo = [cup = t.String("cup")](int row, int column) {
+    return Terminfo::Format(cup, row, column);
+  };
+  c.reset = t.String("sgr0");
+  if (t.Number("colors") >= 8) {
+    c.colours = [setaf = t.String("setaf"), setab = t.String("setab")](int fore, int back) {
+      return Terminfo::Format(setaf, fore) + Terminfo::Format(setab, back);
+    };
+  }
+  c.bold = t.String("bold");
+  c.blink = t.String("blink");
+  c.underline = t.String("smul");
+  c.reverse = t.String("rev");
+  return c;
 }
 
 }  // namespace terminal

@@ -4,18 +4,21 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/terminal/renderer.h"
+#include "platform/terminal/terminfo.h"
 
 namespace terminal {
 
 // The control strings of the terminal that the page needs.
 struct TerminalControls {
   std::string clear;                          // clear the screen, cursor home
-  std::string (*moveTo)(int Row, int Column);  // 0-based
-  std::string reset;                          // attributes off
-  std::string (*colours)(int Fore, int Back);  // terminal colour numbers
+  std::function<std::string(int Row, int Column)> moveTo;  // 0-based
+  std::string reset;                                      // attributes off
+  // Terminal colour numbers; empty when the terminal has no colours.
+  std::function<std::string(int Fore, int Back)> colours;
   std::string bold, blink, underline, reverse;
 };
 
@@ -25,8 +28,7 @@ struct TerminalControls {
 std::string NormalScreenText(const uint8_t* Page, int CursorRow, int CursorColumn, Palette P,
                              const TerminalControls& Controls);
 
-// The controls of the terminal on Fd from terminfo; false when it has none,
-// or cannot place the cursor.
-bool ReadTerminalControls(int Fd, TerminalControls& Controls);
+// The controls of a terminal that can place the cursor.
+TerminalControls ControlsOf(const Terminfo& Terminal);
 
 }  // namespace terminal

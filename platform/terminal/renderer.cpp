@@ -1,6 +1,9 @@
 #include "platform/terminal/renderer.h"
 
+#include <utility>
+
 #include "platform/terminal/cp437.h"
+#include "platform/terminal/utf8.h"
 
 namespace terminal {
 
@@ -42,35 +45,6 @@ Look LookOf(uint8_t chr, uint8_t attr, Palette palette) {
   return look;
 }
 
-std::u32string DecodeUtf8(const std::string& text) {
-  std::u32string out;
-  size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<uint8_t>(text[i]);
-    size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || i + length > text.size()) {
-      out.push_back(U'\uFFFD');
-      ++i;
-      continue;
-    }
-    uint32_t code = length == 1 ? lead : (lead & (0x7Fu >> length));
-    bool valid = true;
-    for (size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<uint8_t>(text[i + k]);
-      if ((next & 0xC0) != 0x80) valid = false;
-      code = (code << 6) | (next & 0x3Fu);
-    }
-    if (!valid) {
-      out.push_back(U'\uFFFD');
-      ++i;
-      continue;
-    }
-    out.push_back(static_cast<char32_t>(code));
-    i += length;
-  }
-  return out;
-}
-
 Frame ComposeFrame(const uint8_t* page, Palette palette, const std::vector<std::string>& legend,
                    int rows, int columns, GlyphWidth width) {
   Frame frame;
@@ -88,16 +62,35 @@ Frame ComposeFrame(const uint8_t* page, Palette palette, const std::vector<std::
       cell(r, c) = LookOf(page[at], page[at + 1], palette);
     }
   }
+  const int room = frame.columns - (LegendColumn - 1);
   for (size_t line = 0; line < legend.size(); ++line) {
     const int r = LegendRow - 1 + static_cast<int>(line);
     if (r >= frame.rows) break;
-    int c = LegendColumn - 1;
+    if (room <= 0) break;
+    // The line's glyphs with their widths, marks on their glyphs.
+    std::vector<std::pair<Look, int>> glyphs;
+    int needed = 0;
     for (char32_t glyph : DecodeUtf8(legend[line])) {
       int w = width(glyph);
+      if (w == 0 && !glyphs.empty() && glyph != 0) {
+        auto& marks = glyphs.back().first.marks;
+        for (char32_t& m : marks) {
+          if (m != 0) continue;
+          m = glyph;
+          break;
+        }
+        continue;
+      }
       if (w < 1 || w > 2) glyph = U'\uFFFD', w = 1;
-      if (c + w > frame.columns) break;
       Look look = blank;
       look.glyph = glyph;
+      glyphs.emplace_back(look, w);
+      needed += w;
+    }
+    const bool cut = needed > room;
+    int c = LegendColumn - 1;
+    for (const auto& [look, w] : glyphs) {
+      if (c + w > frame.columns - (cut ? 1 : 0)) break;
       cell(r, c) = look;
       if (w == 2) {
         Look right = blank;
@@ -106,6 +99,11 @@ Frame ComposeFrame(const uint8_t* page, Palette palette, const std::vector<std::
         cell(r, c + 1) = right;
       }
       c += w;
+    }
+    if (cut) {
+      Look ellipsis = blank;
+      ellipsis.glyph = U'\u2026';
+      cell(r, c) = ellipsis;
     }
   }
   return frame;

@@ -4,6 +4,7 @@
 // a renderer that writes only the cells that changed since the last frame.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,10 +30,20 @@ struct Look {
   bool bold = false, blink = false, underline = false, reverse = false;
   bool plain = false;       // the terminal's own colours (outside the page)
   bool continued = false;   // right half of a double-width glyph
+  // Combining marks drawn on the glyph (an accent of a decomposed name);
+  // 0 where there are none.
+  std::array<char32_t, 2> marks{};
   bool operator==(const Look&) const = default;
 };
 
 Look LookOf(uint8_t Char, uint8_t Attr, Palette P);
+
+// A PC colour number (blue, green, cyan, red, ...; 8 and up bright) as the
+// terminal's (red, green, yellow, blue, ...; the bright ones 8 higher).
+constexpr int TerminalColour(uint8_t PcColour) {
+  constexpr int Dim[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return Dim[PcColour & 7] + (PcColour & 8);
+}
 
 // What the whole terminal shows.
 struct Frame {
@@ -44,9 +55,10 @@ struct Frame {
 };
 
 // The page (PageBytes, character then attribute) at the top left, clipped to
-// the terminal; the legend's lines (UTF-8) from LegendRow, LegendColumn on, as
-// far as they fit. Width gives a glyph's columns (1 or 2; less than 1 shows
-// U+FFFD).
+// the terminal; the legend's lines (UTF-8) from LegendRow, LegendColumn on, a
+// line too long for its room cut to end in "…". Width gives a glyph's
+// columns: 1 or 2; 0 for a combining mark, which goes on the glyph before it;
+// anything else shows U+FFFD.
 using GlyphWidth = int (*)(char32_t);
 Frame ComposeFrame(const uint8_t* Page, Palette P, const std::vector<std::string>& Legend,
                    int Rows, int Columns, GlyphWidth Width);
@@ -75,8 +87,5 @@ class Renderer {
 // The page as plain UTF-8 text: each row with its trailing blanks trimmed,
 // rows after the last that holds something dropped; every row ends in '\n'.
 std::string PageText(const uint8_t* Page);
-
-// Decodes UTF-8 into code points; invalid bytes give U+FFFD.
-std::u32string DecodeUtf8(const std::string& Text);
 
 }  // namespace terminal

@@ -15,6 +15,7 @@ struct SpaceFigures {
   bool answered = false;
   uint64_t totalBytes = 0;  // f_blocks x f_frsize
   uint64_t freeBytes = 0;   // f_bavail x f_frsize: what the user can still write
+  bool covered = false;     // the path reaches another filesystem than the mount's
 };
 
 // Runs in a helper process: fills the figures of Path, false when it fails.
@@ -23,10 +24,18 @@ bool StatvfsQuery(const char* Path, SpaceFigures& Figures);
 
 constexpr std::chrono::milliseconds ScanDeadline{2000};
 
-// Asks every path at once and gives the figures in the same order.
+// Asks every path at once and gives the figures in the same order. With
+// Devices (one per path, 0 for none), a path whose own device (stat) is not
+// the one given is not asked: its mount point was covered by a later mount
+// on a folder above it, and the path now leads into that one.
 std::vector<SpaceFigures> ScanSpace(const std::vector<std::string>& Paths,
                                     std::chrono::milliseconds Deadline = ScanDeadline,
-                                    SpaceQuery Query = StatvfsQuery);
+                                    SpaceQuery Query = StatvfsQuery,
+                                    const std::vector<uint64_t>& Devices = {});
+
+// The errno of the first helper that could not be started (a limit on
+// processes), 0 while none failed; the paths not asked do not answer.
+int HelperStartError();
 
 // Reaps helpers that were killed and have gone by now, without waiting.
 void ReapFinishedHelpers();

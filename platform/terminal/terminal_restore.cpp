@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/terminal/write_all.h"
+
 namespace terminal {
 namespace {
 
@@ -31,19 +33,27 @@ volatile sig_atomic_t resized = 0;
 alignas(16) char signalStack[64 * 1024];
 volatile sig_atomic_t resumed = 0;
 
-// The requests to end, and every signal that ends a program with a core
-// dump (the crashes, a bad system call, a resource limit).
-constexpr int EndingSignals[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGINT,  SIGPIPE, SIGSEGV, SIGBUS,
-                                 SIGFPE,  SIGILL,  SIGABRT, SIGTRAP, SIGSYS,  SIGXCPU, SIGXFSZ};
-
-void WriteAll(int fd, const char* bytes, size_t length) {
-  while (length > 0) {
-    const ssize_t n = write(fd, bytes, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // the terminal has gone: nothing more to do
-    bytes += n;
-    length -= static_cast<size_t>(n);
+// The signals whose default action is not to end the program: they stop
+// it, continue it, or are ignored. Every other signal from 1 to SIGRTMAX
+// (the real-time ones too) ends it, with or without a core dump.
+bool EndsTheProgram(int sig) {
+  switch (sig) {
+    case SIGKILL: case SIGSTOP:                              // cannot be caught
+    case SIGTSTP: case SIGTTIN: case SIGTTOU: case SIGCONT:  // job control
+    case SIGCHLD: case SIGURG: case SIGWINCH:                // ignored
+      return false;
+    default:
+      return true;
   }
+}
+
+// Installs Action for Sig unless the program was started with Sig ignored
+// (nohup, trap '' HUP): that choice is the caller's and stays.
+void Handle(int sig, const struct sigaction& action) {
+  struct sigaction now {};
+  if (sigaction(sig, nullptr, &now) != 0) return;  // a signal the C library keeps
+  if (now.sa_handler == SIG_IGN && (now.sa_flags & SA_SIGINFO) == 0) return;
+  sigaction(sig, &action, nullptr);
 }
 
 void BlockAll(sigset_t& old) {
@@ -85,7 +95,7 @@ void OnContinue(int) {
   const int saved = errno;
   if (prepared.active) {
     if (prepared.haveModes) tcsetattr(prepared.inFd, TCSADRAIN, &prepared.programModes);
-    WriteAll(prepared.outFd, prepared.enter, prepared.enterLength);
+    WriteAll(prepared.outFd, prepared.enter, prepared.enterLength);  // gone: nothing to do
   }
   resumed = 1;
   errno = saved;
@@ -127,12 +137,14 @@ void InstallSignalHandlers() {
   sigemptyset(&action.sa_mask);
   action.sa_handler = OnEndingSignal;
   action.sa_flags = static_cast<int>(SA_RESETHAND | (haveStack ? SA_ONSTACK : 0));
-  for (int sig : EndingSignals) sigaction(sig, &action, nullptr);
+  for (int sig = 1; sig <= SIGRTMAX; ++sig) {
+    if (EndsTheProgram(sig)) Handle(sig, action);
+  }
 
   struct sigaction stop {};
   sigemptyset(&stop.sa_mask);
   stop.sa_handler = OnStop;
-  sigaction(SIGTSTP, &stop, nullptr);
+  Handle(SIGTSTP, stop);
 
   struct sigaction resume {};
   sigemptyset(&resume.sa_mask);

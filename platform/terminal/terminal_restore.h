@@ -23,10 +23,11 @@ struct RestoreState {
 };
 void SetRestoreState(const RestoreState& State);
 
-// SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGPIPE and the core-dumping signals (the
-// crashes, SIGSYS, SIGXCPU, SIGXFSZ) restore the
-// terminal and end the program as the signal would; SIGTSTP restores it and
-// stops, and the program's screen comes back on SIGCONT; SIGWINCH is noted.
+// Every signal whose default action ends the program (SIGTERM, SIGHUP, the
+// crashes, the user's and the timers' signals, the real-time ones) restores
+// the terminal and ends the program as the signal would; SIGTSTP restores it
+// and stops, and the program's screen comes back on SIGCONT; SIGWINCH is
+// noted. A signal ignored when the program started stays ignored.
 void InstallSignalHandlers();
 
 // Safe in a signal handler: writes State.leave and puts back the shell modes.

@@ -242,6 +242,37 @@ TEST(DriveLetters, LargeDrivesKeepExactByteCounts) {
   EXPECT_EQ(cluster * c.freeClusters, free);
 }
 
+// Only mounts that can get a letter are asked; one that answers with a size
+// of 0 leaves its letter to the next.
+TEST(DriveLetters, OnlyMountsThatCanGetALetterAreAsked) {
+  std::vector<DriveMount> mounts = {Mount("/empty0"), Mount("/", true), Mount("/floppy", false, 0)};
+  for (int i = 0; i < 8000; ++i) mounts.push_back(Mount(("/m" + std::to_string(i)).c_str()));
+  mounts.push_back(Mount("/late-floppy", false, 1));
+  std::vector<std::string> asked;
+  int rounds = 0;
+  const AskedMounts result = AskForLetters(
+      mounts, [&](const std::vector<std::string>& paths, const std::vector<uint64_t>&,
+                  std::chrono::milliseconds) {
+        ++rounds;
+        std::vector<SpaceFigures> figures;
+        for (const std::string& p : paths) {
+          asked.push_back(p);
+          const bool empty = p == "/empty0" || p == "/m3";
+          figures.push_back(empty ? Answer(0, 0) : Answer(4096, 1024));
+        }
+        return figures;
+      });
+  EXPECT_EQ(rounds, 2);
+  EXPECT_EQ(asked.size(), 3u + 23u + 2u) << "the floppies, /, D: to Z: and two more for the empty";
+  const DriveLetters letters = AssignLetters(result.mounts, result.figures, {});
+  EXPECT_EQ(letters[4].mount.mountPoint, "/m0");
+  EXPECT_EQ(letters[6].mount.mountPoint, "/m2");
+  EXPECT_EQ(letters[7].mount.mountPoint, "/m4") << "E: of the empty mount goes on";
+  EXPECT_EQ(letters[26].mount.mountPoint, "/m23");
+  EXPECT_EQ(letters[1].mount.mountPoint, "/floppy");
+  EXPECT_EQ(letters[2].mount.mountPoint, "/late-floppy");
+}
+
 TEST(DriveSource, ScansOnceAtTheFirstQuestionAndListsWhatWasAsked) {
   int scans = 0, noticeShown = 0;
   MountDrives drives([&scans]() {
@@ -279,6 +310,15 @@ TEST(Legend, NamesAreMadeSafeToShow) {
       {"/cut\xe2\x82", "/cut\\xE2\\x82"},
       {"/emoji\xf0\x9f\x92\xbe", "/emoji\xf0\x9f\x92\xbe"},
       {std::string("/nul\0x", 6), "/nul\\x00x"},
+      // What would turn, hide or break a name: bidirectional controls, the
+      // separators, zero-width characters; and a backslash of its own.
+      {"/a\u202Egnp.exe", "/a\\xE2\\x80\\xAEgnp.exe"},
+      {"/iso\u2066x\u2069", "/iso\\xE2\\x81\\xA6x\\xE2\\x81\\xA9"},
+      {"/mark\u200E\u200F", "/mark\\xE2\\x80\\x8E\\xE2\\x80\\x8F"},
+      {"/line\u2028para\u2029", "/line\\xE2\\x80\\xA8para\\xE2\\x80\\xA9"},
+      {"/zero\u200Bwidth\u200D\uFEFF", "/zero\\xE2\\x80\\x8Bwidth\\xE2\\x80\\x8D\\xEF\\xBB\\xBF"},
+      {"/back\\slash\\x41", "/back\\\\slash\\\\x41"},
+      {"/cafe\u0301", "/cafe\u0301"},
   };
   for (const auto& c : cases) EXPECT_EQ(SanitiseName(c.name), c.shown) << c.shown;
 }

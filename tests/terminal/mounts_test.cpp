@@ -12,12 +12,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -70,9 +72,9 @@ class Mounts : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (fusePid_ > 0) {
-      kill(fusePid_, SIGKILL);
-      waitpid(fusePid_, nullptr, 0);
+    for (const pid_t pid : fusePids_) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
     }
     for (auto it = mounted_.rbegin(); it != mounted_.rend(); ++it) umount2(it->c_str(), MNT_DETACH);
     for (const std::string& loop : loops_) e2e::Run("losetup -d " + loop + " 2>&1");
@@ -107,39 +109,60 @@ class Mounts : public ::testing::Test {
     return point;
   }
 
-  std::string MountStuckFuse(const std::string& name) {
+  // A FUSE filesystem served by Binary with Arguments before the mount point.
+  std::string MountFuse(const char* binary, const std::vector<std::string>& arguments,
+                        const std::string& name) {
     const std::string point = MakeDir(name);
-#ifdef STUCK_FS_BINARY
-    fusePid_ = fork();
-    if (fusePid_ == 0) {
+    const pid_t pid = fork();
+    if (pid == 0) {
       const int null = open("/dev/null", O_RDWR);
       dup2(null, 1);
       dup2(null, 2);
-      execl(STUCK_FS_BINARY, STUCK_FS_BINARY, point.c_str(), "-f", static_cast<char*>(nullptr));
+      std::vector<char*> argv{const_cast<char*>(binary)};
+      for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(const_cast<char*>(point.c_str()));
+      argv.push_back(const_cast<char*>("-f"));
+      argv.push_back(nullptr);
+      execv(binary, argv.data());
       _exit(127);
     }
+    fusePids_.push_back(pid);
     mounted_.push_back(point);
     const auto end = Clock::now() + std::chrono::seconds(10);
     while (!Mounted(point) && Clock::now() < end) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_TRUE(Mounted(point)) << "the FUSE filesystem did not come up";
-#endif
     return point;
+  }
+
+  std::string MountStuckFuse(const std::string& name) {
+#ifdef STUCK_FS_BINARY
+    return MountFuse(STUCK_FS_BINARY, {}, name);
+#else
+    return MakeDir(name);
+#endif
   }
 
   // Runs drivolux with its output in a pipe and reads it to its end, which
   // comes only when nothing of the program holds the pipe any more; gives the
   // output and how long that took, killing the program if it hangs.
-  std::string RunDrivolux(const std::string& arguments, std::chrono::milliseconds& took) {
+  // With Err, standard error is kept there.
+  std::string RunDrivolux(const std::string& arguments, std::chrono::milliseconds& took,
+                          std::string* err = nullptr) {
     int ends[2];
     EXPECT_EQ(pipe(ends), 0);
+    const std::string errFile = dir_ + "/stderr";
     const auto start = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
       const int null = open("/dev/null", O_RDONLY);
       dup2(null, 0);
       dup2(ends[1], 1);
+      if (err != nullptr) {
+        const int errFd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(errFd, 2);
+      }
       close(ends[0]);
       execl(Program.c_str(), Program.c_str(), arguments.c_str(), static_cast<char*>(nullptr));
       _exit(127);
@@ -164,13 +187,19 @@ class Mounts : public ::testing::Test {
     int status = 0;
     waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    if (err != nullptr) {
+      std::ifstream in(errFile);
+      std::stringstream errText;
+      errText << in.rdbuf();
+      *err = errText.str();
+    }
     return text;
   }
 
   std::string dir_;
   std::vector<std::string> mounted_;
   std::vector<std::string> loops_;
-  pid_t fusePid_ = -1;
+  std::vector<pid_t> fusePids_;
 };
 
 // Figure and unit as the report writes them ("123.45 mb"), in bytes.
@@ -239,6 +268,175 @@ TEST_F(Mounts, ImagesBindMountAndADeadFilesystem) {
     EXPECT_NEAR(InBytes(freeFigure, freeUnit), free, InBytes("1", freeUnit) * 0.005 + 1) << point;
   }
   EXPECT_GT(static_cast<double>(fs::space(big).capacity), 2147483648.0);
+}
+
+// Figures no real drive has: 2^63 bytes, 2^63 - 1 bytes (both beyond what
+// a count of bytes can hold signed), free space above the size. Every figure
+// stays in its column, the totals too.
+TEST_F(Mounts, FiguresNoRealDriveHasStayInTheirColumns) {
+#ifndef FIGURES_FS_BINARY
+  FAIL() << "the FUSE test filesystem was not built: apt-get install libfuse3-dev fuse3";
+#else
+  const std::string huge =
+      MountFuse(FIGURES_FS_BINARY, {"0x8000000000000", "0x4000000000000", "4096"}, "huge");
+  const std::string odd = MountFuse(FIGURES_FS_BINARY, {"0x7fffffffffffffff", "0", "1"}, "odd");
+  const std::string overfull = MountFuse(FIGURES_FS_BINARY, {"1000", "5000", "4096"}, "overfull");
+  std::chrono::milliseconds took{};
+  std::string err;
+  const std::string report = RunDrivolux("/t .4", took, &err);
+  EXPECT_EQ(err, "") << "nothing was left out";
+  // An overflowing figure shows as "%" and its digits; a wrapped one as negative.
+  for (size_t at = 0; at + 2 < report.size(); ++at) {
+    const char next = report[at + 1];
+    const bool overflow = report[at] == '%' && (next == '-' || std::isdigit(next));
+    const bool negative = report[at] == ' ' && next == '-' && std::isdigit(report[at + 2]);
+    ASSERT_FALSE(overflow || negative) << report;
+  }
+  std::map<std::string, std::string> letterOf;
+  std::istringstream lines(report);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.size() > 3 && line[1] == ':') letterOf[line.substr(3)] = line.substr(0, 1);
+  }
+  for (const std::string& point : {huge, odd, overfull}) {
+    ASSERT_TRUE(letterOf.count(point)) << report;
+  }
+  auto figuresOf = [&report](const std::string& start) {
+    std::vector<std::pair<double, std::string>> figures;
+    std::istringstream rows(report);
+    std::string row, previous, word;
+    while (std::getline(rows, row)) {
+      if (row.find(start) != 0) continue;
+      std::istringstream words(row);
+      while (words >> word) {
+        if (word == "mb" || word == "gb" || word == "tb" || word == "pb") {
+          figures.emplace_back(std::stod(previous), word);
+        }
+        previous = word;
+      }
+    }
+    return figures;
+  };
+  for (const std::string& point : {huge, odd}) {
+    const auto figures = figuresOf("\u2551  " + letterOf[point] + ": ");
+    ASSERT_EQ(figures.size(), 2u) << report;
+    EXPECT_EQ(figures[1].second, "pb") << report;
+    EXPECT_GE(figures[1].first, 100.0) << report;
+    EXPECT_LE(figures[1].first, 999.99) << report;
+    EXPECT_LE(figures[0].first, figures[1].first) << "free at most the size";
+  }
+  const auto overfullFigures = figuresOf("\u2551  " + letterOf[overfull] + ": ");
+  ASSERT_EQ(overfullFigures.size(), 2u) << report;
+  EXPECT_EQ(overfullFigures[0], overfullFigures[1]) << "free taken as the size:\n" << report;
+  // The totals: the row below the rules.
+  const size_t rules = report.find("---------   --------- ");
+  ASSERT_NE(rules, std::string::npos) << report;
+  const std::string totals = report.substr(report.find('\n', rules) + 1, 80 * 3);
+  EXPECT_NE(totals.find("999.99 pb \u2551"), std::string::npos) << report;
+#endif
+}
+
+// A mount table far longer than the letters (8,000 FUSE mounts, each
+// answering): the letters C: to Z: are all given, none is lost to the time
+// that asking every mount would take.
+TEST_F(Mounts, EightThousandMountsFillEveryLetter) {
+#ifndef MANY_FS_BINARY
+  FAIL() << "the FUSE test filesystems were not built: apt-get install libfuse3-dev fuse3";
+#else
+  const std::string many = MakeDir("many");
+  ASSERT_EQ(mount("none", many.c_str(), "tmpfs", 0, nullptr), 0);
+  mounted_.push_back(many);  // unmounting it takes all the FUSE mounts along
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t server = fork();
+  if (server == 0) {
+    dup2(ready[1], 1);
+    execl(MANY_FS_BINARY, MANY_FS_BINARY, "8000", many.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  fusePids_.push_back(server);
+  close(ready[1]);
+  char word[6] = {};
+  ASSERT_EQ(read(ready[0], word, 5), 5) << "the FUSE server did not come up";
+  close(ready[0]);
+  std::chrono::milliseconds took{};
+  std::string err;
+  const std::string report = RunDrivolux("/t .4", took, &err);
+  const std::string before = "drivolux: left out, ";
+  const std::string after =
+      " filesystems without a drive letter: all 24 from C: to Z: were taken\n";
+  ASSERT_EQ(err.rfind(before, 0), 0u) << err;
+  ASSERT_GT(err.size(), before.size() + after.size()) << err;
+  EXPECT_EQ(err.substr(err.size() - after.size()), after) << err;
+  EXPECT_GE(std::stoi(err.substr(before.size())), 8000 - 23) << err;
+  std::istringstream lines(report);
+  std::string line;
+  std::set<char> letters;  // each page's legend
+  while (std::getline(lines, line)) {
+    if (line.size() > 3 && line[1] == ':' && line[2] == ' ') letters.insert(line[0]);
+  }
+  EXPECT_EQ(std::string(letters.begin(), letters.end()), "CDEFGHIJKLMNOPQRSTUVWXYZ") << report;
+#endif
+}
+
+// The mounts that did not answer in time are named on standard error, once
+// the report is over, as the legend writes names.
+TEST_F(Mounts, WhatDidNotAnswerIsNamedOnStandardError) {
+  const std::string dead = MountStuckFuse("dead\x1b[31mred");
+  std::chrono::milliseconds took{};
+  std::string err;
+  const std::string report = RunDrivolux("/t .4", took, &err);
+  EXPECT_EQ(err, "drivolux: left out, no answer within 2 seconds: " + dir_ +
+                     "/dead\\x1B[31mred\n")
+      << report;
+}
+
+// A mount whose mount point a later mount on a folder above it covered: the
+// path now leads into the later filesystem, so asking it there would show
+// that one's figures as its own. It is left out and named.
+TEST_F(Mounts, ACoveredMountIsLeftOutAndNamed) {
+  const std::string top = MakeDir("top");
+  const std::string inner = MakeDir("top/inner");
+  const std::string image = dir_ + "/inner.img";
+  ASSERT_EQ(e2e::Run("truncate -s 64M " + image + " && mkfs.ext4 -q -F " + image + " 2>&1"), "");
+  const std::string loop = Trimmed(e2e::Run("losetup --find --show " + image + " 2>&1"));
+  ASSERT_EQ(loop.rfind("/dev/loop", 0), 0u) << loop;
+  loops_.push_back(loop);
+  ASSERT_EQ(mount(loop.c_str(), inner.c_str(), "ext4", 0, nullptr), 0) << std::strerror(errno);
+  mounted_.push_back(inner);
+  // Now the folder above: its filesystem has an "inner" folder of its own.
+  const std::string outer = MountImage("outer", 96ull << 20);
+  ASSERT_EQ(umount2(outer.c_str(), MNT_DETACH), 0);
+  ASSERT_EQ(mount(loops_.back().c_str(), top.c_str(), "ext4", 0, nullptr), 0);
+  mounted_.push_back(top);
+  fs::create_directories(inner);
+  std::chrono::milliseconds took{};
+  std::string err;
+  const std::string report = RunDrivolux("/t .4", took, &err);
+  EXPECT_NE(report.find(": " + top + "\n"), std::string::npos) << report;
+  EXPECT_EQ(report.find(": " + inner + "\n"), std::string::npos) << report;
+  EXPECT_EQ(err, "drivolux: left out, mount point covered by a later mount: " + inner + "\n");
+}
+
+// A limit on processes: no helper can be started to ask a filesystem. The
+// program says so and ends with exit code 1.
+TEST(Helpers, AHelperThatCannotStartIsAnError) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: a process limit of its own (pids cgroup)";
+  const std::string group = "/sys/fs/cgroup/pids/drivolux-test-" + std::to_string(getpid());
+  ASSERT_EQ(mkdir(group.c_str(), 0755), 0) << std::strerror(errno);
+  std::ofstream(group + "/pids.max") << "1\n";
+  const std::string err = "/tmp/drivolux-helpers-" + std::to_string(getpid()) + ".err";
+  const std::string inner = "echo $$ > " + group + "/cgroup.procs && exec " + Program +
+                            " /t .4 </dev/null >/dev/null 2>" + err;
+  const int status = std::system(("sh -c " + e2e::Quote(inner)).c_str());
+  rmdir(group.c_str());
+  std::ifstream in(err);
+  std::string message;
+  std::getline(in, message);
+  std::remove(err.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_EQ(message,
+            "drivolux: cannot start a helper to ask a filesystem: Resource temporarily unavailable");
 }
 
 }  // namespace

@@ -164,4 +164,31 @@ TEST(PlainText, RowsTrimmedAndTrailingEmptyRowsDropped) {
   EXPECT_EQ(PageText(BlankPage().data()), "");
 }
 
+// A legend line too long for its room ends in "…"; a combining mark goes on
+// the glyph before it rather than into a cell of its own.
+TEST(Frame, LegendCutWithAnEllipsisAndMarksOnTheirGlyphs) {
+  const std::vector<uint8_t> page = BlankPage();
+  auto width = [](char32_t g) { return g == U'\u0301' ? 0 : VirtualScreen::Width(g); };
+  auto lineOf = [](const Frame& f, int row) {
+    std::u32string text;
+    for (int c = LegendColumn - 1; c < f.columns; ++c) text += f.At(row, c).glyph;
+    return text;
+  };
+  const Frame cut = ComposeFrame(page.data(), Palette::Colour16, {"C: /very/long"}, 25, 90, width);
+  EXPECT_EQ(lineOf(cut, LegendRow - 1), U"C: /very\u2026");
+  const Frame fits = ComposeFrame(page.data(), Palette::Colour16, {"C: /very/"}, 25, 90, width);
+  EXPECT_EQ(lineOf(fits, LegendRow - 1), U"C: /very/") << "just fits: not cut";
+  const Frame wide =
+      ComposeFrame(page.data(), Palette::Colour16, {"C: /\u65E5\u672C\u8A9E"}, 25, 88, width);
+  EXPECT_EQ(wide.At(LegendRow - 1, 85).glyph, U'\u65E5');
+  EXPECT_EQ(wide.At(LegendRow - 1, 87).glyph, U'\u2026') << "no half of a wide glyph";
+
+  const Frame marked = ComposeFrame(page.data(), Palette::Colour16, {"D: /cafe\u0301!"}, 25, 100,
+                                    width);
+  const Look& e = marked.At(LegendRow - 1, LegendColumn - 1 + 7);
+  EXPECT_EQ(e.glyph, U'e');
+  EXPECT_EQ(e.marks[0], U'\u0301');
+  EXPECT_EQ(marked.At(LegendRow - 1, LegendColumn - 1 + 8).glyph, U'!');
+}
+
 }  // namespace

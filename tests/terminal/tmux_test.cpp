@@ -89,6 +89,40 @@ TEST_F(Terminal, EndingSignalsGiveTheTerminalBack) {
   }
 }
 
+// Every other signal that ends a program by default (the user's, the timers,
+// I/O, power, the real-time ones) gives the terminal back too.
+TEST_F(Terminal, EverySignalThatEndsTheProgramGivesTheTerminalBack) {
+  for (const int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT,
+                        SIGRTMIN + 2, SIGRTMAX}) {
+    SCOPED_TRACE(sig);
+    TmuxSession t(80, 25);
+    t.Line(Program + " /t -1; echo exit=$?");
+    ASSERT_TRUE(t.WaitFor(Prompt));
+    const pid_t pid = t.Foreground();
+    ASSERT_GT(pid, 0);
+    kill(pid, sig);
+    ASSERT_TRUE(t.WaitFor("exit=" + std::to_string(128 + sig))) << t.Screen();
+    EXPECT_EQ(t.Format("#{alternate_on} #{cursor_flag}"), "0 1");
+  }
+}
+
+// A signal the program was started with ignored (nohup, trap '' HUP) stays
+// ignored.
+TEST_F(Terminal, ASignalIgnoredAtStartStaysIgnored) {
+  TmuxSession t(80, 25);
+  t.Line("trap '' HUP USR1; " + Program + " /t -1; echo exit=$?");
+  ASSERT_TRUE(t.WaitFor(Prompt));
+  const pid_t pid = t.Foreground();
+  ASSERT_GT(pid, 0);
+  kill(pid, SIGHUP);
+  kill(pid, SIGUSR1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(t.Foreground(), pid) << t.Screen();
+  EXPECT_EQ(t.Format("#{alternate_on}"), "1");
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitFor("exit=0")) << t.Screen();
+}
+
 TEST_F(Terminal, ResizeRedrawsAndASmallTerminalShowsWhatFits) {
   TmuxSession t(100, 30);
   t.Line(Program + " /t -1");
@@ -168,6 +202,19 @@ TEST_F(Terminal, OutputToAFileIsPlainTextAndTheWaitsStillTakeKeys) {
   EXPECT_EQ(report.find(" \n"), std::string::npos) << "trailing blanks trimmed";
   std::remove((dir + "/report.txt").c_str());
   rmdir(dir.c_str());
+}
+
+// Output that cannot be written ends the program at once with a message;
+// the keyboard's modes are the shell's again.
+TEST_F(Terminal, AWriteErrorEndsTheRunAndTheTerminalComesBack) {
+  TmuxSession t(80, 25);
+  t.Line(Program + " /t -1 > /dev/full; echo exit=$?");
+  ASSERT_TRUE(t.WaitFor("exit=1")) << t.Screen();
+  EXPECT_NE(t.Screen().find("drivolux: write error: No space left on device\nexit=1"),
+            std::string::npos)
+      << t.Screen();
+  t.Line("echo typed-and-echoed");
+  ASSERT_TRUE(t.WaitFor("$>echo typed-and-echoed\ntyped-and-echoed")) << t.Screen();
 }
 
 TEST_F(Terminal, ATerminalThatCannotPlaceTheCursorGetsPlainText) {

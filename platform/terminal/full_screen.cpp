@@ -1,0 +1,91 @@
+#include "platform/terminal/full_screen.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <cwchar>
+
+#include "platform/terminal/legend.h"
+#include "platform/terminal/normal_screen.h"
+#include "platform/terminal/space_scan.h"
+#include "platform/terminal/terminal_restore.h"
+#include "platform/terminal/terminfo.h"
+#include "platform/terminal/standard_output.h"
+
+namespace terminal {
+namespace {
+
+int WidthOf(char32_t glyph) { return wcwidth(static_cast<wchar_t>(glyph)); }
+
+}  // namespace
+
+FullScreen::FullScreen(emu::Machine& machine, const MountDrives& drives,
+                       const std::function<bool()>& keyOnly, Palette p)
+    : machine_(machine), drives_(drives), palette_(p), keyOnly_(keyOnly), keys_(machine, keyOnly) {}
+
+void FullScreen::BeforeScan() {
+  if (fallback_) return fallback_->BeforeScan();
+  Show();
+}
+
+void FullScreen::Show() {
+  if (!screen_.Entered()) {
+    if (!screen_.Enter(palette_)) {
+      fallback_.emplace(machine_, drives_, keyOnly_);
+      return;
+    }
+    renderer_.Invalidate();
+  }
+  const bool resumed = TakeResumed();
+  const bool resized = TakeResized();
+  const bool whole = resumed || resized;
+  const uint8_t* page = machine_.TextPage();
+  const std::vector<std::string> legend = LegendOf(drives_);
+  const bool same = !whole && lastPage_.size() == PageBytes &&
+                    std::memcmp(lastPage_.data(), page, PageBytes) == 0 &&
+                    legend.size() == lastLegendSize_ && screen_.Rows() == lastRows_ &&
+                    screen_.Columns() == lastColumns_;
+  shown_ = true;
+  if (same) return;
+  if (whole) {
+    screen_.Refit();
+    renderer_.Invalidate();
+  }
+  lastPage_.assign(page, page + PageBytes);
+  lastLegendSize_ = legend.size();
+  lastRows_ = screen_.Rows();
+  lastColumns_ = screen_.Columns();
+  const Frame frame = ComposeFrame(page, palette_, legend, lastRows_, lastColumns_, WidthOf);
+  renderer_.Draw(frame, screen_);
+  screen_.Update();
+}
+
+void FullScreen::OnKeyboardPoll() {
+  if (fallback_) return fallback_->OnKeyboardPoll();
+  if (!keys_.Present()) return;
+  Show();
+  if (fallback_) return fallback_->OnKeyboardPoll();
+  keys_.Take();
+  ReapFinishedHelpers();
+}
+
+void FullScreen::Finish() {
+  if (fallback_) return fallback_->Finish();
+  if (screen_.Entered()) {
+    screen_.Leave();
+    // What is left of the last keystroke is not the shell's.
+    tcflush(STDIN_FILENO, TCIFLUSH);
+    return;
+  }
+  if (shown_) return;
+  const Terminfo terminal(STDOUT_FILENO);
+  const std::string text =
+      terminal.CanPlaceCursor()
+          ? NormalScreenText(machine_.TextPage(), machine_.CursorRow(), machine_.CursorColumn(),
+                             palette_, ControlsOf(terminal))
+          : PageText(machine_.TextPage());
+  WriteOutput(text);
+}
+
+}  // namespace terminal

@@ -1,0 +1,51 @@
+// The pages in the terminal's alternate screen, the legend to their right:
+// only what changed is sent; a resize or a resume draws it all again.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/emulated/machine.h"
+#include "platform/terminal/curses_screen.h"
+#include "platform/terminal/drive_map.h"
+#include "platform/terminal/key_feed.h"
+#include "platform/terminal/plain_text.h"
+#include "platform/terminal/presentation.h"
+#include "platform/terminal/renderer.h"
+
+namespace terminal {
+
+class FullScreen : public Presentation {
+ public:
+  // For a terminal that can place the cursor.
+  // KeyOnly: the program is waiting for a key with no time-out.
+  FullScreen(emu::Machine& Machine, const MountDrives& Drives,
+             const std::function<bool()>& KeyOnly, Palette P);
+
+  void BeforeScan() override;
+  void OnKeyboardPoll() override;
+  // The normal screen back; a run that never took the screen over (the help
+  // screen) leaves its page on the normal screen, as on DOS.
+  void Finish() override;
+
+ private:
+  void Show();
+
+  emu::Machine& machine_;
+  const MountDrives& drives_;
+  Palette palette_;
+  std::function<bool()> keyOnly_;
+  CursesScreen screen_;
+  Renderer renderer_;
+  KeyFeed keys_;
+  // The terminal library would not take the terminal over: plain text then.
+  std::optional<PlainText> fallback_;
+  bool shown_ = false;
+  std::vector<uint8_t> lastPage_;
+  size_t lastLegendSize_ = 0;
+  int lastRows_ = -1, lastColumns_ = -1;
+};
+
+}  // namespace terminal

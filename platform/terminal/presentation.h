@@ -1,0 +1,18 @@
+// How the terminal shows the emulated PC's pages: full screen (FullScreen)
+// or as plain text (PlainText). The program calls these at its moments.
+#pragma once
+
+namespace terminal {
+
+class Presentation {
+ public:
+  virtual ~Presentation() = default;
+  // Right before the drive scan: the scanning notice is on the page.
+  virtual void BeforeScan() = 0;
+  // At every keyboard check: the page as it is now, and the keys that came.
+  virtual void OnKeyboardPoll() = 0;
+  // After the program ended: the terminal back as it was.
+  virtual void Finish() = 0;
+};
+
+}  // namespace terminal

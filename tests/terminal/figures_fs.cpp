@@ -1,0 +1,49 @@
+// A FUSE filesystem that gives whatever free-space figures it is told, real
+// drives or not: an empty root directory, and statfs answering BLOCKS,
+// AVAILABLE (both in units of FRSIZE bytes) and FRSIZE.
+// Run as: figures_fs BLOCKS AVAILABLE FRSIZE MOUNTPOINT -f
+#define FUSE_USE_VERSION 31
+#include <fuse.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+unsigned long long blocks = 0, available = 0, frsize = 4096;
+
+int GetAttr(const char* path, struct stat* st, fuse_file_info*) {
+  std::memset(st, 0, sizeof *st);
+  if (std::strcmp(path, "/") != 0) return -ENOENT;
+  st->st_mode = S_IFDIR | 0755;
+  st->st_nlink = 2;
+  return 0;
+}
+
+int StatFs(const char*, struct statvfs* s) {
+  std::memset(s, 0, sizeof *s);
+  s->f_bsize = static_cast<unsigned long>(frsize);
+  s->f_frsize = static_cast<unsigned long>(frsize);
+  s->f_blocks = blocks;
+  s->f_bfree = available;
+  s->f_bavail = available;
+  s->f_namemax = 255;
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 5) return 2;
+  blocks = std::strtoull(argv[1], nullptr, 0);
+  available = std::strtoull(argv[2], nullptr, 0);
+  frsize = std::strtoull(argv[3], nullptr, 0);
+  argv[3] = argv[0];
+  fuse_operations operations{};
+  operations.getattr = GetAttr;
+  operations.statfs = StatFs;
+  return fuse_main(argc - 3, argv + 3, &operations, nullptr);
+}

@@ -42,8 +42,8 @@ void FullScreen::Show() {
   const bool whole = resumed || resized;
   const uint8_t* page = machine_.TextPage();
   const std::vector<std::string> legend = LegendOf(drives_);
-  const bool same = !whole && lastPage_.size() == PageBytes &&
-                    std::memcmp(lastPage_.data(), page, PageBytes) == 0 &&
+  const bool same = !whole && lastPage_.size() == pc::TextPageBytes &&
+                    std::memcmp(lastPage_.data(), page, pc::TextPageBytes) == 0 &&
                     legend.size() == lastLegendSize_ && screen_.Rows() == lastRows_ &&
                     screen_.Columns() == lastColumns_;
   shown_ = true;
@@ -52,7 +52,7 @@ void FullScreen::Show() {
     screen_.Refit();
     renderer_.Invalidate();
   }
-  lastPage_.assign(page, page + PageBytes);
+  lastPage_.assign(page, page + pc::TextPageBytes);
   lastLegendSize_ = legend.size();
   lastRows_ = screen_.Rows();
   lastColumns_ = screen_.Columns();

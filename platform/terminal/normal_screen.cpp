@@ -1,5 +1,7 @@
 #include "platform/terminal/normal_screen.h"
 
+#include "platform/pc_layout.h"
+
 #include "platform/terminal/utf8.h"
 
 namespace terminal {
@@ -26,9 +28,9 @@ std::string NormalScreenText(const uint8_t* page, int cursorRow, int cursorColum
                              Palette palette, const TerminalControls& c) {
   std::string out = c.reset + c.clear;
   for (int r = 0; r < ConsoleRows; ++r) {
-    int end = PageColumns;
+    int end = pc::TextColumns;
     while (end > 0) {
-      const uint8_t ch = page[(r * PageColumns + end - 1) * 2];
+      const uint8_t ch = page[pc::CellOffset(r, end - 1)];
       if (ch != 0x20 && ch != 0x00) break;
       --end;
     }
@@ -36,8 +38,8 @@ std::string NormalScreenText(const uint8_t* page, int cursorRow, int cursorColum
     out += c.moveTo(r, 0);
     int current = -1;
     for (int col = 0; col < end; ++col) {
-      const uint8_t ch = page[(r * PageColumns + col) * 2];
-      const uint8_t attr = page[(r * PageColumns + col) * 2 + 1];
+      const uint8_t ch = page[pc::CellOffset(r, col)];
+      const uint8_t attr = page[pc::CellOffset(r, col) + 1];
       if (attr != current) {
         out += attr == PlainAttr ? c.reset : LookControls(LookOf(ch, attr, palette), palette, c);
         current = attr;

@@ -34,10 +34,10 @@ void PlainText::TakeKeyboard() {
 
 void PlainText::WritePage() {
   const uint8_t* page = machine_.TextPage();
-  if (lastPage_.size() == PageBytes && std::memcmp(lastPage_.data(), page, PageBytes) == 0) {
+  if (lastPage_.size() == pc::TextPageBytes && std::memcmp(lastPage_.data(), page, pc::TextPageBytes) == 0) {
     return;
   }
-  lastPage_.assign(page, page + PageBytes);
+  lastPage_.assign(page, page + pc::TextPageBytes);
   std::string text = PageText(page);
   for (const std::string& line : LegendOf(drives_)) text += line + "\n";
   text += "\n";

@@ -56,9 +56,9 @@ Frame ComposeFrame(const uint8_t* page, Palette palette, const std::vector<std::
   auto cell = [&frame](int r, int c) -> Look& {
     return frame.cells[static_cast<size_t>(r * frame.columns + c)];
   };
-  for (int r = 0; r < PageRows && r < frame.rows; ++r) {
-    for (int c = 0; c < PageColumns && c < frame.columns; ++c) {
-      const int at = (r * PageColumns + c) * 2;
+  for (int r = 0; r < pc::TextRows && r < frame.rows; ++r) {
+    for (int c = 0; c < pc::TextColumns && c < frame.columns; ++c) {
+      const int at = pc::CellOffset(r, c);
       cell(r, c) = LookOf(page[at], page[at + 1], palette);
     }
   }
@@ -133,15 +133,15 @@ void Renderer::Draw(const Frame& frame, Surface& surface) {
 std::string PageText(const uint8_t* page) {
   std::string text;
   std::string pendingRows;
-  for (int r = 0; r < PageRows; ++r) {
-    int end = PageColumns;
+  for (int r = 0; r < pc::TextRows; ++r) {
+    int end = pc::TextColumns;
     while (end > 0) {
-      const uint8_t c = page[(r * PageColumns + end - 1) * 2];
+      const uint8_t c = page[pc::CellOffset(r, end - 1)];
       if (c != 0x20 && c != 0x00) break;
       --end;
     }
     std::string row;
-    for (int c = 0; c < end; ++c) AppendUtf8(row, Cp437ToUnicode(page[(r * PageColumns + c) * 2]));
+    for (int c = 0; c < end; ++c) AppendUtf8(row, Cp437ToUnicode(page[pc::CellOffset(r, c)]));
     pendingRows += row;
     pendingRows += '\n';
     if (end > 0) {

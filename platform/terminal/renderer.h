@@ -9,13 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc_layout.h"
+
 namespace terminal {
 
-constexpr int PageRows = 25;
-constexpr int PageColumns = 80;
-constexpr int PageBytes = PageRows * PageColumns * 2;
 // The legend starts two columns right of the page, on row 2.
-constexpr int LegendColumn = PageColumns + 2;
+constexpr int LegendColumn = pc::TextColumns + 2;
 constexpr int LegendRow = 2;
 
 enum class Palette {
@@ -54,7 +53,7 @@ struct Frame {
   }
 };
 
-// The page (PageBytes, character then attribute) at the top left, clipped to
+// The page (pc::TextPageBytes, character then attribute) at the top left, clipped to
 // the terminal; the legend's lines (UTF-8) from LegendRow, LegendColumn on, a
 // line too long for its room cut to end in "…". Width gives a glyph's
 // columns: 1 or 2; 0 for a combining mark, which goes on the glyph before it;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/terminal/cp437.h"
+#include "tests/page_cells.h"
 
 namespace {
 
@@ -45,14 +46,14 @@ class VirtualScreen : public Surface {
 };
 
 std::vector<uint8_t> BlankPage(uint8_t attr = 0x07) {
-  std::vector<uint8_t> page(PageBytes);
-  for (int i = 0; i < PageBytes; i += 2) page[i] = ' ', page[i + 1] = attr;
+  std::vector<uint8_t> page(pc::TextPageBytes);
+  for (int i = 0; i < pc::TextPageBytes; i += 2) page[i] = ' ', page[i + 1] = attr;
   return page;
 }
 
 void Write(std::vector<uint8_t>& page, int row, int column, const char* text, uint8_t attr) {
   for (int i = 0; text[i] != 0; ++i) {
-    const int at = ((row - 1) * PageColumns + column - 1 + i) * 2;
+    const size_t at = testpage::At(row, column + i);
     page[at] = static_cast<uint8_t>(text[i]);
     page[at + 1] = attr;
   }
@@ -149,7 +150,7 @@ TEST(Renderer, SendsOnlyTheCellsThatChanged) {
   EXPECT_EQ(draw(), 0);
   Write(page, 5, 10, "abc", 0x07);
   EXPECT_EQ(draw(), 3);
-  page[2 * (5 * 80 + 3) + 1] = 0x17;  // an attribute alone
+  page[testpage::At(6, 4) + 1] = 0x17;  // an attribute alone
   EXPECT_EQ(draw(), 1);
   renderer.Invalidate();
   EXPECT_EQ(draw(), 2000);
@@ -159,7 +160,7 @@ TEST(PlainText, RowsTrimmedAndTrailingEmptyRowsDropped) {
   std::vector<uint8_t> page = BlankPage();
   Write(page, 1, 1, "\xC9\xCD\xBB", 0x1F);
   Write(page, 3, 3, "x  ", 0x07);
-  page[2 * (3 * 80 + 79)] = 0;  // a NUL cell is blank too
+  page[testpage::At(4, 80)] = 0;  // a NUL cell is blank too
   EXPECT_EQ(PageText(page.data()), "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97\n\n  x\n");
   EXPECT_EQ(PageText(BlankPage().data()), "");
 }

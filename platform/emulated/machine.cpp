@@ -1,6 +1,7 @@
 // The emulated PC's memory, BIOS data area, clock, ports and the run itself.
 #include "platform/emulated/machine.h"
 
+#include <new>
 #include <stdexcept>
 
 namespace emu {
@@ -27,7 +28,8 @@ uint8_t DaysIn(unsigned year, unsigned month) {
 }  // namespace
 
 Machine::Machine(MachineConfig config)
-    : config_(std::move(config)), memory_(MemoryBytes, 0) {
+    : config_(std::move(config)), memory_(static_cast<uint8_t*>(std::calloc(MemoryBytes, 1))) {
+  if (!memory_) throw std::bad_alloc();
   const bool mono = config_.adapter == Adapter::Monochrome;
   BdaByte(pc::bda::VideoMode) = mono ? 7 : 3;
   SetBda(pc::bda::Columns, pc::TextColumns);
@@ -90,11 +92,11 @@ uint16_t Machine::VideoSegment() const {
 }
 
 const uint8_t* Machine::TextPage() const {
-  return memory_.data() + (static_cast<uint32_t>(VideoSegment()) << 4);
+  return memory_.get() + (static_cast<uint32_t>(VideoSegment()) << 4);
 }
 
 uint8_t* Machine::TextPage() {
-  return memory_.data() + (static_cast<uint32_t>(VideoSegment()) << 4);
+  return memory_.get() + (static_cast<uint32_t>(VideoSegment()) << 4);
 }
 
 uint8_t Machine::CursorRow() const {

@@ -8,8 +8,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,7 +64,7 @@ class Machine {
 
   // --- memory ---
   static constexpr uint32_t MemoryBytes = 1u << 20;
-  uint8_t* Memory() { return memory_.data(); }
+  uint8_t* Memory() { return memory_.get(); }
   uint8_t& At(uint16_t segment, uint16_t offset);
   uint16_t VideoSegment() const;
   uint16_t CrtcPort() const;
@@ -194,7 +196,13 @@ class Machine {
   void SetBda(uint16_t offset, uint16_t value);
 
   MachineConfig config_;
-  std::vector<uint8_t> memory_;
+  // From calloc: a block this large comes straight from the kernel as zero
+  // pages, so the megabyte costs nothing until it is touched (a run touches
+  // a few pages).
+  struct FreeMemory {
+    void operator()(uint8_t* block) const { std::free(block); }
+  };
+  std::unique_ptr<uint8_t[], FreeMemory> memory_;
   DriveFixture drives_[27];
   int repeats_[27] = {};
   DriveSource* driveSource_ = nullptr;

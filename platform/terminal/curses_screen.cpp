@@ -1,11 +1,13 @@
 #include "platform/terminal/curses_screen.h"
 
 #include <curses.h>
+#include <langinfo.h>
 #include <sys/ioctl.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 
@@ -17,6 +19,17 @@ namespace terminal {
 namespace {
 
 int ForeCount(Palette p) { return p == Palette::Colour16 ? 16 : 8; }
+
+// The page's glyphs are Unicode: a locale whose characters cannot be them is
+// replaced by one whose can. Only the character set matters, and only to the
+// screen, so nothing else is loaded and a plain-text run loads nothing.
+void UseUtf8Characters() {
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+  }
+}
 
 }  // namespace
 
@@ -47,6 +60,7 @@ bool CursesScreen::Enter(Palette palette) {
   }
   termios shell{};
   const bool haveModes = tcgetattr(STDIN_FILENO, &shell) == 0;
+  UseUtf8Characters();
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) return false;
   screen_ = screen;

@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+
+#include "platform/terminal/file_text.h"
 
 namespace terminal {
 
@@ -171,11 +171,8 @@ AskedMounts AskForLetters(const std::vector<DriveMount>& mounts, const SpaceScan
 }
 
 DriveScan ScanMountedDrives() {
-  std::ifstream in("/proc/self/mountinfo");
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::vector<DriveMount> mounts =
-      SelectDriveMounts(ParseMountInfo(text.str()), BlockDevices());
+  const std::vector<DriveMount> mounts = SelectDriveMounts(
+      ParseMountInfo(ReadFileText("/proc/self/mountinfo").value_or("")), BlockDevices());
   const AskedMounts asked = AskForLetters(
       mounts, [](const std::vector<std::string>& paths, const std::vector<uint64_t>& devices,
                  std::chrono::milliseconds deadline) {

@@ -3,12 +3,10 @@
 // the terminal's.
 #include <unistd.h>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <langinfo.h>
 #include <string>
 
 #include "app/main_sequence.h"
@@ -29,16 +27,6 @@
 
 namespace {
 
-// The page's glyphs are Unicode: a locale that cannot write them is
-// replaced by one that can.
-void UseUtf8Locale() {
-  std::setlocale(LC_ALL, "");
-  const char* codeset = nl_langinfo(CODESET);
-  if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) {
-    std::setlocale(LC_CTYPE, "C.UTF-8");
-  }
-}
-
 std::string CommandTail(int argc, char** argv) {
   std::string tail;
   for (int i = 1; i < argc; ++i) {
@@ -52,7 +40,6 @@ std::string CommandTail(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   terminal::HoldClosedStandardFiles();
-  UseUtf8Locale();
   terminal::InstallSignalHandlers();
   // Full screen on a terminal that can place the cursor; plain text on
   // anything else (a file, a pipe, TERM=dumb).

@@ -1,15 +1,16 @@
 #include "platform/terminal/mount_table.h"
 
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+
+#include "platform/terminal/file_text.h"
 
 namespace terminal {
 namespace {
@@ -72,18 +73,35 @@ int FloppyOf(const MountEntry& e) {
   return -1;
 }
 
-std::optional<std::string> ReadFirstLine(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) return std::nullopt;
-  std::string line;
-  std::getline(in, line);
-  return line;
-}
-
 std::string ParentOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos || slash == 0) return "/";
   return path.substr(0, slash);
+}
+
+// The folder a symbolic link in Folder names by Target, ".." and "." taken
+// away: sysfs links lead to real folders, so no further link is followed.
+std::string LinkTarget(const std::string& folder, std::string_view target) {
+  std::vector<std::string_view> parts;
+  auto walk = [&parts](std::string_view path) {
+    size_t start = 0;
+    while (start <= path.size()) {
+      size_t slash = path.find('/', start);
+      if (slash == std::string_view::npos) slash = path.size();
+      const std::string_view part = path.substr(start, slash - start);
+      if (part == "..") {
+        if (!parts.empty()) parts.pop_back();
+      } else if (!part.empty() && part != ".") {
+        parts.push_back(part);
+      }
+      start = slash + 1;
+    }
+  };
+  if (!StartsWith(target, "/")) walk(folder);
+  walk(target);
+  std::string path;
+  for (std::string_view part : parts) (path += '/') += part;
+  return path.empty() ? "/" : path;
 }
 
 }  // namespace
@@ -150,15 +168,20 @@ std::vector<MountEntry> ParseMountInfo(std::string_view text) {
   return entries;
 }
 
-bool BlockDevices::Removable(unsigned major, unsigned minor) const {
-  std::ostringstream link;
-  link << root_ << "/dev/block/" << major << ':' << minor;
-  char resolved[PATH_MAX];
-  if (realpath(link.str().c_str(), resolved) == nullptr) return false;
-  std::string device = resolved;
+BlockDevices::BlockDevices(std::string sysfsRoot) {
   char top[PATH_MAX];
-  if (realpath(root_.c_str(), top) == nullptr) return false;
-  const std::string sysfs = top;
+  if (realpath(sysfsRoot.c_str(), top) != nullptr) top_ = top;
+}
+
+bool BlockDevices::Removable(unsigned major, unsigned minor) const {
+  if (top_.empty()) return false;
+  const std::string sysfs = top_;
+  const std::string links = sysfs + "/dev/block";
+  const std::string link = links + '/' + std::to_string(major) + ':' + std::to_string(minor);
+  char target[PATH_MAX];
+  const ssize_t length = readlink(link.c_str(), target, sizeof target);
+  if (length <= 0 || static_cast<size_t>(length) >= sizeof target) return false;
+  std::string device = LinkTarget(links, std::string_view(target, static_cast<size_t>(length)));
   if (!StartsWith(device, sysfs + "/")) return false;
 
   // A partition has no removable attribute of its own: its disk has.

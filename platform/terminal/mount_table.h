@@ -35,11 +35,11 @@ std::vector<MountEntry> ParseMountInfo(std::string_view Text);
 // removable, or sits below a port that is (USB disks that report 0).
 class BlockDevices {
  public:
-  explicit BlockDevices(std::string SysfsRoot = "/sys") : root_(std::move(SysfsRoot)) {}
+  explicit BlockDevices(std::string SysfsRoot = "/sys");
   bool Removable(unsigned Major, unsigned Minor) const;
 
  private:
-  std::string root_;
+  std::string top_;  // SysfsRoot with its links resolved; empty when it is not there
 };
 
 // A mounted filesystem that stands for a drive.

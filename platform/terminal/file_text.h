@@ -1,0 +1,17 @@
+// Reading a small file whole, with plain system calls: the mount table and
+// sysfs attributes are read once a run, and a stream library costs more to
+// set up than the reading does.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace terminal {
+
+// The whole content of Path; empty when it cannot be opened or read.
+std::optional<std::string> ReadFileText(const char* Path);
+
+// Its first line, without the line break.
+std::optional<std::string> ReadFirstLine(const std::string& Path);
+
+}  // namespace terminal

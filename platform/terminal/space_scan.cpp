@@ -10,21 +10,29 @@
 #include <linux/close_range.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 namespace terminal {
 namespace {
 
-// What a helper writes into the pipe: one record, well below PIPE_BUF, so
-// that the records of many helpers never mix.
+// What a helper writes into the pipe: one record for each path, well below
+// PIPE_BUF, so that the records of several helpers never mix.
 struct Record {
   uint32_t index;
-  uint16_t answered;
-  uint16_t covered;
+  uint16_t helper;  // which helper of the scan wrote it
+  uint8_t answered;
+  uint8_t covered;
   uint64_t totalBytes;
   uint64_t freeBytes;
 };
+
+// A helper that has not answered its path by then is taken to be stuck in
+// it: a new one goes on with the next path, and the stuck one is still
+// listened to until the deadline. A filesystem answers in microseconds; a
+// slow one costs a process, not its followers' time.
+constexpr std::chrono::milliseconds StallAfter{10};
 
 int startError = 0;  // errno of the first helper that could not be started
 
@@ -39,8 +47,10 @@ uint64_t Times(uint64_t a, uint64_t b) {
   return product;
 }
 
-[[noreturn]] void RunHelper(int out, uint32_t index, const char* path, uint64_t device,
-                            SpaceQuery query) {
+// Asks the paths from First on, in turn, one record each.
+[[noreturn]] void RunHelper(int out, uint16_t helper, size_t first,
+                            const std::vector<std::string>& paths,
+                            const std::vector<uint64_t>& devices, SpaceQuery query) {
   // Dies with the program, wherever the program ends.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   // The program's handlers restore the terminal: not a helper's business.
@@ -56,20 +66,24 @@ uint64_t Times(uint64_t a, uint64_t b) {
   close_range(0, static_cast<unsigned>(out) - 1, 0);
   close_range(static_cast<unsigned>(out) + 1, ~0u, 0);
   for (int fd = 0; fd < 3; ++fd) open("/dev/null", O_RDWR);
-  SpaceFigures figures;
-  Record record{index, 0, 0, 0, 0};
-  struct stat reached;
-  if (device != 0 && (stat(path, &reached) != 0 || reached.st_dev != device)) {
-    record.covered = 1;
-  } else if (query(path, figures)) {
-    record.answered = 1;
-    record.totalBytes = figures.totalBytes;
-    record.freeBytes = figures.freeBytes;
+  for (size_t i = first; i < paths.size(); ++i) {
+    const char* path = paths[i].c_str();
+    const uint64_t device = i < devices.size() ? devices[i] : 0;
+    SpaceFigures figures;
+    Record record{static_cast<uint32_t>(i), helper, 0, 0, 0, 0};
+    struct stat reached;
+    if (device != 0 && (stat(path, &reached) != 0 || reached.st_dev != device)) {
+      record.covered = 1;
+    } else if (query(path, figures)) {
+      record.answered = 1;
+      record.totalBytes = figures.totalBytes;
+      record.freeBytes = figures.freeBytes;
+    }
+    ssize_t written;
+    do {
+      written = write(out, &record, sizeof record);
+    } while (written < 0 && errno == EINTR);
   }
-  ssize_t written;
-  do {
-    written = write(out, &record, sizeof record);
-  } while (written < 0 && errno == EINTR);
   _exit(0);
 }
 
@@ -87,6 +101,7 @@ bool StatvfsQuery(const char* path, SpaceFigures& figures) {
 std::vector<SpaceFigures> ScanSpace(const std::vector<std::string>& paths,
                                     std::chrono::milliseconds deadline, SpaceQuery query,
                                     const std::vector<uint64_t>& devices) {
+  using Clock = std::chrono::steady_clock;
   std::vector<SpaceFigures> figures(paths.size());
   if (paths.empty()) return figures;
   int pipeEnds[2];
@@ -94,25 +109,39 @@ std::vector<SpaceFigures> ScanSpace(const std::vector<std::string>& paths,
     if (startError == 0) startError = errno;
     return figures;
   }
-  const auto end = std::chrono::steady_clock::now() + deadline;
+  const auto end = Clock::now() + deadline;
 
-  std::vector<pid_t> helpers(paths.size(), -1);
-  size_t waiting = 0;
-  for (size_t i = 0; i < paths.size(); ++i) {
+  // One helper asks the paths in turn; when it stalls, the next takes over
+  // from the path after the one it is stuck in.
+  struct Helper {
+    pid_t pid = -1;
+    size_t position = 0;  // the path it is asking now
+    bool gone = false;    // reaped, or killed once its path was answered
+  };
+  std::vector<Helper> helpers;
+  std::vector<bool> done(paths.size(), false);
+  size_t waiting = paths.size();
+  auto start = [&](size_t first) {
+    const auto number = static_cast<uint16_t>(helpers.size());
     const pid_t pid = fork();
     if (pid == 0) {
       close(pipeEnds[0]);
-      RunHelper(pipeEnds[1], static_cast<uint32_t>(i), paths[i].c_str(),
-                i < devices.size() ? devices[i] : 0, query);
+      RunHelper(pipeEnds[1], number, first, paths, devices, query);
     }
-    if (pid < 0) {  // a limit on processes: the rest cannot be asked either
+    if (pid < 0) {  // a limit on processes: the rest cannot be asked
       if (startError == 0) startError = errno;
-      break;
+      return false;
     }
-    helpers[i] = pid;
-    ++waiting;
-  }
-  close(pipeEnds[1]);
+    helpers.push_back({pid, first, false});
+    return true;
+  };
+  auto stop = [](Helper& h) {
+    kill(h.pid, SIGKILL);
+    Killed().push_back(h.pid);
+    h.gone = true;
+  };
+  bool asking = start(0);  // the newest helper is asking
+  auto progress = Clock::now();
 
   // Records as they come, several at a time; whatever is in the pipe at the
   // deadline came before it and is kept.
@@ -120,12 +149,19 @@ std::vector<SpaceFigures> ScanSpace(const std::vector<std::string>& paths,
   auto* bytes = reinterpret_cast<char*>(records);
   size_t have = 0;
   bool late = false;
-  while (waiting > 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        end - std::chrono::steady_clock::now());
-    late = late || left.count() <= 0;
+  while (waiting > 0 && !helpers.empty()) {
+    const auto now = Clock::now();
+    if (asking && now - progress >= StallAfter) {
+      const size_t next = helpers.back().position + 1;
+      asking = next < paths.size() && helpers.size() < UINT16_MAX && start(next);
+      progress = now;
+    }
+    auto wake = end;
+    if (asking) wake = std::min(wake, progress + StallAfter);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - now);
+    late = late || end <= now;
     pollfd p{pipeEnds[0], POLLIN, 0};
-    const int ready = poll(&p, 1, late ? 0 : static_cast<int>(left.count()));
+    const int ready = poll(&p, 1, late ? 0 : static_cast<int>(std::max<int64_t>(left.count(), 0)));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) {
       if (late) break;
@@ -133,29 +169,43 @@ std::vector<SpaceFigures> ScanSpace(const std::vector<std::string>& paths,
     }
     const ssize_t got = read(pipeEnds[0], bytes + have, sizeof records - have);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;  // every helper has gone
+    if (got <= 0) break;
     have += static_cast<size_t>(got);
     const size_t whole = have / sizeof(Record);
     for (size_t k = 0; k < whole; ++k) {
       const Record& record = records[k];
-      if (record.index >= figures.size() || helpers[record.index] <= 0) continue;
-      figures[record.index].answered = record.answered != 0;
-      figures[record.index].covered = record.covered != 0;
-      figures[record.index].totalBytes = record.totalBytes;
-      figures[record.index].freeBytes = record.freeBytes;
-      waitpid(helpers[record.index], nullptr, 0);  // it exits right after writing
-      helpers[record.index] = -1;
-      --waiting;
+      if (record.index >= figures.size() || record.helper >= helpers.size()) continue;
+      Helper& from = helpers[record.helper];
+      const bool newest = record.helper + 1u == helpers.size();
+      from.position = record.index + 1;
+      if (!done[record.index]) {
+        done[record.index] = true;
+        --waiting;
+        SpaceFigures& f = figures[record.index];
+        f.answered = record.answered != 0;
+        f.covered = record.covered != 0;
+        f.totalBytes = record.totalBytes;
+        f.freeBytes = record.freeBytes;
+      }
+      if (from.gone) continue;
+      if (!newest) {
+        stop(from);  // its path answered at last; the rest is another's
+      } else if (from.position >= paths.size()) {
+        waitpid(from.pid, nullptr, 0);  // it exits right after its last record
+        from.gone = true;
+        asking = false;
+      } else {
+        progress = Clock::now();
+      }
     }
     const size_t rest = have - whole * sizeof(Record);
     std::memmove(bytes, bytes + whole * sizeof(Record), rest);
     have = rest;
   }
   close(pipeEnds[0]);
-  for (pid_t pid : helpers) {
-    if (pid <= 0) continue;
-    kill(pid, SIGKILL);
-    Killed().push_back(pid);
+  close(pipeEnds[1]);
+  for (Helper& h : helpers) {
+    if (!h.gone) stop(h);
   }
   ReapFinishedHelpers();
   return figures;

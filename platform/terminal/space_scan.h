@@ -1,7 +1,9 @@
 // The free-space figures of mounted filesystems, asked where a stuck
-// filesystem cannot stop the program: one helper process per mount point, all
-// under one deadline. A helper that has not answered by then is killed and
-// never waited for, so a dead network mount costs the deadline and no more.
+// filesystem cannot stop the program: a helper process asks the mount points
+// in turn, and one stuck in a mount point is left to it while a new helper
+// goes on with the rest, all under one deadline. A helper that has not
+// answered by then is killed and never waited for, so a dead network mount
+// costs the deadline and no more.
 #pragma once
 
 #include <chrono>

@@ -76,9 +76,11 @@ void WaitForKey() {
   int16_t AsciiCode = 0;
   int16_t LeftPresses = 0;
   int16_t RightPresses = 0;
-  do {
+  for (;;) {
     PollInput(0, AsciiCode, Shared.LastScanCode, LeftPresses, RightPresses);
-  } while (AsciiCode == 0 && Shared.LastScanCode == 0);
+    if (AsciiCode != 0 || Shared.LastScanCode != 0) return;
+    ReleaseTimeSlice(NoTimeLimit);
+  }
 }
 
 }  // namespace

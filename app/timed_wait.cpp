@@ -47,6 +47,14 @@ void TimedWait() {
     const double Elapsed = static_cast<double>(Clock) + Days;
     if (!KeyOnly && Elapsed > static_cast<double>(Deadline)) break;
     if (AsciiCode != 0 || Shared.LastScanCode != 0) break;
+    // Nothing to do until a key comes or the deadline has passed; the clock
+    // counts hundredths, and the first one after the deadline ends the wait.
+    int64_t Most = NoTimeLimit;
+    if (!KeyOnly) {
+      RoundHalfEven((static_cast<double>(Deadline) - Elapsed) * 100, Most);
+      ++Most;
+    }
+    ReleaseTimeSlice(static_cast<uint32_t>(Most));
   }
   ShowAbout();
 }

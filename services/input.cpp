@@ -8,6 +8,8 @@
 namespace {
 
 constexpr uint8_t MouseVector = 0x33;
+constexpr uint8_t MultiplexVector = 0x2F;
+constexpr uint16_t ReleaseTimeSliceCall = 0x1680;
 constexpr uint8_t ExtendedKeyPrefix = 0xE0;
 
 // Set up by the first poll of a run. A check function of 0 means "not yet".
@@ -15,11 +17,21 @@ struct InputSetUp {
   uint8_t checkFunction = 0;
   uint8_t readFunction = 0;
   bool mousePresent = false;
+  bool multiplexPresent = false;  // DOS 2 may leave INT 2Fh empty
 };
+
+pc::FarAddress VectorOf(uint8_t vector) {
+  pc::Regs regs;
+  regs.ax = pc::Word(0x35, vector);
+  pc::Interrupt(0x21, regs);
+  return {regs.es, regs.bx};
+}
 InputSetUp setUp;
 
 void SetUpInput() {
   setUp.mousePresent = false;
+  const pc::FarAddress Multiplex = VectorOf(MultiplexVector);
+  setUp.multiplexPresent = Multiplex.segment != 0 || Multiplex.offset != 0;
   setUp.checkFunction = 0x01;
   setUp.readFunction = 0x00;
   if (pc::PeekByte(pc::bda::Segment, pc::bda::KeyboardFlags) &
@@ -28,10 +40,7 @@ void SetUpInput() {
     setUp.readFunction = 0x10;
   }
 
-  pc::Regs vector;
-  vector.ax = pc::Word(0x35, MouseVector);
-  pc::Interrupt(0x21, vector);
-  if (vector.es == 0) return;  // no driver has hooked INT 33h
+  if (VectorOf(MouseVector).segment == 0) return;  // no driver has hooked INT 33h
 
   pc::Regs mouse;
   mouse.ax = 0x0015;  // size of the driver's state: any answer means present
@@ -80,6 +89,16 @@ void PollInput(int16_t UseMouse, int16_t& AsciiCode, int16_t& ScanCode,
   }
   LeftPresses = left;
   RightPresses = right;
+}
+
+void ReleaseTimeSlice(uint32_t MostHundredths) {
+  if (setUp.checkFunction == 0) SetUpInput();
+  if (!setUp.multiplexPresent) return;
+  pc::Regs regs;
+  regs.ax = ReleaseTimeSliceCall;
+  regs.bx = static_cast<uint16_t>(MostHundredths >> 16);
+  regs.cx = static_cast<uint16_t>(MostHundredths);
+  pc::Interrupt(MultiplexVector, regs);
 }
 
 void ResetInputSetUp() { setUp = InputSetUp{}; }

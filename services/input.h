@@ -9,6 +9,15 @@
 void PollInput(int16_t UseMouse, int16_t& AsciiCode, int16_t& ScanCode,
                int16_t& LeftPresses, int16_t& RightPresses);
 
+// Offers the rest of this moment to the system while a wait has nothing to
+// do (INT 2Fh 1680h, "release time slice", which a multitasking host answers
+// by running something else, and a single-tasking DOS ignores). BX:CX carry
+// MostHundredths, how long the wait may sleep before it must look at the
+// clock again (NoTimeLimit: until a key comes), for a host that can sleep
+// until then; it returns at once when a key is pressed.
+constexpr uint32_t NoTimeLimit = 0xFFFFFFFF;
+void ReleaseTimeSlice(uint32_t MostHundredths);
+
 // Forgets the keyboard and mouse set-up, so that the next poll looks at the
 // machine afresh. A program run calls it once at its start.
 void ResetInputSetUp();

@@ -78,6 +78,7 @@
         INTERRUPT_STUB dos_int10, 0x10
         INTERRUPT_STUB dos_int16, 0x16
         INTERRUPT_STUB dos_int21, 0x21
+        INTERRUPT_STUB dos_int2f, 0x2F
         INTERRUPT_STUB dos_int33, 0x33
 
 // The critical-error handler. DOS calls it with DI's low byte holding the

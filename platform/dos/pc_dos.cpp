@@ -9,6 +9,7 @@ extern "C" {
 void dos_int10(pc::Regs* regs);
 void dos_int16(pc::Regs* regs);
 void dos_int21(pc::Regs* regs);
+void dos_int2f(pc::Regs* regs);
 void dos_int33(pc::Regs* regs);
 void dos_trap_handler();
 extern volatile uint16_t dos_trap_code;
@@ -50,6 +51,7 @@ void Interrupt(uint8_t vector, Regs& regs) {
     case 0x10: dos_int10(&regs); break;
     case 0x16: dos_int16(&regs); break;
     case 0x21: dos_int21(&regs); break;
+    case 0x2F: dos_int2f(&regs); break;
     case 0x33: dos_int33(&regs); break;
     default:
       // A vector the program has no stub for: nothing is called.

@@ -89,6 +89,14 @@ bool Machine::CheckKey(bool plain, uint16_t& key) {
   return true;
 }
 
+// The multiplex interrupt knows one call here: release time slice. Without a
+// host that sleeps, AL stays 80h, as on a DOS without a multitasker.
+void Machine::Int2F(pc::Regs& r) {
+  if (r.ax != 0x1680 || !onIdle) return;
+  onIdle(*this, static_cast<uint32_t>(r.bx) << 16 | r.cx);
+  r.ax = pc::Word(pc::High(r.ax), 0);
+}
+
 void Machine::Int33(pc::Regs& r) {
   ++mouseCalls_;
   switch (r.ax) {

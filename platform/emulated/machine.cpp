@@ -213,7 +213,8 @@ Machine& Machine::Bound() {
 }
 
 void Machine::Interrupt(uint8_t vector, pc::Regs& regs) {
-  if (vector != 0x10 && vector != 0x16 && vector != 0x21 && vector != 0x33) {
+  if (vector != 0x10 && vector != 0x16 && vector != 0x21 && vector != 0x2F &&
+      vector != 0x33) {
     regs.flags = static_cast<uint16_t>(regs.flags | pc::CarryFlag);
     return;
   }
@@ -223,6 +224,7 @@ void Machine::Interrupt(uint8_t vector, pc::Regs& regs) {
     case 0x10: Int10(regs); break;
     case 0x16: Int16(regs); break;
     case 0x21: Int21(regs); break;
+    case 0x2F: Int2F(regs); break;
     default:
       // With the vector's segment 0 there is no driver to call: nothing happens.
       if (target.segment != 0) Int33(regs);

@@ -105,6 +105,10 @@ class Machine {
   // its argument counts the reads from 0. A test can look at the interrupt
   // flag here, or throw to end a wait that would run on for too long.
   std::function<void(Machine&, uint64_t read)> onStatusRead;
+  // Runs when the program gives up its time slice while it waits (INT 2Fh
+  // 1680h), with the most hundredths of a second it may sleep (FFFFFFFFh: no
+  // limit). A host that can sleep until a key comes does so here.
+  std::function<void(Machine&, uint32_t hundredths)> onIdle;
   void PressMouse(int button) { mousePresses_[button & 1]++; }
   uint64_t KeyboardPolls() const { return keyboardPolls_; }
 
@@ -131,7 +135,7 @@ class Machine {
   static void Bind(Machine* machine);
   static Machine& Bound();
   // INT vector through the vector table. Only the vectors the program has
-  // a call for on the real machine (10h, 16h, 21h, 33h) are taken; any other
+  // a call for on the real machine (10h, 16h, 21h, 2Fh, 33h) are taken; any other
   // calls nothing and sets the carry flag, as the DOS build's seam does.
   void Interrupt(uint8_t vector, pc::Regs& regs);
   uint8_t InPort(uint16_t port);
@@ -167,8 +171,9 @@ class Machine {
   uint8_t* PageBase(uint8_t page);
   uint16_t CursorSlot(uint8_t page) const;
 
-  // INT 16h and INT 33h.
+  // INT 16h, INT 2Fh and INT 33h.
   void Int16(pc::Regs& r);
+  void Int2F(pc::Regs& r);
   uint16_t ReadKey(bool plain);
   bool CheckKey(bool plain, uint16_t& key);
   bool KeyWaiting(bool plain);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "app/main_sequence.h"
 #include "app/timed_wait.h"
@@ -90,6 +91,38 @@ TEST(TimedWait, KeyOnlyWaitOutlastsSeveralDays) {
   });
   EXPECT_EQ(machine.KeyboardPolls(), 501u);
   EXPECT_EQ(Shared.LastScanCode, 0x1C);
+}
+
+// Between polls the wait gives up its time slice, saying how long it may
+// sleep: a host that sleeps that long wakes on the hundredth after the
+// deadline, and a wait already over never sleeps.
+TEST(TimedWait, SleepsBetweenPollsUntilTheDeadlineOrAKey) {
+  struct SleepCase {
+    const char* what;
+    int32_t timeout;
+    emu::Time start;
+    uint64_t polls;               // the wait ends on this poll
+    std::vector<uint32_t> sleeps;  // what each give-up offered
+  };
+  const SleepCase cases[] = {
+      {"two seconds from a whole second", 2, At(12, 0, 0, 0), 2, {201}},
+      {"one second from 13.50, which counts as 14", 1, At(0, 0, 13, 50), 2, {151}},
+      {"a wait over at its first look", 0, At(0, 0, 10, 30), 1, {}},
+      {"for a key only", KeyOnlyTimeout, At(12, 0, 0, 0), 3, {NoTimeLimit, NoTimeLimit}},
+  };
+  for (const SleepCase& c : cases) {
+    emu::Machine machine;
+    machine.SetClock({1990, 3, 5, 1}, c.start);
+    std::vector<uint32_t> sleeps;
+    machine.onIdle = [&sleeps](emu::Machine& pc, uint32_t hundredths) {
+      sleeps.push_back(hundredths);
+      if (hundredths != NoTimeLimit) pc.AdvanceClock(hundredths);
+      if (sleeps.size() == 2) pc.PushKey(0x1C0D);  // a key ends the longest sleep
+    };
+    parts::Run(machine, Wait(c.timeout));
+    EXPECT_EQ(machine.KeyboardPolls(), c.polls) << c.what;
+    EXPECT_EQ(sleeps, c.sleeps) << c.what;
+  }
 }
 
 }  // namespace

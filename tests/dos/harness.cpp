@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "platform/pc.h"
+#include "platform/pc_layout.h"
 #include "tests/dos/dos_io.h"
 #include "tests/dos/harness_record.h"
 
@@ -230,7 +231,9 @@ char programName[80];
 char tail[128];  // count, text, CR
 
 uint16_t VideoSegment() {
-  return pc::PeekWord(0x40, 0x63) == 0x3B4 ? 0xB000 : 0xB800;
+  return pc::PeekWord(pc::bda::Segment, pc::bda::CrtcPort) == pc::MonoCrtcPort
+             ? pc::MonoTextSegment
+             : pc::ColourTextSegment;
 }
 
 void CopyScreen(harness::Screen& screen) {
@@ -240,9 +243,9 @@ void CopyScreen(harness::Screen& screen) {
     screen.cells[i] = pc::Low(cell);
     screen.cells[i + 1] = pc::High(cell);
   }
-  screen.cursor = pc::PeekWord(0x40, 0x50);
-  screen.shape = pc::PeekWord(0x40, 0x60);
-  screen.mode = pc::PeekByte(0x40, 0x49);
+  screen.cursor = pc::PeekWord(pc::bda::Segment, pc::bda::CursorPositions);
+  screen.shape = pc::PeekWord(pc::bda::Segment, pc::bda::CursorShape);
+  screen.mode = pc::PeekByte(pc::bda::Segment, pc::bda::VideoMode);
 }
 
 // Called when an event of the current step's kind happened.
@@ -352,7 +355,7 @@ void RecordDrives() {
 // cursor stands at row 10, column 5.
 void PaintPattern() {
   const uint16_t segment = VideoSegment();
-  for (uint16_t cell = 0; cell < 2000; ++cell) {
+  for (uint16_t cell = 0; cell < pc::TextCells; ++cell) {
     const uint8_t character = static_cast<uint8_t>(0x21 + (cell * 7) % 0x5E);
     const uint8_t attribute = static_cast<uint8_t>(0x10 + (cell * 13) % 0xEF);
     pc::PokeWord(segment, static_cast<uint16_t>(cell * 2),

@@ -139,7 +139,7 @@ void CheckFlagsPassIn() {
 void CheckUnknownVector() {
   pc::Regs regs;
   regs.ax = 0x1234;
-  pc::Interrupt(0x2F, regs);
+  pc::Interrupt(0x2A, regs);
   report.Line("unknown-vector.ax", regs.ax);
   report.Line("unknown-vector.cf", regs.flags & pc::CarryFlag);
 }

@@ -1,6 +1,8 @@
 // The emulated PC answers as the BIOS and DOS do.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/emulated/machine.h"
 #include "platform/pc.h"
 #include "platform/pc_layout.h"
@@ -141,19 +143,41 @@ TEST(EmulatedPc, MouseDriverCountsPressesAndResetsOnReading) {
 }
 
 TEST(EmulatedPc, AVectorWithoutACallSetsTheCarryAndCallsNothing) {
-  // As the DOS build's seam, which has a call only for 10h, 16h, 21h and 33h,
-  // even when something is hooked there.
+  // As the DOS build's seam, which has a call only for 10h, 16h, 21h, 2Fh and
+  // 33h, even when something is hooked there.
   Bound b;
   int calls = 0;
-  b.m.SetHandler(b.m.GetVector(0x2F), [&](pc::Regs&) { ++calls; });
+  b.m.SetHandler(b.m.GetVector(0x2A), [&](pc::Regs&) { ++calls; });
   b.m.SetHandler(b.m.GetVector(0x24), [&](pc::Regs&) { ++calls; });
-  for (uint8_t vector : {0x2F, 0x24, 0x13}) {
+  for (uint8_t vector : {0x2A, 0x24, 0x13}) {
     pc::Regs r = Call(vector, 0x1234, 0x5678);
     EXPECT_TRUE(Carry(r)) << int{vector};
     EXPECT_EQ(r.ax, 0x1234);
     EXPECT_EQ(r.bx, 0x5678);
   }
   EXPECT_EQ(calls, 0);
+}
+
+// Release time slice: the host's idle routine gets BX:CX, the longest sleep,
+// and AL 0 says the call was taken; without one AL stays 80h. Other
+// multiplex calls are nobody's.
+TEST(EmulatedPc, ReleaseTimeSliceReachesTheHostsIdleRoutine) {
+  Bound b;
+  const auto release = [](uint16_t ax, uint16_t bx, uint16_t cx) {
+    pc::Regs r;
+    r.ax = ax;
+    r.bx = bx;
+    r.cx = cx;
+    pc::Interrupt(0x2F, r);
+    return r.ax;
+  };
+  EXPECT_EQ(release(0x1680, 0, 5), 0x1680);
+  std::vector<uint32_t> sleeps;
+  b.m.onIdle = [&](emu::Machine&, uint32_t hundredths) { sleeps.push_back(hundredths); };
+  EXPECT_EQ(release(0x1680, 0x0001, 0x86A0), 0x1600);
+  EXPECT_EQ(release(0x1680, 0xFFFF, 0xFFFF), 0x1600);
+  EXPECT_EQ(release(0x1600, 0, 5), 0x1600);
+  EXPECT_EQ(sleeps, (std::vector<uint32_t>{100000, 0xFFFFFFFF}));
 }
 
 TEST(EmulatedPc, DosVersionVectorsClockAndEnd) {

@@ -70,6 +70,11 @@ void FullScreen::OnKeyboardPoll() {
   ReapFinishedHelpers();
 }
 
+void FullScreen::OnIdle(uint32_t hundredths) {
+  if (fallback_) return fallback_->OnIdle(hundredths);
+  keys_.Idle(hundredths);
+}
+
 void FullScreen::Finish() {
   if (fallback_) return fallback_->Finish();
   if (screen_.Entered()) {

@@ -26,6 +26,7 @@ class FullScreen : public Presentation {
 
   void BeforeScan() override;
   void OnKeyboardPoll() override;
+  void OnIdle(uint32_t Hundredths) override;
   // The normal screen back; a run that never took the screen over (the help
   // screen) leaves its page on the normal screen, as on DOS.
   void Finish() override;

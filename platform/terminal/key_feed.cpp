@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include "platform/terminal/standard_output.h"
+#include "platform/terminal/terminal_restore.h"
 
 namespace terminal {
 namespace {
 
 constexpr uint16_t EscKey = 0x011B;
+constexpr uint32_t NoLimit = 0xFFFFFFFF;
 
 }  // namespace
 
@@ -25,8 +27,16 @@ bool KeyFeed::Present() {
 }
 
 void KeyFeed::Take() {
-  const auto wait = machine_.KeysWaiting() > 0 ? std::chrono::milliseconds(0) : PollWait;
-  for (uint16_t key : input_.Read(wait)) machine_.PushKey(key);
+  for (uint16_t key : input_.Read()) machine_.PushKey(key);
+}
+
+void KeyFeed::Idle(uint32_t hundredths) {
+  Present();  // a write error since the check ends the wait now, not at a key
+  if (machine_.KeysWaiting() > 0) return;
+  const auto most = hundredths == NoLimit ? std::chrono::milliseconds(-1)
+                                          : std::chrono::milliseconds(uint64_t{hundredths} * 10);
+  input_.Wait(most, SignalWakeFd());
+  DrainSignalWake();
 }
 
 }  // namespace terminal

@@ -1,5 +1,6 @@
 // The terminal's keys into the emulated PC's keyboard, at each keyboard
-// check, with a brief blocking wait so that a wait for a key does not spin.
+// check; between checks, while the program waits, a sleep until a key, a
+// signal or the moment the program must look at its clock again.
 #pragma once
 
 #include <chrono>
@@ -9,9 +10,6 @@
 #include "platform/terminal/key_input.h"
 
 namespace terminal {
-
-// How long one keyboard check may wait for input.
-constexpr std::chrono::milliseconds PollWait{15};
 
 class KeyFeed {
  public:
@@ -23,9 +21,12 @@ class KeyFeed {
   // ended otherwise (a file at its end, closed, not readable), a wait for a
   // key only gets the Esc; a timed wait runs its time.
   bool Present();
-  // Waits briefly for keys (not at all while keys are waiting) and puts the
-  // ones that came into the keyboard buffer.
+  // Puts the keys that came into the keyboard buffer, without waiting.
   void Take();
+  // The program has nothing to do for at most Hundredths (FFFFFFFFh: until a
+  // key): sleeps that long, or until a key or a resize or resume comes; not
+  // at all while a key is waiting.
+  void Idle(uint32_t Hundredths);
 
  private:
   emu::Machine& machine_;

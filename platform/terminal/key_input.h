@@ -1,5 +1,5 @@
-// Reading keystrokes from the terminal (or whatever standard input is)
-// without spinning: a brief blocking wait for bytes, then decoding.
+// Reading keystrokes from the terminal (or whatever standard input is):
+// what has come, decoded, at each check, and a sleep until more comes.
 #pragma once
 
 #include <chrono>
@@ -13,9 +13,14 @@ class KeyInput {
   // IsTerminal: end of input there means the terminal has gone.
   KeyInput(int Fd, bool IsTerminal) : fd_(Fd), terminal_(IsTerminal) {}
 
-  // Waits at most Wait for input and gives the key words that arrived. A lone
-  // Esc is told from the start of a sequence by a short pause after it.
-  std::vector<uint16_t> Read(std::chrono::milliseconds Wait);
+  // Gives the key words that have come, without waiting. A lone Esc is told
+  // from the start of a sequence by a short pause after it.
+  std::vector<uint16_t> Read();
+
+  // Sleeps until input comes, WakeFd (-1: none) is readable, a signal
+  // arrives, or Most has passed (negative: no limit); no longer than the
+  // pause that decides a partial sequence. Reads nothing.
+  void Wait(std::chrono::milliseconds Most, int WakeFd);
 
   // No key can come any more: end of file, or input closed or not readable.
   bool Ended() const { return ended_; }

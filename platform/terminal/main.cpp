@@ -77,6 +77,9 @@ int main(int argc, char** argv) {
   machine.onKeyboardPoll = [&presentation](emu::Machine&, uint64_t) {
     presentation->OnKeyboardPoll();
   };
+  machine.onIdle = [&presentation](emu::Machine&, uint32_t hundredths) {
+    presentation->OnIdle(hundredths);
+  };
 
   const int code = emu::Run(machine, DrivoluxMain);
   presentation->Finish();

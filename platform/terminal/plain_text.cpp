@@ -53,6 +53,8 @@ void PlainText::OnKeyboardPoll() {
   ReapFinishedHelpers();
 }
 
+void PlainText::OnIdle(uint32_t hundredths) { keys_.Idle(hundredths); }
+
 void PlainText::Finish() {
   if (keyboardTaken_) {
     tcsetattr(STDIN_FILENO, TCSADRAIN, &shellModes_);

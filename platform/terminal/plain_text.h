@@ -24,6 +24,7 @@ class PlainText : public Presentation {
 
   void BeforeScan() override {}
   void OnKeyboardPoll() override;
+  void OnIdle(uint32_t Hundredths) override;
   // The keyboard's modes back; a run that showed nothing (the help screen)
   // leaves its page.
   void Finish() override;

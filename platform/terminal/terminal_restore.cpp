@@ -1,5 +1,6 @@
 #include "platform/terminal/terminal_restore.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -32,6 +33,13 @@ volatile sig_atomic_t resized = 0;
 // overflow still gives the terminal back.
 alignas(16) char signalStack[64 * 1024];
 volatile sig_atomic_t resumed = 0;
+int wakeEnds[2] = {-1, -1};  // non-blocking: a full pipe has said enough
+
+void Wake() {
+  if (wakeEnds[1] < 0) return;
+  const char byte = 0;
+  [[maybe_unused]] const ssize_t written = write(wakeEnds[1], &byte, 1);
+}
 
 // The signals whose default action is not to end the program: they stop
 // it, continue it, or are ignored. Every other signal from 1 to SIGRTMAX
@@ -98,10 +106,16 @@ void OnContinue(int) {
     WriteAll(prepared.outFd, prepared.enter, prepared.enterLength);  // gone: nothing to do
   }
   resumed = 1;
+  Wake();
   errno = saved;
 }
 
-void OnResize(int) { resized = 1; }
+void OnResize(int) {
+  const int saved = errno;
+  resized = 1;
+  Wake();
+  errno = saved;
+}
 
 }  // namespace
 
@@ -128,6 +142,9 @@ void RestoreTerminal() {
 }
 
 void InstallSignalHandlers() {
+  if (wakeEnds[0] < 0 && pipe2(wakeEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
+    wakeEnds[0] = wakeEnds[1] = -1;
+  }
   stack_t alternate {};
   alternate.ss_sp = signalStack;
   alternate.ss_size = sizeof signalStack;
@@ -155,6 +172,15 @@ void InstallSignalHandlers() {
   sigemptyset(&resize.sa_mask);
   resize.sa_handler = OnResize;
   sigaction(SIGWINCH, &resize, nullptr);
+}
+
+int SignalWakeFd() { return wakeEnds[0]; }
+
+void DrainSignalWake() {
+  if (wakeEnds[0] < 0) return;
+  char bytes[64];
+  while (read(wakeEnds[0], bytes, sizeof bytes) > 0) {
+  }
 }
 
 bool TakeResized() {

@@ -33,6 +33,13 @@ void InstallSignalHandlers();
 // Safe in a signal handler: writes State.leave and puts back the shell modes.
 void RestoreTerminal();
 
+// The read end of a pipe that gets a byte at each resize and resume, so that
+// a sleep can wait for them beside the keyboard without missing one that
+// comes right before it; -1 before InstallSignalHandlers or without a pipe.
+int SignalWakeFd();
+// Empties it (the flags below say what happened).
+void DrainSignalWake();
+
 // True once each time the terminal was resized, or the program resumed (its
 // screen must then be drawn again).
 bool TakeResized();

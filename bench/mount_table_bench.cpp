@@ -37,12 +37,11 @@ std::string MountInfo(int lines) {
 int main(int argc, char** argv) {
   const int lines = argc > 1 ? std::atoi(argv[1]) : 100000;
   const std::string text = MountInfo(lines);
-  const terminal::BlockDevices devices("/nonexistent");
   std::vector<double> seconds;
   size_t drives = 0;
   for (int run = 0; run < 5; ++run) {
     const auto start = std::chrono::steady_clock::now();
-    drives = terminal::SelectDriveMounts(terminal::ParseMountInfo(text), devices).size();
+    drives = terminal::SelectDriveMounts(terminal::ParseMountInfo(text)).size();
     seconds.push_back(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }

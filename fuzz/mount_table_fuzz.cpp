@@ -11,9 +11,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const std::vector<terminal::MountEntry> entries = terminal::ParseMountInfo(text);
+  const std::vector<terminal::DriveMount> entries = terminal::ParseMountInfo(text);
   const std::vector<terminal::DriveMount> mounts =
-      terminal::SelectDriveMounts(entries, terminal::BlockDevices("/nonexistent"));
+      terminal::SelectDriveMounts(entries);
   int roots = 0;
   for (const terminal::DriveMount& m : mounts) roots += m.isRoot ? 1 : 0;
   if (roots > 1) std::abort();  // one C: at most

@@ -171,13 +171,14 @@ AskedMounts AskForLetters(const std::vector<DriveMount>& mounts, const SpaceScan
 }
 
 DriveScan ScanMountedDrives() {
-  const std::vector<DriveMount> mounts = SelectDriveMounts(
-      ParseMountInfo(ReadFileText("/proc/self/mountinfo").value_or("")), BlockDevices());
-  const AskedMounts asked = AskForLetters(
+  const std::vector<DriveMount> mounts =
+      SelectDriveMounts(ParseMountInfo(ReadFileText("/proc/self/mountinfo").value_or("")));
+  AskedMounts asked = AskForLetters(
       mounts, [](const std::vector<std::string>& paths, const std::vector<uint64_t>& devices,
                  std::chrono::milliseconds deadline) {
         return ScanSpace(paths, deadline, StatvfsQuery, devices);
       });
+  FindRemovable(asked.mounts, BlockDevices());
   struct stat s;
   const std::array<bool, 2> floppies = {stat("/dev/fd0", &s) == 0 && S_ISBLK(s.st_mode),
                                         stat("/dev/fd1", &s) == 0 && S_ISBLK(s.st_mode)};

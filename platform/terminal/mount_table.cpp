@@ -67,7 +67,7 @@ bool IsFuse(std::string_view type) {
   return type == "fuse" || type == "fuseblk" || StartsWith(type, "fuse.");
 }
 
-int FloppyOf(const MountEntry& e) {
+int FloppyOf(const DriveMount& e) {
   if (e.source == "/dev/fd0" || (e.major == 2 && e.minor == 0)) return 0;
   if (e.source == "/dev/fd1" || (e.major == 2 && e.minor == 1)) return 1;
   return -1;
@@ -124,7 +124,7 @@ std::string DecodeMountEscapes(std::string_view text) {
   return out;
 }
 
-std::optional<MountEntry> ParseMountInfoLine(std::string_view line) {
+std::optional<DriveMount> ParseMountInfoLine(std::string_view line) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   const std::vector<std::string_view> f = SplitFields(line);
   enum { Id, ParentId, MajorMinor, Root, MountPoint, Options, FirstOptional };
@@ -134,7 +134,7 @@ std::optional<MountEntry> ParseMountInfoLine(std::string_view line) {
   // after the separator: type, source, super options (the source may be
   // missing on some old kernels, the options never)
   if (dash + 1 >= f.size()) return std::nullopt;
-  MountEntry e;
+  DriveMount e;
   long id = 0, parent = 0, major = 0, minor = 0;
   const size_t colon = f[MajorMinor].find(':');
   if (!ParseNumber(f[Id], id) || !ParseNumber(f[ParentId], parent) ||
@@ -154,8 +154,8 @@ std::optional<MountEntry> ParseMountInfoLine(std::string_view line) {
   return e;
 }
 
-std::vector<MountEntry> ParseMountInfo(std::string_view text) {
-  std::vector<MountEntry> entries;
+std::vector<DriveMount> ParseMountInfo(std::string_view text) {
+  std::vector<DriveMount> entries;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
@@ -218,48 +218,44 @@ bool IsRemoteFilesystem(std::string_view type, std::string_view source) {
   return source.substr(0, colon).find('/') == std::string_view::npos;
 }
 
-std::vector<DriveMount> SelectDriveMounts(const std::vector<MountEntry>& entries,
-                                          const BlockDevices& devices) {
+std::vector<DriveMount> SelectDriveMounts(const std::vector<DriveMount>& entries) {
   // A mount on the same point as an earlier one, below it, hides it: what the
   // path shows is the later one.
-  std::unordered_map<int, const MountEntry*> byId;
+  std::unordered_map<int, const DriveMount*> byId;
   byId.reserve(entries.size());
-  for (const MountEntry& e : entries) byId.emplace(e.id, &e);
+  for (const DriveMount& e : entries) byId.emplace(e.id, &e);
   std::unordered_set<int> hidden;
-  for (const MountEntry& upper : entries) {
+  for (const DriveMount& upper : entries) {
     const auto lower = byId.find(upper.parentId);
     if (lower != byId.end() && lower->second->mountPoint == upper.mountPoint &&
         lower->second->id != upper.id) {
       hidden.insert(lower->second->id);
     }
   }
-  auto visible = [&hidden](const MountEntry& e) { return hidden.count(e.id) == 0; };
+  auto visible = [&hidden](const DriveMount& e) { return hidden.count(e.id) == 0; };
 
   std::set<std::pair<unsigned, unsigned>> devicesTaken;
   std::set<std::string> sourcesTaken;
-  auto take = [&](const MountEntry& e) {
+  auto take = [&](const DriveMount& e) {
     devicesTaken.insert({e.major, e.minor});
     if (StartsWith(e.source, "/dev/")) sourcesTaken.insert(e.source);
   };
-  auto taken = [&](const MountEntry& e) {
+  auto taken = [&](const DriveMount& e) {
     return devicesTaken.count({e.major, e.minor}) != 0 ||
            (StartsWith(e.source, "/dev/") && sourcesTaken.count(e.source) != 0);
   };
-  auto makeDrive = [&](const MountEntry& e) {
-    DriveMount d;
-    d.mountPoint = e.mountPoint;
-    d.source = e.source;
-    d.fsType = e.fsType;
+  auto makeDrive = [&](const DriveMount& e) {
+    DriveMount d = e;
     d.floppy = FloppyOf(e);
     if (!IsDiskWithoutDeviceNumber(e.fsType)) d.device = makedev(e.major, e.minor);
     d.remote = IsRemoteFilesystem(e.fsType, e.source);
-    d.removable = d.floppy >= 0 || (e.major != 0 && devices.Removable(e.major, e.minor));
+    d.removable = d.floppy >= 0;
     return d;
   };
 
   std::vector<DriveMount> drives;
-  const MountEntry* root = nullptr;
-  for (const MountEntry& e : entries) {
+  const DriveMount* root = nullptr;
+  for (const DriveMount& e : entries) {
     if (e.mountPoint == "/" && visible(e) && e.fsType != "autofs") root = &e;
   }
   if (root != nullptr) {
@@ -269,7 +265,7 @@ std::vector<DriveMount> SelectDriveMounts(const std::vector<MountEntry>& entries
     drives.push_back(d);
     take(*root);
   }
-  for (const MountEntry& e : entries) {
+  for (const DriveMount& e : entries) {
     if (&e == root || !visible(e) || e.mountPoint == "/") continue;
     if (HiddenTypes().count(e.fsType) != 0) continue;
     const bool shown = e.major != 0 || StartsWith(e.source, "/dev/") || IsFuse(e.fsType) ||
@@ -280,6 +276,12 @@ std::vector<DriveMount> SelectDriveMounts(const std::vector<MountEntry>& entries
     drives.push_back(makeDrive(e));
   }
   return drives;
+}
+
+void FindRemovable(std::vector<DriveMount>& mounts, const BlockDevices& devices) {
+  for (DriveMount& m : mounts) {
+    m.removable = m.floppy >= 0 || (m.major != 0 && devices.Removable(m.major, m.minor));
+  }
 }
 
 }  // namespace terminal

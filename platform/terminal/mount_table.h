@@ -10,8 +10,11 @@
 
 namespace terminal {
 
-// One line of /proc/self/mountinfo, its escapes (\040 and the like) decoded.
-struct MountEntry {
+// A mounted filesystem on its way from the mount table to a drive letter:
+// one line of /proc/self/mountinfo (its escapes, \040 and the like, decoded),
+// then what is decided about it as a drive, then its figures.
+struct DriveMount {
+  // --- the mount table's line ---
   int id = 0;
   int parentId = 0;
   unsigned major = 0;
@@ -20,6 +23,14 @@ struct MountEntry {
   std::string mountPoint;
   std::string fsType;
   std::string source;
+  // --- as a drive (SelectDriveMounts, FindRemovable) ---
+  bool removable = false;
+  bool remote = false;
+  bool isRoot = false;   // mounted at "/": drive C:
+  // The device its mount point must reach (stat), 0 where that tells
+  // nothing: "/", and filesystems whose folders have devices of their own.
+  uint64_t device = 0;
+  int floppy = -1;       // 0 or 1 for /dev/fd0 and /dev/fd1: A: and B:
 };
 
 // Turns the octal escapes \ooo into their bytes; anything else stays.
@@ -28,8 +39,8 @@ std::string DecodeMountEscapes(std::string_view Text);
 // Splits one line by the field positions of mountinfo: ID, parent ID,
 // major:minor, root, mount point, options, optional fields up to "-", then
 // type, source, super options. Empty when the line does not have them.
-std::optional<MountEntry> ParseMountInfoLine(std::string_view Line);
-std::vector<MountEntry> ParseMountInfo(std::string_view Text);
+std::optional<DriveMount> ParseMountInfoLine(std::string_view Line);
+std::vector<DriveMount> ParseMountInfo(std::string_view Text);
 
 // Asks sysfs whether a block device, or the disk it is a partition of, is
 // removable, or sits below a port that is (USB disks that report 0).
@@ -42,28 +53,17 @@ class BlockDevices {
   std::string top_;  // SysfsRoot with its links resolved; empty when it is not there
 };
 
-// A mounted filesystem that stands for a drive.
-struct DriveMount {
-  std::string mountPoint;
-  std::string source;
-  std::string fsType;
-  bool removable = false;
-  bool remote = false;
-  bool isRoot = false;   // mounted at "/": drive C:
-  // The device its mount point must reach (stat), 0 where that tells
-  // nothing: "/", and filesystems whose folders have devices of their own.
-  uint64_t device = 0;
-  int floppy = -1;       // 0 or 1 for /dev/fd0 and /dev/fd1: A: and B:
-};
-
 bool IsRemoteFilesystem(std::string_view FsType, std::string_view Source);
 
 // The filesystems shown, in mount table order: on block devices, network and
 // FUSE filesystems; not pseudo or memory filesystems, not overlay (unless it
 // is "/"), squashfs or erofs images, not mounts hidden under a later mount on
 // the same point, and not further mounts of a device already taken (the
-// device of "/" is taken first).
-std::vector<DriveMount> SelectDriveMounts(const std::vector<MountEntry>& Entries,
-                                          const BlockDevices& Devices);
+// device of "/" is taken first). Only the floppies are known to be removable
+// yet: FindRemovable asks sysfs, for the mounts that get a letter.
+std::vector<DriveMount> SelectDriveMounts(const std::vector<DriveMount>& Entries);
+
+// Marks the mounts whose devices are removable.
+void FindRemovable(std::vector<DriveMount>& Mounts, const BlockDevices& Devices);
 
 }  // namespace terminal

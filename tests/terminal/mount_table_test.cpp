@@ -141,7 +141,8 @@ constexpr const char* Mountinfo = R"(21 26 0:20 / /sys rw,nosuid,nodev,noexec,re
 
 TEST(DriveMounts, ShownFilesystemsInMountTableOrder) {
   FakeSysfs sysfs;
-  const auto drives = SelectDriveMounts(ParseMountInfo(Mountinfo), BlockDevices(sysfs.Root()));
+  std::vector<DriveMount> drives = SelectDriveMounts(ParseMountInfo(Mountinfo));
+  FindRemovable(drives, BlockDevices(sysfs.Root()));
   const struct {
     const char* mountPoint;
     bool removable, remote, root;
@@ -175,8 +176,7 @@ TEST(DriveMounts, RootFirstWhateverItsTypeAndItsDeviceTakenFirst) {
       "500 400 0:77 / / rw,relatime - overlay overlay rw,lowerdir=l\n"
       "601 500 254:1 /x /data rw - ext4 /dev/vda1 rw\n"
       "602 500 0:78 / /scratch rw - btrfs /dev/vdb rw,subvol=/a\n"
-      "603 500 0:79 / /scratch2 rw - btrfs /dev/vdb rw,subvol=/b\n"),
-      BlockDevices("/nonexistent"));
+      "603 500 0:79 / /scratch2 rw - btrfs /dev/vdb rw,subvol=/b\n"));
   ASSERT_EQ(drives.size(), 3u);
   EXPECT_EQ(drives[0].mountPoint, "/");
   EXPECT_TRUE(drives[0].isRoot);

@@ -29,14 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         return figures;
       });
-  if (result.mounts.size() != result.figures.size()) std::abort();
-  const terminal::DriveLetters letters =
-      terminal::AssignLetters(result.mounts, result.figures, {true, false});
+  const terminal::DriveLetters letters = terminal::AssignLetters(result.mounts, {true, false});
   uint64_t sizes = 0;
   for (const terminal::LetterDrive& d : letters) {
-    if (!d.mounted || !d.answered) continue;
-    if (d.figures.freeBytes > d.figures.totalBytes) std::abort();
-    sizes += d.figures.totalBytes;
+    if (!d.mounted || !d.mount.figures.answered) continue;
+    if (d.mount.figures.freeBytes > d.mount.figures.totalBytes) std::abort();
+    sizes += d.mount.figures.totalBytes;
     if (sizes > terminal::LargestShownBytes) std::abort();
   }
   return 0;

@@ -9,14 +9,12 @@
 namespace terminal {
 
 DriveLetters AssignLetters(const std::vector<DriveMount>& mounts,
-                           const std::vector<SpaceFigures>& figures,
                            const std::array<bool, 2>& floppyDrives) {
   DriveLetters letters{};
   for (int f = 0; f < 2; ++f) letters[static_cast<size_t>(1 + f)].floppyDevice = floppyDrives[static_cast<size_t>(f)];
   size_t next = 4;  // D:
-  for (size_t i = 0; i < mounts.size(); ++i) {
-    const DriveMount& m = mounts[i];
-    const SpaceFigures f = i < figures.size() ? figures[i] : SpaceFigures{};
+  for (const DriveMount& m : mounts) {
+    const SpaceFigures& f = m.figures;
     if ((f.answered && f.totalBytes == 0) || f.covered) continue;
     size_t letter = 0;
     if (m.floppy >= 0) {
@@ -30,9 +28,7 @@ DriveLetters AssignLetters(const std::vector<DriveMount>& mounts,
       continue;
     }
     letters[letter].mounted = true;
-    letters[letter].answered = f.answered;
     letters[letter].mount = m;
-    letters[letter].figures = f;
   }
   FitFigures(letters);
   return letters;
@@ -42,11 +38,11 @@ void FitFigures(DriveLetters& letters) {
   uint64_t others = 0;  // the sizes within bounds, added up
   int oversized = 0;
   for (const LetterDrive& d : letters) {
-    if (!d.mounted || !d.answered) continue;
-    if (d.figures.totalBytes > LargestShownBytes) {
+    if (!d.mounted || !d.mount.figures.answered) continue;
+    if (d.mount.figures.totalBytes > LargestShownBytes) {
       ++oversized;
     } else {
-      others = std::min(others + d.figures.totalBytes, LargestShownBytes);
+      others = std::min(others + d.mount.figures.totalBytes, LargestShownBytes);
     }
   }
   uint64_t share = LargestShownBytes;
@@ -54,7 +50,7 @@ void FitFigures(DriveLetters& letters) {
     share = (LargestShownBytes - others) / static_cast<uint64_t>(oversized);
   }
   for (LetterDrive& d : letters) {
-    SpaceFigures& f = d.figures;
+    SpaceFigures& f = d.mount.figures;
     if (f.totalBytes > LargestShownBytes) f.totalBytes = share;
     f.freeBytes = std::min(f.freeBytes, f.totalBytes);
   }
@@ -62,8 +58,8 @@ void FitFigures(DriveLetters& letters) {
 
 emu::DriveFixture FixtureOf(const LetterDrive& d) {
   emu::DriveFixture fixture;
-  if (d.mounted && d.answered) {
-    fixture = emu::DriveFixture::FromBytes(d.figures.totalBytes, d.figures.freeBytes);
+  if (d.mounted && d.mount.figures.answered) {
+    fixture = emu::DriveFixture::FromBytes(d.mount.figures.totalBytes, d.mount.figures.freeBytes);
     fixture.present = true;
     fixture.removable = d.mount.removable;
     fixture.remote = d.mount.remote;
@@ -98,7 +94,9 @@ std::vector<int> MountDrives::Listed() const {
   std::vector<int> listed;
   for (int n = 1; n <= 26; ++n) {
     const LetterDrive& d = letters_[static_cast<size_t>(n)];
-    if (asked_[static_cast<size_t>(n)] && d.mounted && d.answered) listed.push_back(n);
+    if (asked_[static_cast<size_t>(n)] && d.mounted && d.mount.figures.answered) {
+      listed.push_back(n);
+    }
   }
   return listed;
 }
@@ -165,7 +163,7 @@ AskedMounts AskForLetters(const std::vector<DriveMount>& mounts, const SpaceScan
     if (!asked[i] && mounts[i].floppy < 0 && !mounts[i].isRoot) ++result.notAsked;
     if (!asked[i]) continue;
     result.mounts.push_back(mounts[i]);
-    result.figures.push_back(figures[i]);
+    result.mounts.back().figures = figures[i];
   }
   return result;
 }
@@ -182,13 +180,12 @@ DriveScan ScanMountedDrives() {
   struct stat s;
   const std::array<bool, 2> floppies = {stat("/dev/fd0", &s) == 0 && S_ISBLK(s.st_mode),
                                         stat("/dev/fd1", &s) == 0 && S_ISBLK(s.st_mode)};
-  DriveScan scan(AssignLetters(asked.mounts, asked.figures, floppies));
-  for (size_t i = 0; i < asked.mounts.size(); ++i) {
-    const SpaceFigures& f = asked.figures[i];
-    if (f.covered) {
-      scan.leftOut.covered.push_back(asked.mounts[i].mountPoint);
-    } else if (!f.answered) {
-      scan.leftOut.unanswered.push_back(asked.mounts[i].mountPoint);
+  DriveScan scan(AssignLetters(asked.mounts, floppies));
+  for (const DriveMount& m : asked.mounts) {
+    if (m.figures.covered) {
+      scan.leftOut.covered.push_back(m.mountPoint);
+    } else if (!m.figures.answered) {
+      scan.leftOut.unanswered.push_back(m.mountPoint);
     }
   }
   scan.leftOut.withoutLetter = asked.notAsked;

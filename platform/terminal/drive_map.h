@@ -18,25 +18,23 @@
 
 namespace terminal {
 
+// A drive letter's place: apart from the mount that may stand for it, A: and
+// B: can be a floppy drive with no medium, which is a drive all the same.
 struct LetterDrive {
   bool mounted = false;       // a filesystem stands for this letter
-  bool answered = false;      // its figures came within the deadline
   bool floppyDevice = false;  // A: or B: with a drive but no medium mounted
-  DriveMount mount;
-  SpaceFigures figures;
+  DriveMount mount;           // its figures answered: they came within the deadline
 };
 
 // Index 1 is A:, 26 is Z:; index 0 is unused.
 using DriveLetters = std::array<LetterDrive, 27>;
 
-// Gives letters to Mounts, whose figures Figures holds in the same order. A
-// filesystem that answered with a size of 0, or whose mount point was
+// Gives letters to Mounts, with their figures. A filesystem that answered with a size of 0, or whose mount point was
 // covered, is left out and takes no letter;
 // one that did not answer keeps its letter and does not answer as a drive.
 // More filesystems than letters: the rest get none. The figures are fitted
 // (FitFigures).
 DriveLetters AssignLetters(const std::vector<DriveMount>& Mounts,
-                           const std::vector<SpaceFigures>& Figures,
                            const std::array<bool, 2>& FloppyDrives);
 
 // The largest size the report can show in its column, 999.99 pb: a
@@ -103,7 +101,6 @@ using SpaceScanner = std::function<std::vector<SpaceFigures>(
     std::chrono::milliseconds Deadline)>;
 struct AskedMounts {
   std::vector<DriveMount> mounts;
-  std::vector<SpaceFigures> figures;
   size_t notAsked = 0;  // mounts beyond the letters
 };
 AskedMounts AskForLetters(const std::vector<DriveMount>& Mounts, const SpaceScanner& Scan,

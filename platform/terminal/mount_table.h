@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/terminal/space_scan.h"
+
 namespace terminal {
 
 // A mounted filesystem on its way from the mount table to a drive letter:
@@ -31,6 +33,8 @@ struct DriveMount {
   // nothing: "/", and filesystems whose folders have devices of their own.
   uint64_t device = 0;
   int floppy = -1;       // 0 or 1 for /dev/fd0 and /dev/fd1: A: and B:
+  // --- its figures, once asked (AskForLetters) ---
+  SpaceFigures figures;
 };
 
 // Turns the octal escapes \ooo into their bytes; anything else stays.

@@ -13,6 +13,8 @@
 
 namespace terminal {
 
+// What a helper answers for one path. The scan knows paths, not mounts, and
+// this is what comes back through its pipe; a mount keeps it as its figures.
 struct SpaceFigures {
   bool answered = false;
   uint64_t totalBytes = 0;  // f_blocks x f_frsize

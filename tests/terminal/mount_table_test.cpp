@@ -184,33 +184,33 @@ TEST(DriveMounts, RootFirstWhateverItsTypeAndItsDeviceTakenFirst) {
   EXPECT_EQ(drives[2].mountPoint, "/scratch") << "same device, other subvolume";
 }
 
-DriveMount Mount(const char* point, bool root = false, int floppy = -1, bool removable = false) {
+SpaceFigures Answer(uint64_t total, uint64_t free) { return {true, total, free}; }
+
+DriveMount Mount(const char* point, SpaceFigures figures = {}, bool root = false, int floppy = -1,
+                 bool removable = false) {
   DriveMount m;
   m.mountPoint = point;
   m.isRoot = root;
   m.floppy = floppy;
   m.removable = removable || floppy >= 0;
+  m.figures = figures;
   return m;
 }
 
-SpaceFigures Answer(uint64_t total, uint64_t free) { return {true, total, free}; }
-
 TEST(DriveLetters, RootIsCTheRestFromDAndFloppiesAOrB) {
-  std::vector<DriveMount> mounts = {Mount("/boot"), Mount("/", true), Mount("/empty"),
-                                    Mount("/dead"), Mount("/stick", false, -1, true),
-                                    Mount("/floppy", false, 1)};
-  std::vector<SpaceFigures> figures = {Answer(100, 50), Answer(1000, 10), Answer(0, 0),
-                                       SpaceFigures{}, SpaceFigures{}, Answer(1474560, 1000)};
+  std::vector<DriveMount> mounts = {
+      Mount("/boot", Answer(100, 50)),  Mount("/", Answer(1000, 10), true),
+      Mount("/empty", Answer(0, 0)),    Mount("/dead"),
+      Mount("/stick", {}, false, -1, true), Mount("/floppy", Answer(1474560, 1000), false, 1)};
   for (int i = 0; i < 30; ++i) {
-    mounts.push_back(Mount(("/m" + std::to_string(i)).c_str()));
-    figures.push_back(Answer(4096, 0));
+    mounts.push_back(Mount(("/m" + std::to_string(i)).c_str(), Answer(4096, 0)));
   }
-  const DriveLetters letters = AssignLetters(mounts, figures, {true, true});
+  const DriveLetters letters = AssignLetters(mounts, {true, true});
   auto at = [&letters](char letter) -> const LetterDrive& { return letters[letter - 'A' + 1]; };
   EXPECT_EQ(at('C').mount.mountPoint, "/");
   EXPECT_EQ(at('D').mount.mountPoint, "/boot");
   EXPECT_EQ(at('E').mount.mountPoint, "/dead") << "a size of 0 takes no letter";
-  EXPECT_FALSE(at('E').answered);
+  EXPECT_FALSE(at('E').mount.figures.answered);
   EXPECT_EQ(at('F').mount.mountPoint, "/stick");
   EXPECT_EQ(at('G').mount.mountPoint, "/m0");
   EXPECT_EQ(at('Z').mount.mountPoint, "/m19") << "the rest get no letter";
@@ -235,7 +235,7 @@ TEST(DriveLetters, RootIsCTheRestFromDAndFloppiesAOrB) {
 
 TEST(DriveLetters, LargeDrivesKeepExactByteCounts) {
   const uint64_t total = (uint64_t{5} << 31) + 4096 * 3, free = (uint64_t{3} << 31) + 4096;
-  const DriveLetters letters = AssignLetters({Mount("/", true)}, {Answer(total, free)}, {});
+  const DriveLetters letters = AssignLetters({Mount("/", Answer(total, free), true)}, {});
   const emu::DriveFixture c = FixtureOf(letters[3]);
   const uint64_t cluster = uint64_t{c.bytesPerSector} * c.sectorsPerCluster;
   EXPECT_EQ(cluster * c.totalClusters, total);
@@ -245,9 +245,10 @@ TEST(DriveLetters, LargeDrivesKeepExactByteCounts) {
 // Only mounts that can get a letter are asked; one that answers with a size
 // of 0 leaves its letter to the next.
 TEST(DriveLetters, OnlyMountsThatCanGetALetterAreAsked) {
-  std::vector<DriveMount> mounts = {Mount("/empty0"), Mount("/", true), Mount("/floppy", false, 0)};
+  std::vector<DriveMount> mounts = {Mount("/empty0"), Mount("/", {}, true),
+                                    Mount("/floppy", {}, false, 0)};
   for (int i = 0; i < 8000; ++i) mounts.push_back(Mount(("/m" + std::to_string(i)).c_str()));
-  mounts.push_back(Mount("/late-floppy", false, 1));
+  mounts.push_back(Mount("/late-floppy", {}, false, 1));
   std::vector<std::string> asked;
   int rounds = 0;
   const AskedMounts result = AskForLetters(
@@ -264,7 +265,7 @@ TEST(DriveLetters, OnlyMountsThatCanGetALetterAreAsked) {
       });
   EXPECT_EQ(rounds, 2);
   EXPECT_EQ(asked.size(), 3u + 23u + 2u) << "the floppies, /, D: to Z: and two more for the empty";
-  const DriveLetters letters = AssignLetters(result.mounts, result.figures, {});
+  const DriveLetters letters = AssignLetters(result.mounts, {});
   EXPECT_EQ(letters[4].mount.mountPoint, "/m0");
   EXPECT_EQ(letters[6].mount.mountPoint, "/m2");
   EXPECT_EQ(letters[7].mount.mountPoint, "/m4") << "E: of the empty mount goes on";
@@ -277,8 +278,9 @@ TEST(DriveSource, ScansOnceAtTheFirstQuestionAndListsWhatWasAsked) {
   int scans = 0, noticeShown = 0;
   MountDrives drives([&scans]() {
     ++scans;
-    return AssignLetters({Mount("/", true), Mount("/home"), Mount("/dead")},
-                         {Answer(10, 5), Answer(20, 5), SpaceFigures{}}, {true, false});
+    return AssignLetters(
+        {Mount("/", Answer(10, 5), true), Mount("/home", Answer(20, 5)), Mount("/dead")},
+        {true, false});
   });
   drives.beforeScan = [&]() { noticeShown = scans == 0 ? 1 : -1; };
   EXPECT_FALSE(drives.Scanned());

@@ -101,6 +101,11 @@ bool CursesScreen::Enter(Palette palette) {
   } else {
     palette_ = Palette::Mono;
   }
+  // Until the screen has once been left and come back to, the library sends
+  // its output at every cursor move: some fifty writes for a page, each one
+  // waking the terminal. Leaving at once, before anything is drawn, and
+  // coming back with the first refresh lets it send a frame in one piece.
+  endwin();
   clear();
   refresh();
 

@@ -54,9 +54,11 @@ uint64_t Times(uint64_t a, uint64_t b) {
   // Dies with the program, wherever the program ends.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   // The program's handlers restore the terminal: not a helper's business.
-  for (int sig = 1; sig < NSIG; ++sig) {
-    if (sig != SIGKILL && sig != SIGSTOP) signal(sig, SIG_DFL);
-  }
+  // Blocked, no signal runs them here; what cannot be blocked (SIGKILL, a
+  // fault of its own) still ends the helper.
+  sigset_t all;
+  sigfillset(&all);
+  sigprocmask(SIG_SETMASK, &all, nullptr);
   // A helper stuck in a filesystem can outlive the program (a request a FUSE
   // server has taken cannot be killed): it must not hold the program's
   // output or terminal open, or a pipe reading it would never end.

@@ -111,10 +111,14 @@ Frame ComposeFrame(const uint8_t* page, Palette palette, const std::vector<std::
 
 void Renderer::Draw(const Frame& frame, Surface& surface) {
   const bool full = !valid_ || frame.rows != shown_.rows || frame.columns != shown_.columns;
+  Look blank;
+  blank.plain = true;
   for (int r = 0; r < frame.rows; ++r) {
     for (int c = 0; c < frame.columns; ++c) {
       const Look& look = frame.At(r, c);
       if (look.continued) continue;
+      // A whole frame goes on a cleared surface: its blanks are there.
+      if (full && look == blank) continue;
       bool changed = full || !(look == shown_.At(r, c));
       // A double-width glyph is written whole when either half changed.
       if (!changed && c + 1 < frame.columns && frame.At(r, c + 1).continued) {

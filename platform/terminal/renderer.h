@@ -74,7 +74,8 @@ class Surface {
 class Renderer {
  public:
   // Writes the cells of F that differ from the last frame drawn, or all of
-  // them after Invalidate or a change of size.
+  // them after Invalidate or a change of size, when the surface has just been
+  // cleared: then the blanks outside the page are left as they are.
   void Draw(const Frame& F, Surface& S);
   void Invalidate() { valid_ = false; }
 

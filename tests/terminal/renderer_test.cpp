@@ -18,7 +18,7 @@ class VirtualScreen : public Surface {
  public:
   VirtualScreen(int rows, int columns)
       : rows_(rows), columns_(columns), cells_(static_cast<size_t>(rows * columns)) {
-    for (Look& l : cells_) l.glyph = U'?';  // nothing was ever written here
+    for (Look& l : cells_) l.plain = true;  // cleared, as a whole frame finds it
   }
   void Put(int row, int column, const Look& look) override {
     ASSERT_LT(row, rows_);

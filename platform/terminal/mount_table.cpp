@@ -192,8 +192,10 @@ bool BlockDevices::Removable(unsigned major, unsigned minor) const {
   }
   if (flag && *flag == "1") return true;
 
-  // USB disks often say 0; the port they hang from says "removable".
+  // USB disks often say 0; the port they hang from says "removable". A
+  // virtual device (loop, device mapper, RAID) hangs from no port.
   const std::string stop = sysfs + "/devices";
+  if (StartsWith(device, stop + "/virtual/")) return false;
   for (std::string dir = ParentOf(device); StartsWith(dir, stop + "/"); dir = ParentOf(dir)) {
     if (auto port = ReadFirstLine(dir + "/removable"); port && *port == "removable") {
       return true;

@@ -1,6 +1,7 @@
 // Figures of the terminal build beside df -h (and duf where it is installed),
 // each pair of programs run in turn within one run, medians shown:
-//   1. start to finished report with the output piped;
+//   1. start to finished report with the output piped (also of the installed,
+//      dynamically linked program where the build makes one);
 //   2. start to report on the screen in a pseudo-terminal, beside df's whole run;
 //   3. the same piped report with 10, 50 and 200 shown filesystems (as root,
 //      in a private mount namespace over loop-mounted images);
@@ -259,6 +260,16 @@ int main(int argc, char** argv) {
   Show("start to finished report, output piped:", piped,
        Alternate(piped, runs, RunPiped, [](const Outcome& o) { return o.wallSeconds; }), "ms",
        1000);
+
+#ifdef DRIVOLUX_INSTALLED
+  // 1b. The same with the program that is installed and packaged, linked
+  // with the shared libraries as Debian wants it.
+  const std::vector<Contender> installed = {{"drivolux", {DRIVOLUX_INSTALLED, "/T", ".01"}},
+                                            {"df -h", {"df", "-h"}}};
+  Show("the installed program (shared libraries), output piped:", installed,
+       Alternate(installed, runs, RunPiped, [](const Outcome& o) { return o.wallSeconds; }),
+       "ms", 1000);
+#endif
 
   // 2. Start to report on the screen; df and duf run to their end.
   std::vector<Contender> inTerminal = {{"drivolux", {program, "/T", "-1"}}, {"df -h", {"df", "-h"}}};

@@ -36,7 +36,8 @@ constexpr std::chrono::milliseconds StallAfter{10};
 
 int startError = 0;  // errno of the first helper that could not be started
 
-std::vector<pid_t>& Killed() {
+// Helpers killed, or done and on their way out: reaped when they have gone.
+std::vector<pid_t>& Ending() {
   static std::vector<pid_t> pids;
   return pids;
 }
@@ -139,7 +140,7 @@ std::vector<SpaceFigures> ScanSpace(const std::vector<std::string>& paths,
   };
   auto stop = [](Helper& h) {
     kill(h.pid, SIGKILL);
-    Killed().push_back(h.pid);
+    Ending().push_back(h.pid);
     h.gone = true;
   };
   bool asking = start(0);  // the newest helper is asking
@@ -193,7 +194,8 @@ std::vector<SpaceFigures> ScanSpace(const std::vector<std::string>& paths,
       if (!newest) {
         stop(from);  // its path answered at last; the rest is another's
       } else if (from.position >= paths.size()) {
-        waitpid(from.pid, nullptr, 0);  // it exits right after its last record
+        // It exits right after its last record: reaped later, not waited for.
+        Ending().push_back(from.pid);
         from.gone = true;
         asking = false;
       } else {
@@ -216,7 +218,7 @@ std::vector<SpaceFigures> ScanSpace(const std::vector<std::string>& paths,
 int HelperStartError() { return startError; }
 
 void ReapFinishedHelpers() {
-  auto& pids = Killed();
+  auto& pids = Ending();
   for (size_t i = 0; i < pids.size();) {
     if (waitpid(pids[i], nullptr, WNOHANG) != 0) {
       pids[i] = pids.back();

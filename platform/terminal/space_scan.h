@@ -41,7 +41,8 @@ std::vector<SpaceFigures> ScanSpace(const std::vector<std::string>& Paths,
 // processes), 0 while none failed; the paths not asked do not answer.
 int HelperStartError();
 
-// Reaps helpers that were killed and have gone by now, without waiting.
+// Reaps the helpers that were killed or finished and have gone by now,
+// without waiting.
 void ReapFinishedHelpers();
 
 }  // namespace terminal

@@ -56,8 +56,7 @@ void FullScreen::Show() {
   lastLegendSize_ = legend.size();
   lastRows_ = screen_.Rows();
   lastColumns_ = screen_.Columns();
-  const Frame frame = ComposeFrame(page, palette_, legend, lastRows_, lastColumns_, WidthOf);
-  renderer_.Draw(frame, screen_);
+  renderer_.Draw(ComposeFrame(page, palette_, legend, lastRows_, lastColumns_, WidthOf), screen_);
   screen_.Update();
 }
 

@@ -109,7 +109,7 @@ Frame ComposeFrame(const uint8_t* page, Palette palette, const std::vector<std::
   return frame;
 }
 
-void Renderer::Draw(const Frame& frame, Surface& surface) {
+void Renderer::Draw(Frame frame, Surface& surface) {
   const bool full = !valid_ || frame.rows != shown_.rows || frame.columns != shown_.columns;
   Look blank;
   blank.plain = true;
@@ -130,7 +130,7 @@ void Renderer::Draw(const Frame& frame, Surface& surface) {
       if (changed) surface.Put(r, c, look);
     }
   }
-  shown_ = frame;
+  shown_ = std::move(frame);
   valid_ = true;
 }
 

@@ -76,7 +76,8 @@ class Renderer {
   // Writes the cells of F that differ from the last frame drawn, or all of
   // them after Invalidate or a change of size, when the surface has just been
   // cleared: then the blanks outside the page are left as they are.
-  void Draw(const Frame& F, Surface& S);
+  // F is kept as the frame shown: a frame the caller is done with is moved in.
+  void Draw(Frame F, Surface& S);
   void Invalidate() { valid_ = false; }
 
  private:

@@ -71,38 +71,34 @@ TEST_F(Terminal, CtrlCIsAKeyAndEndsTheWait) {
   ASSERT_TRUE(t.WaitFor("exit=0")) << t.Screen();
 }
 
-// Ending signals and crashes: the terminal comes back, and the program still
-// ends by the signal, as the shell reports.
+// Sends the signal to the waiting program: the terminal comes back, echo and
+// line editing too, and the program still ends by the signal, as the shell
+// reports.
+void ExpectTheTerminalBackAfter(int sig) {
+  SCOPED_TRACE(strsignal(sig));
+  TmuxSession t(80, 25);
+  t.Line(Program + " /t -1; echo exit=$?");
+  ASSERT_TRUE(t.WaitFor(Prompt));
+  const pid_t pid = t.Foreground();
+  ASSERT_GT(pid, 0);
+  kill(pid, sig);
+  ASSERT_TRUE(t.WaitFor("exit=" + std::to_string(128 + sig))) << t.Screen();
+  EXPECT_EQ(t.Format("#{alternate_on} #{cursor_flag}"), "0 1");
+  t.Line("echo typed-and-echoed");
+  ASSERT_TRUE(t.WaitFor("$>echo typed-and-echoed\ntyped-and-echoed")) << t.Screen();
+}
+
+// The usual ending signals and crashes.
 TEST_F(Terminal, EndingSignalsGiveTheTerminalBack) {
-  for (const int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGSYS}) {
-    SCOPED_TRACE(strsignal(sig));
-    TmuxSession t(80, 25);
-    t.Line(Program + " /t -1; echo exit=$?");
-    ASSERT_TRUE(t.WaitFor(Prompt));
-    const pid_t pid = t.Foreground();
-    ASSERT_GT(pid, 0);
-    kill(pid, sig);
-    ASSERT_TRUE(t.WaitFor("exit=" + std::to_string(128 + sig))) << t.Screen();
-    EXPECT_EQ(t.Format("#{alternate_on} #{cursor_flag}"), "0 1");
-    t.Line("echo typed-and-echoed");  // echo and line editing are back
-    ASSERT_TRUE(t.WaitFor("$>echo typed-and-echoed\ntyped-and-echoed")) << t.Screen();
-  }
+  for (const int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGSYS}) ExpectTheTerminalBackAfter(sig);
 }
 
 // Every other signal that ends a program by default (the user's, the timers,
-// I/O, power, the real-time ones) gives the terminal back too.
+// I/O, power, the real-time ones).
 TEST_F(Terminal, EverySignalThatEndsTheProgramGivesTheTerminalBack) {
   for (const int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT,
                         SIGRTMIN + 2, SIGRTMAX}) {
-    SCOPED_TRACE(sig);
-    TmuxSession t(80, 25);
-    t.Line(Program + " /t -1; echo exit=$?");
-    ASSERT_TRUE(t.WaitFor(Prompt));
-    const pid_t pid = t.Foreground();
-    ASSERT_GT(pid, 0);
-    kill(pid, sig);
-    ASSERT_TRUE(t.WaitFor("exit=" + std::to_string(128 + sig))) << t.Screen();
-    EXPECT_EQ(t.Format("#{alternate_on} #{cursor_flag}"), "0 1");
+    ExpectTheTerminalBackAfter(sig);
   }
 }
 

@@ -82,22 +82,13 @@ bool CursesScreen::Enter(Palette palette) {
     def_prog_mode();
   }
 
+  // Pairs are made as cells first need them: a frame uses a few of the
+  // 128, and each one made costs the library a search of its table.
+  pairsMade_.fill(false);
   if (palette_ != Palette::Mono && has_colors()) {
     start_color();
-    const int fores = ForeCount(palette_);
-    const int needed = 8 * fores;
+    const int needed = 8 * ForeCount(palette_);
     defaultColours_ = COLOR_PAIRS > needed && use_default_colors() == OK;
-    for (int back = 0; back < 8; ++back) {
-      for (int fore = 0; fore < fores; ++fore) {
-        Look look;
-        look.fore = static_cast<uint8_t>(fore);
-        look.back = static_cast<uint8_t>(back);
-        const short pair = PairOf(look);
-        if (pair == 0) continue;
-        init_pair(pair, static_cast<short>(TerminalColour(static_cast<uint8_t>(fore))),
-                  static_cast<short>(TerminalColour(static_cast<uint8_t>(back))));
-      }
-    }
   } else {
     palette_ = Palette::Mono;
   }
@@ -156,8 +147,15 @@ void CursesScreen::Put(int row, int column, const Look& look) {
   for (char32_t mark : look.marks) {
     if (mark != 0) text[length++] = static_cast<wchar_t>(mark);
   }
+  const short pair = PairOf(look);
+  if (pair != 0 && !pairsMade_[static_cast<size_t>(pair)]) {
+    const uint8_t fore = static_cast<uint8_t>(look.fore & (ForeCount(palette_) - 1));
+    init_pair(pair, static_cast<short>(TerminalColour(fore)),
+              static_cast<short>(TerminalColour(look.back & 7)));
+    pairsMade_[static_cast<size_t>(pair)] = true;
+  }
   cchar_t cell;
-  setcchar(&cell, text, attrs, PairOf(look), nullptr);
+  setcchar(&cell, text, attrs, pair, nullptr);
   mvwadd_wch(stdscr, row, column, &cell);
 }
 

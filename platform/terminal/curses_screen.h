@@ -4,6 +4,7 @@
 
 #include <termios.h>
 
+#include <array>
 #include <string>
 
 #include "platform/terminal/renderer.h"
@@ -43,6 +44,8 @@ class CursesScreen : public Surface {
   bool entered_ = false;
   Palette palette_ = Palette::Mono;
   bool defaultColours_ = false;
+  // Pair numbers run to 8 x 16 (the default colours take pair 0 from them).
+  std::array<bool, 8 * 16 + 1> pairsMade_{};
   void* screen_ = nullptr;
   bool haveModes_ = false;
   termios shellModes_{};

@@ -94,11 +94,9 @@ bool CursesScreen::Enter(Palette palette) {
   }
   // Until the screen has once been left and come back to, the library sends
   // its output at every cursor move: some fifty writes for a page, each one
-  // waking the terminal. Leaving at once, before anything is drawn, and
-  // coming back with the first refresh lets it send a frame in one piece.
+  // waking the terminal. Leaving at once, before anything is drawn, lets the
+  // first frame's refresh come back, clear the screen and draw in one piece.
   endwin();
-  clear();
-  refresh();
 
   RestoreState state;
   state.active = true;

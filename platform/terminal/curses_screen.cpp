@@ -45,19 +45,15 @@ Palette PaletteOf(const Terminfo& terminal, const char* noColor) {
   return ChoosePalette(noColor, terminal.Number("colors"), terminal.Number("pairs"));
 }
 
+ScreenSwitch ScreenSwitchOf(const Terminfo& terminal) {
+  return {terminal.String("sgr0") + terminal.String("cnorm") + terminal.String("rmcup"),
+          terminal.String("smcup") + terminal.String("civis")};
+}
+
 CursesScreen::~CursesScreen() { Leave(); }
 
-bool CursesScreen::Enter(Palette palette) {
+bool CursesScreen::Enter(Palette palette, const ScreenSwitch& screenSwitch) {
   if (entered_) return true;
-  // A terminal that cannot place the cursor (TERM=dumb, an editor's shell
-  // buffer) would show a screenful of noise.
-  std::string leave, enter;
-  {
-    const Terminfo terminal(STDOUT_FILENO);
-    if (!terminal.CanPlaceCursor()) return false;
-    leave = terminal.String("sgr0") + terminal.String("cnorm") + terminal.String("rmcup");
-    enter = terminal.String("smcup") + terminal.String("civis");
-  }
   termios shell{};
   const bool haveModes = tcgetattr(STDIN_FILENO, &shell) == 0;
   UseUtf8Characters();
@@ -101,8 +97,8 @@ bool CursesScreen::Enter(Palette palette) {
   RestoreState state;
   state.active = true;
   state.outFd = STDOUT_FILENO;
-  state.leave = leave;
-  state.enter = enter;
+  state.leave = screenSwitch.leave;
+  state.enter = screenSwitch.enter;
   state.inFd = STDIN_FILENO;
   state.haveModes = haveModes;
   state.shellModes = shell;

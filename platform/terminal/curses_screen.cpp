@@ -10,6 +10,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/terminal/terminal_restore.h"
 #include "platform/terminal/terminfo.h"
@@ -17,6 +18,10 @@
 
 namespace terminal {
 namespace {
+
+// The cells put and not yet given to the library: the library has one
+// screen, and so has the program.
+std::vector<cchar_t> run;
 
 int ForeCount(Palette p) { return p == Palette::Colour16 ? 16 : 8; }
 
@@ -110,6 +115,7 @@ bool CursesScreen::Enter(Palette palette, const ScreenSwitch& screenSwitch) {
 }
 
 void CursesScreen::Leave() {
+  run.clear();
   if (!entered_) return;
   curs_set(1);
   endwin();
@@ -150,11 +156,28 @@ void CursesScreen::Put(int row, int column, const Look& look) {
   }
   cchar_t cell;
   setcchar(&cell, text, attrs, pair, nullptr);
-  mvwadd_wch(stdscr, row, column, &cell);
+  // Cells side by side go to the library in one call, written as they stand
+  // (the renderer has placed every cell); a double-width glyph ends a run,
+  // as the next cell put is not beside it.
+  if (row != runRow_ || column != runColumn_ + static_cast<int>(run.size())) {
+    PutRun();
+    runRow_ = row;
+    runColumn_ = column;
+  }
+  run.push_back(cell);
+}
+
+void CursesScreen::PutRun() {
+  if (!run.empty()) {
+    mvwadd_wchnstr(stdscr, runRow_, runColumn_, run.data(), static_cast<int>(run.size()));
+  }
+  run.clear();
 }
 
 void CursesScreen::Update() {
-  if (entered_) refresh();
+  if (!entered_) return;
+  PutRun();
+  refresh();
 }
 
 void CursesScreen::Refit() {

@@ -49,11 +49,14 @@ class CursesScreen : public Surface {
 
  private:
   short PairOf(const Look& L) const;
+  // Cells put side by side in a row go to the library in one call.
+  void PutRun();
   bool entered_ = false;
   Palette palette_ = Palette::Mono;
   bool defaultColours_ = false;
   // Pair numbers run to 8 x 16 (the default colours take pair 0 from them).
   std::array<bool, 8 * 16 + 1> pairsMade_{};
+  int runRow_ = 0, runColumn_ = 0;
   void* screen_ = nullptr;
   bool haveModes_ = false;
   termios shellModes_{};

@@ -10,6 +10,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/terminal/terminal_restore.h"
 #include "platform/terminal/terminfo.h"
@@ -17,6 +18,10 @@
 
 namespace terminal {
 namespace {
+
+// The cells put and not yet given to the library: the library has one
+// screen, and so has the program.
+std::vector<cchar_t> run;
 
 int ForeCount(Palette p) { return p == Palette::Colour16 ? 16 : 8; }
 
@@ -45,19 +50,15 @@ Palette PaletteOf(const Terminfo& terminal, const char* noColor) {
   return ChoosePalette(noColor, terminal.Number("colors"), terminal.Number("pairs"));
 }
 
+ScreenSwitch ScreenSwitchOf(const Terminfo& terminal) {
+  return {terminal.String("sgr0") + terminal.String("cnorm") + terminal.String("rmcup"),
+          terminal.String("smcup") + terminal.String("civis")};
+}
+
 CursesScreen::~CursesScreen() { Leave(); }
 
-bool CursesScreen::Enter(Palette palette) {
+bool CursesScreen::Enter(Palette palette, const ScreenSwitch& screenSwitch) {
   if (entered_) return true;
-  // A terminal that cannot place the cursor (TERM=dumb, an editor's shell
-  // buffer) would show a screenful of noise.
-  std::string leave, enter;
-  {
-    const Terminfo terminal(STDOUT_FILENO);
-    if (!terminal.CanPlaceCursor()) return false;
-    leave = terminal.String("sgr0") + terminal.String("cnorm") + terminal.String("rmcup");
-    enter = terminal.String("smcup") + terminal.String("civis");
-  }
   termios shell{};
   const bool haveModes = tcgetattr(STDIN_FILENO, &shell) == 0;
   UseUtf8Characters();
@@ -82,38 +83,27 @@ bool CursesScreen::Enter(Palette palette) {
     def_prog_mode();
   }
 
+  // Pairs are made as cells first need them: a frame uses a few of the
+  // 128, and each one made costs the library a search of its table.
+  pairsMade_.fill(false);
   if (palette_ != Palette::Mono && has_colors()) {
     start_color();
-    const int fores = ForeCount(palette_);
-    const int needed = 8 * fores;
+    const int needed = 8 * ForeCount(palette_);
     defaultColours_ = COLOR_PAIRS > needed && use_default_colors() == OK;
-    for (int back = 0; back < 8; ++back) {
-      for (int fore = 0; fore < fores; ++fore) {
-        Look look;
-        look.fore = static_cast<uint8_t>(fore);
-        look.back = static_cast<uint8_t>(back);
-        const short pair = PairOf(look);
-        if (pair == 0) continue;
-        init_pair(pair, static_cast<short>(TerminalColour(static_cast<uint8_t>(fore))),
-                  static_cast<short>(TerminalColour(static_cast<uint8_t>(back))));
-      }
-    }
   } else {
     palette_ = Palette::Mono;
   }
   // Until the screen has once been left and come back to, the library sends
   // its output at every cursor move: some fifty writes for a page, each one
-  // waking the terminal. Leaving at once, before anything is drawn, and
-  // coming back with the first refresh lets it send a frame in one piece.
+  // waking the terminal. Leaving at once, before anything is drawn, lets the
+  // first frame's refresh come back, clear the screen and draw in one piece.
   endwin();
-  clear();
-  refresh();
 
   RestoreState state;
   state.active = true;
   state.outFd = STDOUT_FILENO;
-  state.leave = leave;
-  state.enter = enter;
+  state.leave = screenSwitch.leave;
+  state.enter = screenSwitch.enter;
   state.inFd = STDIN_FILENO;
   state.haveModes = haveModes;
   state.shellModes = shell;
@@ -125,6 +115,7 @@ bool CursesScreen::Enter(Palette palette) {
 }
 
 void CursesScreen::Leave() {
+  run.clear();
   if (!entered_) return;
   curs_set(1);
   endwin();
@@ -156,13 +147,37 @@ void CursesScreen::Put(int row, int column, const Look& look) {
   for (char32_t mark : look.marks) {
     if (mark != 0) text[length++] = static_cast<wchar_t>(mark);
   }
+  const short pair = PairOf(look);
+  if (pair != 0 && !pairsMade_[static_cast<size_t>(pair)]) {
+    const uint8_t fore = static_cast<uint8_t>(look.fore & (ForeCount(palette_) - 1));
+    init_pair(pair, static_cast<short>(TerminalColour(fore)),
+              static_cast<short>(TerminalColour(look.back & 7)));
+    pairsMade_[static_cast<size_t>(pair)] = true;
+  }
   cchar_t cell;
-  setcchar(&cell, text, attrs, PairOf(look), nullptr);
-  mvwadd_wch(stdscr, row, column, &cell);
+  setcchar(&cell, text, attrs, pair, nullptr);
+  // Cells side by side go to the library in one call, written as they stand
+  // (the renderer has placed every cell); a double-width glyph ends a run,
+  // as the next cell put is not beside it.
+  if (row != runRow_ || column != runColumn_ + static_cast<int>(run.size())) {
+    PutRun();
+    runRow_ = row;
+    runColumn_ = column;
+  }
+  run.push_back(cell);
+}
+
+void CursesScreen::PutRun() {
+  if (!run.empty()) {
+    mvwadd_wchnstr(stdscr, runRow_, runColumn_, run.data(), static_cast<int>(run.size()));
+  }
+  run.clear();
 }
 
 void CursesScreen::Update() {
-  if (entered_) refresh();
+  if (!entered_) return;
+  PutRun();
+  refresh();
 }
 
 void CursesScreen::Refit() {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <cwchar>
+#include <utility>
 
 #include "platform/terminal/legend.h"
 #include "platform/terminal/normal_screen.h"
@@ -21,8 +22,13 @@ int WidthOf(char32_t glyph) { return wcwidth(static_cast<wchar_t>(glyph)); }
 }  // namespace
 
 FullScreen::FullScreen(emu::Machine& machine, const MountDrives& drives,
-                       const std::function<bool()>& keyOnly, Palette p)
-    : machine_(machine), drives_(drives), palette_(p), keyOnly_(keyOnly), keys_(machine, keyOnly) {}
+                       const std::function<bool()>& keyOnly, Palette p, ScreenSwitch screenSwitch)
+    : machine_(machine),
+      drives_(drives),
+      palette_(p),
+      switch_(std::move(screenSwitch)),
+      keyOnly_(keyOnly),
+      keys_(machine, keyOnly) {}
 
 void FullScreen::BeforeScan() {
   if (fallback_) return fallback_->BeforeScan();
@@ -31,7 +37,7 @@ void FullScreen::BeforeScan() {
 
 void FullScreen::Show() {
   if (!screen_.Entered()) {
-    if (!screen_.Enter(palette_)) {
+    if (!screen_.Enter(palette_, switch_)) {
       fallback_.emplace(machine_, drives_, keyOnly_);
       return;
     }

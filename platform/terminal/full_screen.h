@@ -19,10 +19,10 @@ namespace terminal {
 
 class FullScreen : public Presentation {
  public:
-  // For a terminal that can place the cursor.
+  // For a terminal that can place the cursor, with its entry's Switch.
   // KeyOnly: the program is waiting for a key with no time-out.
   FullScreen(emu::Machine& Machine, const MountDrives& Drives,
-             const std::function<bool()>& KeyOnly, Palette P);
+             const std::function<bool()>& KeyOnly, Palette P, ScreenSwitch Switch);
 
   void BeforeScan() override;
   void OnKeyboardPoll() override;
@@ -37,6 +37,7 @@ class FullScreen : public Presentation {
   emu::Machine& machine_;
   const MountDrives& drives_;
   Palette palette_;
+  ScreenSwitch switch_;
   std::function<bool()> keyOnly_;
   CursesScreen screen_;
   Renderer renderer_;

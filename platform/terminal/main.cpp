@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "app/main_sequence.h"
 #include "platform/emulated/machine.h"
@@ -47,10 +48,13 @@ int main(int argc, char** argv) {
   const char* noColor = std::getenv("NO_COLOR");
   bool fullScreen = false;
   terminal::Palette palette = terminal::ChoosePalette(noColor, 16, 256);
+  // The entry is read once here; the terminal library reads its own.
+  terminal::ScreenSwitch screenSwitch;
   if (onScreen) {
     const terminal::Terminfo terminfo(STDOUT_FILENO);
     fullScreen = terminfo.CanPlaceCursor();
     palette = terminal::PaletteOf(terminfo, noColor);
+    if (fullScreen) screenSwitch = terminal::ScreenSwitchOf(terminfo);
   }
 
   emu::MachineConfig config;
@@ -67,7 +71,8 @@ int main(int argc, char** argv) {
   const std::function<bool()> keyOnly = [] { return Shared.TimeoutSeconds == KeyOnlyTimeout; };
   std::unique_ptr<terminal::Presentation> presentation;
   if (fullScreen) {
-    presentation = std::make_unique<terminal::FullScreen>(machine, drives, keyOnly, palette);
+    presentation = std::make_unique<terminal::FullScreen>(machine, drives, keyOnly, palette,
+                                                          std::move(screenSwitch));
   } else {
     presentation = std::make_unique<terminal::PlainText>(machine, drives, keyOnly);
   }

@@ -1,11 +1,26 @@
 #include "platform/terminal/renderer.h"
 
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "platform/terminal/cp437.h"
 #include "platform/terminal/utf8.h"
 
 namespace terminal {
+namespace {
+
+// Two looks compared as their bytes: a frame has some five thousand cells,
+// and a look has no padding whose bytes could differ.
+static_assert(std::has_unique_object_representations_v<Look>);
+bool Same(const Look& a, const Look& b) { return std::memcmp(&a, &b, sizeof(Look)) == 0; }
+
+bool SameRow(const Frame& a, const Frame& b, int row) {
+  const size_t at = static_cast<size_t>(row * a.columns);
+  return std::memcmp(&a.cells[at], &b.cells[at], sizeof(Look) * static_cast<size_t>(a.columns)) == 0;
+}
+
+}  // namespace
 
 Look LookOf(uint8_t chr, uint8_t attr, Palette palette) {
   Look look;
@@ -114,15 +129,16 @@ void Renderer::Draw(Frame frame, Surface& surface) {
   Look blank;
   blank.plain = true;
   for (int r = 0; r < frame.rows; ++r) {
+    if (!full && SameRow(frame, shown_, r)) continue;
     for (int c = 0; c < frame.columns; ++c) {
       const Look& look = frame.At(r, c);
       if (look.continued) continue;
       // A whole frame goes on a cleared surface: its blanks are there.
-      if (full && look == blank) continue;
-      bool changed = full || !(look == shown_.At(r, c));
+      if (full && Same(look, blank)) continue;
+      bool changed = full || !Same(look, shown_.At(r, c));
       // A double-width glyph is written whole when either half changed.
       if (!changed && c + 1 < frame.columns && frame.At(r, c + 1).continued) {
-        changed = !(frame.At(r, c + 1) == shown_.At(r, c + 1));
+        changed = !Same(frame.At(r, c + 1), shown_.At(r, c + 1));
       }
       // What stood right of a double-width glyph that went away is
       // written again.

@@ -56,12 +56,14 @@ bool EndsTheProgram(int sig) {
 }
 
 // Installs Action for Sig unless the program was started with Sig ignored
-// (nohup, trap '' HUP): that choice is the caller's and stays.
+// (nohup, trap '' HUP): that choice is the caller's and is put back. The
+// signals are blocked meanwhile, so one that comes in between finds it.
 void Handle(int sig, const struct sigaction& action) {
-  struct sigaction now {};
-  if (sigaction(sig, nullptr, &now) != 0) return;  // a signal the C library keeps
-  if (now.sa_handler == SIG_IGN && (now.sa_flags & SA_SIGINFO) == 0) return;
-  sigaction(sig, &action, nullptr);
+  struct sigaction before {};
+  if (sigaction(sig, &action, &before) != 0) return;  // a signal the C library keeps
+  if (before.sa_handler == SIG_IGN && (before.sa_flags & SA_SIGINFO) == 0) {
+    sigaction(sig, &before, nullptr);
+  }
 }
 
 void BlockAll(sigset_t& old) {
@@ -150,6 +152,8 @@ void InstallSignalHandlers() {
   alternate.ss_size = sizeof signalStack;
   const bool haveStack = sigaltstack(&alternate, nullptr) == 0;
 
+  sigset_t old;
+  BlockAll(old);
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
   action.sa_handler = OnEndingSignal;
@@ -172,6 +176,7 @@ void InstallSignalHandlers() {
   sigemptyset(&resize.sa_mask);
   resize.sa_handler = OnResize;
   sigaction(SIGWINCH, &resize, nullptr);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 int SignalWakeFd() { return wakeEnds[0]; }

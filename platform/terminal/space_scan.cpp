@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -11,27 +12,53 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
-#include <cstring>
 
 namespace terminal {
 namespace {
 
-// What a helper writes into the pipe: one record for each path, well below
-// PIPE_BUF, so that the records of several helpers never mix.
-struct Record {
-  uint32_t index;
-  uint16_t helper;  // which helper of the scan wrote it
+// The helpers answer in memory shared with the program, not through the pipe:
+// waking the program for every path costs more than asking it. The pipe only
+// wakes the program when a helper has run out of paths (one byte each); in
+// between, the program looks at the shared memory when it wakes to watch for
+// a stall.
+static_assert(std::atomic<uint32_t>::is_always_lock_free &&
+                  std::atomic<int64_t>::is_always_lock_free,
+              "shared between processes, the atomics must not hide a lock");
+
+// One path's answer: its figures written first, then published by its state.
+struct Slot {
+  enum : uint32_t { Open, Published };
+  std::atomic<uint32_t> state;
   uint8_t answered;
   uint8_t covered;
   uint64_t totalBytes;
   uint64_t freeBytes;
 };
 
-// A helper that has not answered its path by then is taken to be stuck in
-// it: a new one goes on with the next path, and the stuck one is still
-// listened to until the deadline. A filesystem answers in microseconds; a
-// slow one costs a process, not its followers' time.
+// What the helpers share with the program, at the start of the mapping: the
+// paths are handed out in order, one at a time, to whichever helper asks
+// next, so a helper stuck in a path holds that path only and a new one goes
+// on with the next.
+struct Shared {
+  std::atomic<uint32_t> next;      // the first path not yet taken
+  std::atomic<int64_t> lastTaken;  // when a path was last taken (steady clock)
+};
+
+static_assert(sizeof(Shared) % alignof(Slot) == 0, "the slots follow it");
+
+// Where things are in the mapping.
+struct Board {
+  Shared* shared;
+  std::atomic<uint32_t>* finished;  // one a helper: it has run out of paths
+  Slot* slots;                      // one a path
+};
+
+// A helper that has not taken a new path by then is taken to be stuck in
+// its own: a new one goes on with the next path, and the stuck one goes on
+// with the rest if it answers before the deadline. A filesystem answers in
+// microseconds; a slow one costs a process, not its followers' time.
 constexpr std::chrono::milliseconds StallAfter{10};
 
 int startError = 0;  // errno of the first helper that could not be started
@@ -48,8 +75,12 @@ uint64_t Times(uint64_t a, uint64_t b) {
   return product;
 }
 
-// Asks the paths from First on, in turn, one record each.
-[[noreturn]] void RunHelper(int out, uint16_t helper, size_t first,
+int64_t Ticks(std::chrono::steady_clock::time_point t) {
+  return t.time_since_epoch().count();
+}
+
+// Takes the paths not yet taken, in turn, until none is left.
+[[noreturn]] void RunHelper(int out, Board& board, size_t helper,
                             const std::vector<std::string>& paths,
                             const std::vector<uint64_t>& devices, SpaceQuery query) {
   // Dies with the program, wherever the program ends.
@@ -69,24 +100,31 @@ uint64_t Times(uint64_t a, uint64_t b) {
   close_range(0, static_cast<unsigned>(out) - 1, 0);
   close_range(static_cast<unsigned>(out) + 1, ~0u, 0);
   for (int fd = 0; fd < 3; ++fd) open("/dev/null", O_RDWR);
-  for (size_t i = first; i < paths.size(); ++i) {
+  for (;;) {
+    const size_t i = board.shared->next.fetch_add(1, std::memory_order_relaxed);
+    if (i >= paths.size()) break;
+    const int64_t now = Ticks(std::chrono::steady_clock::now());
+    board.shared->lastTaken.store(now, std::memory_order_relaxed);
     const char* path = paths[i].c_str();
     const uint64_t device = i < devices.size() ? devices[i] : 0;
     SpaceFigures figures;
-    Record record{static_cast<uint32_t>(i), helper, 0, 0, 0, 0};
+    Slot& slot = board.slots[i];
     struct stat reached;
     if (device != 0 && (stat(path, &reached) != 0 || reached.st_dev != device)) {
-      record.covered = 1;
+      slot.covered = 1;
     } else if (query(path, figures)) {
-      record.answered = 1;
-      record.totalBytes = figures.totalBytes;
-      record.freeBytes = figures.freeBytes;
+      slot.answered = 1;
+      slot.totalBytes = figures.totalBytes;
+      slot.freeBytes = figures.freeBytes;
     }
-    ssize_t written;
-    do {
-      written = write(out, &record, sizeof record);
-    } while (written < 0 && errno == EINTR);
+    slot.state.store(Slot::Published, std::memory_order_release);
   }
+  board.finished[helper].store(1, std::memory_order_release);
+  const char done = 1;
+  ssize_t written;
+  do {
+    written = write(out, &done, 1);
+  } while (written < 0 && errno == EINTR);
   _exit(0);
 }
 
@@ -107,110 +145,95 @@ std::vector<SpaceFigures> ScanSpace(const std::vector<std::string>& paths,
   using Clock = std::chrono::steady_clock;
   std::vector<SpaceFigures> figures(paths.size());
   if (paths.empty()) return figures;
-  int pipeEnds[2];
-  if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
+  // Each new helper is started only while a path is left to take, and takes
+  // one at least: never more helpers than paths.
+  const size_t count = paths.size();
+  const size_t bytes =
+      sizeof(Shared) + sizeof(Slot) * count + sizeof(std::atomic<uint32_t>) * count;
+  void* shared = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared == MAP_FAILED) {
     if (startError == 0) startError = errno;
+    return figures;
+  }
+  int pipeEnds[2];
+  if (pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
+    if (startError == 0) startError = errno;
+    munmap(shared, bytes);
     return figures;
   }
   const auto end = Clock::now() + deadline;
 
-  // One helper asks the paths in turn; when it stalls, the next takes over
-  // from the path after the one it is stuck in.
-  struct Helper {
-    pid_t pid = -1;
-    size_t position = 0;  // the path it is asking now
-    bool gone = false;    // reaped, or killed once its path was answered
-  };
-  std::vector<Helper> helpers;
-  std::vector<bool> done(paths.size(), false);
-  size_t waiting = paths.size();
-  auto start = [&](size_t first) {
-    const auto number = static_cast<uint16_t>(helpers.size());
+  // The mapping comes zeroed: no path taken, every slot open, no helper
+  // finished.
+  Board board{};
+  board.shared = static_cast<Shared*>(shared);
+  board.slots = reinterpret_cast<Slot*>(board.shared + 1);
+  board.finished = reinterpret_cast<std::atomic<uint32_t>*>(board.slots + count);
+  std::vector<pid_t> helpers;
+  auto start = [&] {
     const pid_t pid = fork();
     if (pid == 0) {
       close(pipeEnds[0]);
-      RunHelper(pipeEnds[1], number, first, paths, devices, query);
+      RunHelper(pipeEnds[1], board, helpers.size(), paths, devices, query);
     }
     if (pid < 0) {  // a limit on processes: the rest cannot be asked
       if (startError == 0) startError = errno;
       return false;
     }
-    helpers.push_back({pid, first, false});
+    helpers.push_back(pid);
     return true;
   };
-  auto stop = [](Helper& h) {
-    kill(h.pid, SIGKILL);
-    Ending().push_back(h.pid);
-    h.gone = true;
-  };
-  bool asking = start(0);  // the newest helper is asking
-  auto progress = Clock::now();
+  bool starting = start();  // a new helper may still be started
+  auto progress = Clock::now();  // when a helper was started or last took a path
 
-  // Records as they come, several at a time; whatever is in the pipe at the
-  // deadline came before it and is kept.
-  Record records[64];
-  auto* bytes = reinterpret_cast<char*>(records);
-  size_t have = 0;
-  bool late = false;
-  while (waiting > 0 && !helpers.empty()) {
+  size_t answered = 0;  // the slots published, from the first on, seen so far
+  std::vector<bool> seen(count, false);
+  while (!helpers.empty()) {
+    for (size_t i = answered; i < count; ++i) {
+      if (seen[i] || board.slots[i].state.load(std::memory_order_acquire) != Slot::Published) {
+        continue;
+      }
+      seen[i] = true;
+      const Slot& slot = board.slots[i];
+      SpaceFigures& f = figures[i];
+      f.answered = slot.answered != 0;
+      f.covered = slot.covered != 0;
+      f.totalBytes = slot.totalBytes;
+      f.freeBytes = slot.freeBytes;
+    }
+    while (answered < count && seen[answered]) ++answered;
+    if (answered == count) break;
     const auto now = Clock::now();
-    if (asking && now - progress >= StallAfter) {
-      const size_t next = helpers.back().position + 1;
-      asking = next < paths.size() && helpers.size() < UINT16_MAX && start(next);
-      progress = now;
+    if (now >= end) break;
+    if (starting) {
+      const auto taken = board.shared->lastTaken.load(std::memory_order_relaxed);
+      progress = std::max(progress, Clock::time_point(Clock::duration(taken)));
+      if (board.shared->next.load(std::memory_order_relaxed) >= count) {
+        starting = false;  // every path is taken: a new helper would find none
+      } else if (now - progress >= StallAfter) {
+        starting = helpers.size() < count && start();
+        progress = now;
+      }
     }
     auto wake = end;
-    if (asking) wake = std::min(wake, progress + StallAfter);
+    if (starting) wake = std::min(wake, progress + StallAfter);
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - now);
-    late = late || end <= now;
     pollfd p{pipeEnds[0], POLLIN, 0};
-    const int ready = poll(&p, 1, late ? 0 : static_cast<int>(std::max<int64_t>(left.count(), 0)));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) {
-      if (late) break;
-      continue;
-    }
-    const ssize_t got = read(pipeEnds[0], bytes + have, sizeof records - have);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    have += static_cast<size_t>(got);
-    const size_t whole = have / sizeof(Record);
-    for (size_t k = 0; k < whole; ++k) {
-      const Record& record = records[k];
-      if (record.index >= figures.size() || record.helper >= helpers.size()) continue;
-      Helper& from = helpers[record.helper];
-      const bool newest = record.helper + 1u == helpers.size();
-      from.position = record.index + 1;
-      if (!done[record.index]) {
-        done[record.index] = true;
-        --waiting;
-        SpaceFigures& f = figures[record.index];
-        f.answered = record.answered != 0;
-        f.covered = record.covered != 0;
-        f.totalBytes = record.totalBytes;
-        f.freeBytes = record.freeBytes;
-      }
-      if (from.gone) continue;
-      if (!newest) {
-        stop(from);  // its path answered at last; the rest is another's
-      } else if (from.position >= paths.size()) {
-        // It exits right after its last record: reaped later, not waited for.
-        Ending().push_back(from.pid);
-        from.gone = true;
-        asking = false;
-      } else {
-        progress = Clock::now();
+    const int ready = poll(&p, 1, static_cast<int>(std::max<int64_t>(left.count(), 0)));
+    if (ready > 0) {
+      char drained[64];
+      while (read(pipeEnds[0], drained, sizeof drained) > 0) {
       }
     }
-    const size_t rest = have - whole * sizeof(Record);
-    std::memmove(bytes, bytes + whole * sizeof(Record), rest);
-    have = rest;
   }
   close(pipeEnds[0]);
   close(pipeEnds[1]);
-  for (Helper& h : helpers) {
-    if (!h.gone) stop(h);
+  for (size_t h = 0; h < helpers.size(); ++h) {
+    // One that has run out of paths exits by itself: reaped later, not waited for.
+    if (board.finished[h].load(std::memory_order_acquire) == 0) kill(helpers[h], SIGKILL);
+    Ending().push_back(helpers[h]);
   }
+  munmap(shared, bytes);
   ReapFinishedHelpers();
   return figures;
 }

@@ -1,7 +1,8 @@
 // The free-space figures of mounted filesystems, asked where a stuck
 // filesystem cannot stop the program: a helper process asks the mount points
 // in turn, and one stuck in a mount point is left to it while a new helper
-// goes on with the rest, all under one deadline. A helper that has not
+// goes on with the rest (and the stuck one with what is left, should it
+// answer), all under one deadline. A helper that has not
 // answered by then is killed and never waited for, so a dead network mount
 // costs the deadline and no more.
 #pragma once
@@ -14,7 +15,7 @@
 namespace terminal {
 
 // What a helper answers for one path. The scan knows paths, not mounts, and
-// this is what comes back through its pipe; a mount keeps it as its figures.
+// this is what comes back from its helpers; a mount keeps it as its figures.
 struct SpaceFigures {
   bool answered = false;
   uint64_t totalBytes = 0;  // f_blocks x f_frsize

@@ -318,13 +318,19 @@ void RecordSpace(uint8_t drive, harness::DriveFacts& facts) {
   SetVector(0x24, old24);
 }
 
+// An IOCTL call about one drive (BL its number).
+pc::Regs Ioctl(uint16_t function, uint8_t drive) {
+  pc::Regs regs;
+  regs.ax = function;
+  regs.bx = drive;
+  pc::Interrupt(0x21, regs);
+  return regs;
+}
+
 void RecordDrives() {
   for (uint8_t drive = 1; drive <= harness::Letters; ++drive) {
     harness::DriveFacts& facts = record.drives[drive - 1];
-    pc::Regs map;
-    map.ax = 0x440E;
-    map.bx = drive;
-    pc::Interrupt(0x21, map);
+    const pc::Regs map = Ioctl(0x440E, drive);
     facts.mapFlags = map.flags;
     facts.mapAx = map.ax;
     const uint8_t owner = pc::Low(map.ax);
@@ -334,16 +340,10 @@ void RecordDrives() {
     } else {
       RecordSpace(drive, facts);
     }
-    pc::Regs removable;
-    removable.ax = 0x4408;
-    removable.bx = drive;
-    pc::Interrupt(0x21, removable);
+    const pc::Regs removable = Ioctl(0x4408, drive);
     facts.removableFlags = removable.flags;
     facts.removableAx = removable.ax;
-    pc::Regs remote;
-    remote.ax = 0x4409;
-    remote.bx = drive;
-    pc::Interrupt(0x21, remote);
+    const pc::Regs remote = Ioctl(0x4409, drive);
     facts.remoteFlags = remote.flags;
     facts.remoteAx = remote.ax;
     facts.remoteDx = remote.dx;

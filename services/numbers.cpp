@@ -52,19 +52,20 @@ void RoundHalfEven(double Value, int64_t& Result) {
 
 void RoundHalfEven(long double Value, int64_t& Result) { Result = RoundEven(Value); }
 
-void PowerOfTen(int16_t Exponent, double& Result) {
-  const bool Negative = Exponent < 0;
-  int16_t Steps = Negative ? static_cast<int16_t>(-Exponent) : Exponent;
+namespace {
+
+// 10 to the power Steps (0 or more); exact for 0 to 22.
+double PowerOfTen(int16_t Steps) {
   double Power = 1.0;
   // Past 10^308 the power is infinite anyway; stop counting there.
   if (Steps > 400) Steps = 400;
   for (int16_t Step = 0; Step < Steps; ++Step) Power = Stored(Power * 10.0);
-  if (Negative) Power = Stored(1.0 / Power);
-  Result = Power;
+  return Power;
 }
 
+}  // namespace
+
 void ScaleByPowerOfTen(double Value, int16_t Exponent, double& Result) {
-  double Power = 1;
-  PowerOfTen(static_cast<int16_t>(Exponent < 0 ? -Exponent : Exponent), Power);
+  const double Power = PowerOfTen(static_cast<int16_t>(Exponent < 0 ? -Exponent : Exponent));
   Result = Stored(Exponent < 0 ? Value / Power : Value * Power);
 }

@@ -28,10 +28,6 @@ void FloorOf(long double Value, long double& Result);
 void RoundHalfEven(double Value, int64_t& Result);
 void RoundHalfEven(long double Value, int64_t& Result);
 
-// 10 to the power Exponent. Exact for 0 to 22; a negative exponent gives the
-// quotient 1 / 10^-Exponent, correctly rounded while 10^-Exponent is exact.
-void PowerOfTen(int16_t Exponent, double& Result);
-
 // Value times 10 to the power Exponent, as one rounding: Value times 10^Exponent,
 // or Value divided by 10^-Exponent for a negative exponent.
 void ScaleByPowerOfTen(double Value, int16_t Exponent, double& Result);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/mount_table.h"
+#include "platform/terminal/drives/mount_table.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/terminal/legend.h"
-#include "platform/terminal/utf8.h"
+#include "platform/terminal/drives/legend.h"
+#include "platform/text/utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view name(reinterpret_cast<const char*>(data), size);
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t i = 0;
   while (i < shown.size()) {
     size_t length = 0;
-    const char32_t c = terminal::DecodeUtf8At(std::string_view(shown).substr(i), length);
+    const char32_t c = text::DecodeUtf8At(std::string_view(shown).substr(i), length);
     if (length == 0) std::abort();  // not valid UTF-8
     if (c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F)) std::abort();
     if ((c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||

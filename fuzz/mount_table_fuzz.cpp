@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/terminal/drive_map.h"
-#include "platform/terminal/mount_table.h"
+#include "platform/terminal/drives/drive_map.h"
+#include "platform/terminal/drives/mount_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!d.mounted || !d.mount.figures.answered) continue;
     if (d.mount.figures.freeBytes > d.mount.figures.totalBytes) std::abort();
     sizes += d.mount.figures.totalBytes;
-    if (sizes > terminal::LargestShownBytes) std::abort();
+    if (sizes > host::LargestShownBytes) std::abort();
   }
   return 0;
 }

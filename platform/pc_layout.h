@@ -56,4 +56,9 @@ constexpr uint8_t EnhancedKeyboardBit = 0x10;  // in KeyboardFlags
 
 }  // namespace bda
 
+// The waits' idle call, INT 2Fh AX=1680h ("release time slice"): BX:CX
+// carry the most hundredths of a second the program may sleep before it
+// must look at its clock again; NoTimeLimit: until a key comes.
+constexpr uint32_t NoTimeLimit = 0xFFFFFFFF;
+
 }  // namespace pc

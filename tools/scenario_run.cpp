@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "app/main_sequence.h"
-#include "platform/terminal/cp437.h"
-#include "platform/terminal/utf8.h"
+#include "platform/text/cp437.h"
+#include "platform/text/utf8.h"
 
 namespace scenario {
 
@@ -30,7 +30,7 @@ std::string Cp437ToUtf8(uint8_t Character) {
   // A NUL cell is shown, not left blank: a page that should hold text there
   // stands out.
   std::string Text;
-  terminal::AppendUtf8(Text, Character == 0 ? U'\u2400' : terminal::Cp437ToUnicode(Character));
+  text::AppendUtf8(Text, Character == 0 ? U'\u2400' : text::Cp437ToUnicode(Character));
   return Text;
 }
 

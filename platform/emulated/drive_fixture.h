@@ -20,7 +20,7 @@ struct CriticalError {
 // One drive as DOS sees it. Sizes are given either as a geometry (clusters)
 // or as byte counts, from which a geometry is derived. This is what the
 // emulated DOS answers from, whoever supplies the drives (a test's script, a
-// fixture file, the terminal's mounts, through FixtureOf): clusters and
+// fixture file, a host's drives, through host::AnswerOf): clusters and
 // critical errors, nothing of the host's filesystems.
 struct DriveFixture {
   bool present = false;

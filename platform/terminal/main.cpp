@@ -14,17 +14,17 @@
 #include "platform/emulated/machine.h"
 #include <memory>
 
-#include "platform/terminal/curses_screen.h"
-#include "platform/terminal/drive_map.h"
-#include "platform/terminal/full_screen.h"
-#include "platform/terminal/left_out.h"
-#include "platform/terminal/local_clock.h"
-#include "platform/terminal/plain_text.h"
-#include "platform/terminal/space_scan.h"
-#include "platform/terminal/standard_files.h"
-#include "platform/terminal/standard_output.h"
-#include "platform/terminal/terminal_restore.h"
-#include "platform/terminal/terminfo.h"
+#include "platform/terminal/screen/curses_screen.h"
+#include "platform/terminal/drives/drive_map.h"
+#include "platform/terminal/screen/full_screen.h"
+#include "platform/terminal/drives/left_out.h"
+#include "platform/host/local_clock.h"
+#include "platform/terminal/screen/plain_text.h"
+#include "platform/terminal/drives/space_scan.h"
+#include "platform/terminal/process/standard_files.h"
+#include "platform/terminal/process/standard_output.h"
+#include "platform/terminal/process/terminal_restore.h"
+#include "platform/terminal/screen/terminfo.h"
 
 namespace {
 
@@ -68,17 +68,16 @@ int main(int argc, char** argv) {
 
   emu::Machine machine(config);
   terminal::MountDrives drives(terminal::ScanMountedDrives);
-  const std::function<bool()> keyOnly = [] { return Shared.TimeoutSeconds == KeyOnlyTimeout; };
   std::unique_ptr<terminal::Presentation> presentation;
   if (fullScreen) {
-    presentation = std::make_unique<terminal::FullScreen>(machine, drives, keyOnly, palette,
+    presentation = std::make_unique<terminal::FullScreen>(machine, drives, palette,
                                                           std::move(screenSwitch));
   } else {
-    presentation = std::make_unique<terminal::PlainText>(machine, drives, keyOnly);
+    presentation = std::make_unique<terminal::PlainText>(machine, drives);
   }
   drives.beforeScan = [&presentation]() { presentation->BeforeScan(); };
   machine.SetDriveSource(&drives);
-  machine.SetClockSource(terminal::LocalClock);
+  machine.SetClockSource(host::LocalClock);
   machine.onKeyboardPoll = [&presentation](emu::Machine&, uint64_t) {
     presentation->OnKeyboardPoll();
   };

@@ -1,4 +1,4 @@
-#include "platform/terminal/mount_table.h"
+#include "platform/terminal/drives/mount_table.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/terminal/drive_map.h"
-#include "platform/terminal/legend.h"
+#include "platform/terminal/drives/drive_map.h"
+#include "platform/terminal/drives/legend.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/terminal/renderer.h"
+#include "platform/terminal/screen/renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/cp437.h"
+#include "platform/host/page_text.h"
+#include "platform/text/cp437.h"
 #include "tests/page_cells.h"
 
 namespace {
@@ -87,7 +88,7 @@ TEST(CellLook, ColoursMonochromeAndGlyphs) {
         << std::hex << int(c.chr) << " " << int(c.attr) << " " << int(c.palette);
   }
   for (int b = 0; b < 256; ++b) {
-    const int back = UnicodeToCp437(Cp437ToUnicode(static_cast<uint8_t>(b)));
+    const int back = text::UnicodeToCp437(text::Cp437ToUnicode(static_cast<uint8_t>(b)));
     EXPECT_EQ(back, b == 0 ? 0x20 : b) << b;
   }
 }
@@ -161,8 +162,8 @@ TEST(PlainText, RowsTrimmedAndTrailingEmptyRowsDropped) {
   Write(page, 1, 1, "\xC9\xCD\xBB", 0x1F);
   Write(page, 3, 3, "x  ", 0x07);
   page[testpage::At(4, 80)] = 0;  // a NUL cell is blank too
-  EXPECT_EQ(PageText(page.data()), "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97\n\n  x\n");
-  EXPECT_EQ(PageText(BlankPage().data()), "");
+  EXPECT_EQ(host::PageText(page.data()), "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97\n\n  x\n");
+  EXPECT_EQ(host::PageText(BlankPage().data()), "");
 }
 
 // A legend line too long for its room ends in "…"; a combining mark goes on

@@ -1,4 +1,4 @@
-#include "platform/terminal/space_scan.h"
+#include "platform/terminal/drives/space_scan.h"
 
 #include <gtest/gtest.h>
 #include <sys/statvfs.h>

@@ -1,0 +1,38 @@
+#include "platform/terminal/drives/left_out.h"
+
+#include "platform/terminal/drives/legend.h"
+
+namespace terminal {
+namespace {
+
+std::string Joined(const std::vector<std::string>& points) {
+  std::string out;
+  for (const std::string& p : points) {
+    if (!out.empty()) out += ", ";
+    out += SanitiseName(p);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> LeftOutLines(const LeftOut& l) {
+  std::vector<std::string> lines;
+  if (!l.unanswered.empty()) {
+    lines.push_back("drivolux: left out, no answer within " +
+                    std::to_string(ScanDeadline.count() / 1000) +
+                    " seconds: " + Joined(l.unanswered));
+  }
+  if (!l.covered.empty()) {
+    lines.push_back("drivolux: left out, mount point covered by a later mount: " +
+                    Joined(l.covered));
+  }
+  if (l.withoutLetter > 0) {
+    lines.push_back("drivolux: left out, " + std::to_string(l.withoutLetter) +
+                    (l.withoutLetter == 1 ? " filesystem" : " filesystems") +
+                    " without a drive letter: all 24 from C: to Z: were taken");
+  }
+  return lines;
+}
+
+}  // namespace terminal

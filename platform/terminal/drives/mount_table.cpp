@@ -1,0 +1,289 @@
+#include "platform/terminal/drives/mount_table.h"
+
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "platform/terminal/drives/file_text.h"
+
+namespace terminal {
+namespace {
+
+bool IsOctal(char c) { return c >= '0' && c <= '7'; }
+
+// One blank between fields, always: an empty field (a mount without a
+// source) shows as two blanks in a row and keeps its place.
+std::vector<std::string_view> SplitFields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  if (line.empty()) return fields;
+  size_t start = 0;
+  for (;;) {
+    const size_t blank = line.find(' ', start);
+    fields.push_back(line.substr(start, blank == std::string_view::npos ? blank : blank - start));
+    if (blank == std::string_view::npos) break;
+    start = blank + 1;
+  }
+  return fields;
+}
+
+bool ParseNumber(std::string_view text, long& value) {
+  if (text.empty() || text.size() > 10) return false;
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return true;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+const std::set<std::string_view>& HiddenTypes() {
+  static const std::set<std::string_view> types = {
+      "proc",      "sysfs",      "devpts",     "devtmpfs", "tmpfs",      "ramfs",
+      "cgroup",    "cgroup2",    "mqueue",     "debugfs",  "tracefs",    "securityfs",
+      "pstore",    "bpf",        "configfs",   "fusectl",  "hugetlbfs",  "binfmt_misc",
+      "efivarfs",  "nsfs",       "rpc_pipefs", "selinuxfs", "autofs",    "overlay",
+      "squashfs",  "erofs",      "rootfs",     "nfsd",     "cpuset",
+  };
+  return types;
+}
+
+// Filesystems on disks that show a device number of their own (0:N) rather
+// than the disk's.
+bool IsDiskWithoutDeviceNumber(std::string_view type) {
+  return type == "btrfs" || type == "zfs" || type == "bcachefs";
+}
+
+bool IsFuse(std::string_view type) {
+  return type == "fuse" || type == "fuseblk" || StartsWith(type, "fuse.");
+}
+
+int FloppyOf(const DriveMount& e) {
+  if (e.source == "/dev/fd0" || (e.major == 2 && e.minor == 0)) return 0;
+  if (e.source == "/dev/fd1" || (e.major == 2 && e.minor == 1)) return 1;
+  return -1;
+}
+
+std::string ParentOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// The folder a symbolic link in Folder names by Target, ".." and "." taken
+// away: sysfs links lead to real folders, so no further link is followed.
+std::string LinkTarget(const std::string& folder, std::string_view target) {
+  std::vector<std::string_view> parts;
+  auto walk = [&parts](std::string_view path) {
+    size_t start = 0;
+    while (start <= path.size()) {
+      size_t slash = path.find('/', start);
+      if (slash == std::string_view::npos) slash = path.size();
+      const std::string_view part = path.substr(start, slash - start);
+      if (part == "..") {
+        if (!parts.empty()) parts.pop_back();
+      } else if (!part.empty() && part != ".") {
+        parts.push_back(part);
+      }
+      start = slash + 1;
+    }
+  };
+  if (!StartsWith(target, "/")) walk(folder);
+  walk(target);
+  std::string path;
+  for (std::string_view part : parts) (path += '/') += part;
+  return path.empty() ? "/" : path;
+}
+
+}  // namespace
+
+std::string DecodeMountEscapes(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 3 < text.size() && IsOctal(text[i + 1]) &&
+        IsOctal(text[i + 2]) && IsOctal(text[i + 3])) {
+      const int value = (text[i + 1] - '0') * 64 + (text[i + 2] - '0') * 8 + (text[i + 3] - '0');
+      if (value <= 0xFF) {
+        out.push_back(static_cast<char>(value));
+        i += 3;
+        continue;
+      }
+    }
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
+std::optional<DriveMount> ParseMountInfoLine(std::string_view line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  const std::vector<std::string_view> f = SplitFields(line);
+  enum { Id, ParentId, MajorMinor, Root, MountPoint, Options, FirstOptional };
+  if (f.size() < FirstOptional + 3) return std::nullopt;
+  size_t dash = FirstOptional;
+  while (dash < f.size() && f[dash] != "-") ++dash;
+  // after the separator: type, source, super options (the source may be
+  // missing on some old kernels, the options never)
+  if (dash + 1 >= f.size()) return std::nullopt;
+  DriveMount e;
+  long id = 0, parent = 0, major = 0, minor = 0;
+  const size_t colon = f[MajorMinor].find(':');
+  if (!ParseNumber(f[Id], id) || !ParseNumber(f[ParentId], parent) ||
+      colon == std::string_view::npos ||
+      !ParseNumber(f[MajorMinor].substr(0, colon), major) ||
+      !ParseNumber(f[MajorMinor].substr(colon + 1), minor)) {
+    return std::nullopt;
+  }
+  e.id = static_cast<int>(id);
+  e.parentId = static_cast<int>(parent);
+  e.major = static_cast<unsigned>(major);
+  e.minor = static_cast<unsigned>(minor);
+  e.root = DecodeMountEscapes(f[Root]);
+  e.mountPoint = DecodeMountEscapes(f[MountPoint]);
+  e.fsType = DecodeMountEscapes(f[dash + 1]);
+  if (dash + 2 < f.size()) e.source = DecodeMountEscapes(f[dash + 2]);
+  return e;
+}
+
+std::vector<DriveMount> ParseMountInfo(std::string_view text) {
+  std::vector<DriveMount> entries;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    if (auto e = ParseMountInfoLine(text.substr(start, end - start))) {
+      entries.push_back(std::move(*e));
+    }
+    start = end + 1;
+  }
+  return entries;
+}
+
+BlockDevices::BlockDevices(std::string sysfsRoot) {
+  char top[PATH_MAX];
+  if (realpath(sysfsRoot.c_str(), top) != nullptr) top_ = top;
+}
+
+bool BlockDevices::Removable(unsigned major, unsigned minor) const {
+  if (top_.empty()) return false;
+  const std::string sysfs = top_;
+  const std::string links = sysfs + "/dev/block";
+  const std::string link = links + '/' + std::to_string(major) + ':' + std::to_string(minor);
+  char target[PATH_MAX];
+  const ssize_t length = readlink(link.c_str(), target, sizeof target);
+  if (length <= 0 || static_cast<size_t>(length) >= sizeof target) return false;
+  std::string device = LinkTarget(links, std::string_view(target, static_cast<size_t>(length)));
+  if (!StartsWith(device, sysfs + "/")) return false;
+
+  // A partition has no removable attribute of its own: its disk has.
+  auto flag = ReadFirstLine(device + "/removable");
+  if (!flag && ReadFirstLine(device + "/partition")) {
+    device = ParentOf(device);
+    flag = ReadFirstLine(device + "/removable");
+  }
+  if (flag && *flag == "1") return true;
+
+  // USB disks often say 0; the port they hang from says "removable". A
+  // virtual device (loop, device mapper, RAID) hangs from no port.
+  const std::string stop = sysfs + "/devices";
+  if (StartsWith(device, stop + "/virtual/")) return false;
+  for (std::string dir = ParentOf(device); StartsWith(dir, stop + "/"); dir = ParentOf(dir)) {
+    if (auto port = ReadFirstLine(dir + "/removable"); port && *port == "removable") {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsRemoteFilesystem(std::string_view type, std::string_view source) {
+  static const std::set<std::string_view> network = {
+      "nfs",          "nfs4",          "cifs",          "smb3",          "smbfs",
+      "ncpfs",        "afs",           "ceph",          "glusterfs",     "lustre",
+      "sshfs",        "davfs",         "coda",          "fuse.sshfs",    "fuse.rclone",
+      "fuse.s3fs",    "fuse.gcsfuse",  "fuse.glusterfs", "fuse.ceph-fuse", "fuse.curlftpfs",
+      "fuse.davfs2",  "fuse.goofys",   "fuse.juicefs",
+  };
+  if (network.count(type) != 0) return true;
+  if (StartsWith(source, "//")) return true;
+  // host:path
+  const size_t colon = source.find(':');
+  if (colon == std::string_view::npos || colon == 0 || StartsWith(source, "/")) return false;
+  return source.substr(0, colon).find('/') == std::string_view::npos;
+}
+
+std::vector<DriveMount> SelectDriveMounts(const std::vector<DriveMount>& entries) {
+  // A mount on the same point as an earlier one, below it, hides it: what the
+  // path shows is the later one.
+  std::unordered_map<int, const DriveMount*> byId;
+  byId.reserve(entries.size());
+  for (const DriveMount& e : entries) byId.emplace(e.id, &e);
+  std::unordered_set<int> hidden;
+  for (const DriveMount& upper : entries) {
+    const auto lower = byId.find(upper.parentId);
+    if (lower != byId.end() && lower->second->mountPoint == upper.mountPoint &&
+        lower->second->id != upper.id) {
+      hidden.insert(lower->second->id);
+    }
+  }
+  auto visible = [&hidden](const DriveMount& e) { return hidden.count(e.id) == 0; };
+
+  std::set<std::pair<unsigned, unsigned>> devicesTaken;
+  std::set<std::string> sourcesTaken;
+  auto take = [&](const DriveMount& e) {
+    devicesTaken.insert({e.major, e.minor});
+    if (StartsWith(e.source, "/dev/")) sourcesTaken.insert(e.source);
+  };
+  auto taken = [&](const DriveMount& e) {
+    return devicesTaken.count({e.major, e.minor}) != 0 ||
+           (StartsWith(e.source, "/dev/") && sourcesTaken.count(e.source) != 0);
+  };
+  auto makeDrive = [&](const DriveMount& e) {
+    DriveMount d = e;
+    d.floppy = FloppyOf(e);
+    if (!IsDiskWithoutDeviceNumber(e.fsType)) d.device = makedev(e.major, e.minor);
+    d.remote = IsRemoteFilesystem(e.fsType, e.source);
+    d.removable = d.floppy >= 0;
+    return d;
+  };
+
+  std::vector<DriveMount> drives;
+  const DriveMount* root = nullptr;
+  for (const DriveMount& e : entries) {
+    if (e.mountPoint == "/" && visible(e) && e.fsType != "autofs") root = &e;
+  }
+  if (root != nullptr) {
+    DriveMount d = makeDrive(*root);
+    d.isRoot = true;
+    d.device = 0;
+    drives.push_back(d);
+    take(*root);
+  }
+  for (const DriveMount& e : entries) {
+    if (&e == root || !visible(e) || e.mountPoint == "/") continue;
+    if (HiddenTypes().count(e.fsType) != 0) continue;
+    const bool shown = e.major != 0 || StartsWith(e.source, "/dev/") || IsFuse(e.fsType) ||
+                       IsDiskWithoutDeviceNumber(e.fsType) ||
+                       IsRemoteFilesystem(e.fsType, e.source);
+    if (!shown || taken(e)) continue;
+    take(e);
+    drives.push_back(makeDrive(e));
+  }
+  return drives;
+}
+
+void FindRemovable(std::vector<DriveMount>& mounts, const BlockDevices& devices) {
+  for (DriveMount& m : mounts) {
+    m.removable = m.floppy >= 0 || (m.major != 0 && devices.Removable(m.major, m.minor));
+  }
+}
+
+}  // namespace terminal

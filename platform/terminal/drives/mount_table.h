@@ -1,0 +1,73 @@
+// The mount table as drives: which mounted filesystems stand for drive
+// letters, in which order, and with which flags. Everything here is decided
+// from /proc/self/mountinfo and sysfs alone; no mount point is touched.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/terminal/drives/space_scan.h"
+
+namespace terminal {
+
+// A mounted filesystem on its way from the mount table to a drive letter:
+// one line of /proc/self/mountinfo (its escapes, \040 and the like, decoded),
+// then what is decided about it as a drive, then its figures.
+struct DriveMount {
+  // --- the mount table's line ---
+  int id = 0;
+  int parentId = 0;
+  unsigned major = 0;
+  unsigned minor = 0;
+  std::string root;
+  std::string mountPoint;
+  std::string fsType;
+  std::string source;
+  // --- as a drive (SelectDriveMounts, FindRemovable) ---
+  bool removable = false;
+  bool remote = false;
+  bool isRoot = false;   // mounted at "/": drive C:
+  // The device its mount point must reach (stat), 0 where that tells
+  // nothing: "/", and filesystems whose folders have devices of their own.
+  uint64_t device = 0;
+  int floppy = -1;       // 0 or 1 for /dev/fd0 and /dev/fd1: A: and B:
+  // --- its figures, once asked (AskForLetters) ---
+  SpaceFigures figures;
+};
+
+// Turns the octal escapes \ooo into their bytes; anything else stays.
+std::string DecodeMountEscapes(std::string_view Text);
+
+// Splits one line by the field positions of mountinfo: ID, parent ID,
+// major:minor, root, mount point, options, optional fields up to "-", then
+// type, source, super options. Empty when the line does not have them.
+std::optional<DriveMount> ParseMountInfoLine(std::string_view Line);
+std::vector<DriveMount> ParseMountInfo(std::string_view Text);
+
+// Asks sysfs whether a block device, or the disk it is a partition of, is
+// removable, or sits below a port that is (USB disks that report 0).
+class BlockDevices {
+ public:
+  explicit BlockDevices(std::string SysfsRoot = "/sys");
+  bool Removable(unsigned Major, unsigned Minor) const;
+
+ private:
+  std::string top_;  // SysfsRoot with its links resolved; empty when it is not there
+};
+
+bool IsRemoteFilesystem(std::string_view FsType, std::string_view Source);
+
+// The filesystems shown, in mount table order: on block devices, network and
+// FUSE filesystems; not pseudo or memory filesystems, not overlay (unless it
+// is "/"), squashfs or erofs images, not mounts hidden under a later mount on
+// the same point, and not further mounts of a device already taken (the
+// device of "/" is taken first). Only the floppies are known to be removable
+// yet: FindRemovable asks sysfs, for the mounts that get a letter.
+std::vector<DriveMount> SelectDriveMounts(const std::vector<DriveMount>& Entries);
+
+// Marks the mounts whose devices are removable.
+void FindRemovable(std::vector<DriveMount>& Mounts, const BlockDevices& Devices);
+
+}  // namespace terminal

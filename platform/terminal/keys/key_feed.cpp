@@ -1,0 +1,37 @@
+#include "platform/terminal/keys/key_feed.h"
+
+#include <unistd.h>
+
+#include "platform/host/key_wait.h"
+#include "platform/terminal/process/standard_output.h"
+#include "platform/terminal/process/terminal_restore.h"
+
+namespace terminal {
+
+KeyFeed::KeyFeed(emu::Machine& machine)
+    : machine_(machine), input_(STDIN_FILENO, isatty(STDIN_FILENO) != 0) {}
+
+bool KeyFeed::Present() {
+  // Output that cannot be written shows no page: no wait is worth waiting.
+  const bool endless = input_.Gone() || OutputError() != 0;
+  if (endless && machine_.KeysWaiting() == 0) machine_.PushKey(host::NoMoreKeysKey);
+  return !input_.Gone();
+}
+
+void KeyFeed::Take() {
+  for (uint16_t key : input_.Read()) machine_.PushKey(key);
+}
+
+void KeyFeed::Idle(uint32_t hundredths) {
+  Present();  // a write error since the check ends the wait now, not at a key
+  if (machine_.KeysWaiting() > 0) return;
+  const auto most = host::IdleLimit(hundredths);
+  if (!most && input_.Ended()) {
+    machine_.PushKey(host::NoMoreKeysKey);
+    return;
+  }
+  input_.Wait(most.value_or(std::chrono::milliseconds(-1)), SignalWakeFd());
+  DrainSignalWake();
+}
+
+}  // namespace terminal

@@ -1,0 +1,203 @@
+#include "platform/terminal/process/terminal_restore.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/terminal/process/write_all.h"
+
+namespace terminal {
+namespace {
+
+constexpr size_t MaxBytes = 512;
+
+// A copy the handlers read; written only while the signals are blocked.
+struct Prepared {
+  bool active;
+  int outFd;
+  char leave[MaxBytes];
+  size_t leaveLength;
+  char enter[MaxBytes];
+  size_t enterLength;
+  int inFd;
+  bool haveModes;
+  termios shellModes;
+  termios programModes;
+};
+Prepared prepared{};
+volatile sig_atomic_t resized = 0;
+// A stack of its own for the ending signals, so that a crash from a stack
+// overflow still gives the terminal back.
+alignas(16) char signalStack[64 * 1024];
+volatile sig_atomic_t resumed = 0;
+int wakeEnds[2] = {-1, -1};  // non-blocking: a full pipe has said enough
+
+void Wake() {
+  if (wakeEnds[1] < 0) return;
+  const char byte = 0;
+  [[maybe_unused]] const ssize_t written = write(wakeEnds[1], &byte, 1);
+}
+
+// The signals whose default action is not to end the program: they stop
+// it, continue it, or are ignored. Every other signal from 1 to SIGRTMAX
+// (the real-time ones too) ends it, with or without a core dump.
+bool EndsTheProgram(int sig) {
+  switch (sig) {
+    case SIGKILL: case SIGSTOP:                              // cannot be caught
+    case SIGTSTP: case SIGTTIN: case SIGTTOU: case SIGCONT:  // job control
+    case SIGCHLD: case SIGURG: case SIGWINCH:                // ignored
+      return false;
+    default:
+      return true;
+  }
+}
+
+// Installs Action for Sig unless the program was started with Sig ignored
+// (nohup, trap '' HUP): that choice is the caller's and is put back. The
+// signals are blocked meanwhile, so one that comes in between finds it.
+void Handle(int sig, const struct sigaction& action) {
+  struct sigaction before {};
+  if (sigaction(sig, &action, &before) != 0) return;  // a signal the C library keeps
+  if (before.sa_handler == SIG_IGN && (before.sa_flags & SA_SIGINFO) == 0) {
+    sigaction(sig, &before, nullptr);
+  }
+}
+
+void BlockAll(sigset_t& old) {
+  sigset_t all;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &old);
+}
+
+void OnEndingSignal(int sig) {
+  const int saved = errno;
+  RestoreTerminal();
+  // The handler was reset on entry: the signal now does what it would have.
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+  errno = saved;
+}
+
+void OnStop(int) {
+  const int saved = errno;
+  RestoreTerminal();
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(SIGTSTP);
+  // Here again after SIGCONT.
+  struct sigaction again {};
+  again.sa_handler = OnStop;
+  sigemptyset(&again.sa_mask);
+  sigaction(SIGTSTP, &again, nullptr);
+  errno = saved;
+}
+
+void OnContinue(int) {
+  const int saved = errno;
+  if (prepared.active) {
+    if (prepared.haveModes) tcsetattr(prepared.inFd, TCSADRAIN, &prepared.programModes);
+    WriteAll(prepared.outFd, prepared.enter, prepared.enterLength);  // gone: nothing to do
+  }
+  resumed = 1;
+  Wake();
+  errno = saved;
+}
+
+void OnResize(int) {
+  const int saved = errno;
+  resized = 1;
+  Wake();
+  errno = saved;
+}
+
+}  // namespace
+
+void SetRestoreState(const RestoreState& state) {
+  sigset_t old;
+  BlockAll(old);
+  prepared.active = state.active;
+  prepared.outFd = state.outFd;
+  prepared.leaveLength = std::min(state.leave.size(), MaxBytes);
+  std::memcpy(prepared.leave, state.leave.data(), prepared.leaveLength);
+  prepared.enterLength = std::min(state.enter.size(), MaxBytes);
+  std::memcpy(prepared.enter, state.enter.data(), prepared.enterLength);
+  prepared.inFd = state.inFd;
+  prepared.haveModes = state.haveModes;
+  prepared.shellModes = state.shellModes;
+  prepared.programModes = state.programModes;
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+void RestoreTerminal() {
+  if (!prepared.active) return;
+  WriteAll(prepared.outFd, prepared.leave, prepared.leaveLength);
+  if (prepared.haveModes) tcsetattr(prepared.inFd, TCSADRAIN, &prepared.shellModes);
+}
+
+void InstallSignalHandlers() {
+  if (wakeEnds[0] < 0 && pipe2(wakeEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
+    wakeEnds[0] = wakeEnds[1] = -1;
+  }
+  stack_t alternate {};
+  alternate.ss_sp = signalStack;
+  alternate.ss_size = sizeof signalStack;
+  const bool haveStack = sigaltstack(&alternate, nullptr) == 0;
+
+  sigset_t old;
+  BlockAll(old);
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = OnEndingSignal;
+  action.sa_flags = static_cast<int>(SA_RESETHAND | (haveStack ? SA_ONSTACK : 0));
+  for (int sig = 1; sig <= SIGRTMAX; ++sig) {
+    if (EndsTheProgram(sig)) Handle(sig, action);
+  }
+
+  struct sigaction stop {};
+  sigemptyset(&stop.sa_mask);
+  stop.sa_handler = OnStop;
+  Handle(SIGTSTP, stop);
+
+  struct sigaction resume {};
+  sigemptyset(&resume.sa_mask);
+  resume.sa_handler = OnContinue;
+  sigaction(SIGCONT, &resume, nullptr);
+
+  struct sigaction resize {};
+  sigemptyset(&resize.sa_mask);
+  resize.sa_handler = OnResize;
+  sigaction(SIGWINCH, &resize, nullptr);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+int SignalWakeFd() { return wakeEnds[0]; }
+
+void DrainSignalWake() {
+  if (wakeEnds[0] < 0) return;
+  char bytes[64];
+  while (read(wakeEnds[0], bytes, sizeof bytes) > 0) {
+  }
+}
+
+bool TakeResized() {
+  if (resized == 0) return false;
+  resized = 0;
+  return true;
+}
+
+bool TakeResumed() {
+  if (resumed == 0) return false;
+  resumed = 0;
+  return true;
+}
+
+}  // namespace terminal

@@ -1,0 +1,98 @@
+#include "platform/terminal/screen/full_screen.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <cwchar>
+#include <utility>
+
+#include "platform/terminal/drives/legend.h"
+#include "platform/terminal/screen/normal_screen.h"
+#include "platform/terminal/drives/space_scan.h"
+#include "platform/terminal/process/terminal_restore.h"
+#include "platform/terminal/screen/terminfo.h"
+#include "platform/terminal/process/standard_output.h"
+
+namespace terminal {
+namespace {
+
+int WidthOf(char32_t glyph) { return wcwidth(static_cast<wchar_t>(glyph)); }
+
+}  // namespace
+
+FullScreen::FullScreen(emu::Machine& machine, const MountDrives& drives,
+                       Palette p, ScreenSwitch screenSwitch)
+    : machine_(machine),
+      drives_(drives),
+      palette_(p),
+      switch_(std::move(screenSwitch)),
+      keys_(machine) {}
+
+void FullScreen::BeforeScan() {
+  if (fallback_) return fallback_->BeforeScan();
+  Show();
+}
+
+void FullScreen::Show() {
+  if (!screen_.Entered()) {
+    if (!screen_.Enter(palette_, switch_)) {
+      fallback_.emplace(machine_, drives_);
+      return;
+    }
+    renderer_.Invalidate();
+  }
+  const bool resumed = TakeResumed();
+  const bool resized = TakeResized();
+  const bool whole = resumed || resized;
+  const uint8_t* page = machine_.TextPage();
+  const std::vector<std::string> legend = LegendOf(drives_);
+  const bool pageChanged = watch_.Changed(page);
+  const bool same = !whole && !pageChanged && legend.size() == lastLegendSize_ && screen_.Rows() == lastRows_ &&
+                    screen_.Columns() == lastColumns_;
+  shown_ = true;
+  if (same) return;
+  if (whole) {
+    screen_.Refit();
+    renderer_.Invalidate();
+  }
+  lastLegendSize_ = legend.size();
+  lastRows_ = screen_.Rows();
+  lastColumns_ = screen_.Columns();
+  renderer_.Draw(ComposeFrame(page, palette_, legend, lastRows_, lastColumns_, WidthOf), screen_);
+  screen_.Update();
+}
+
+void FullScreen::OnKeyboardPoll() {
+  if (fallback_) return fallback_->OnKeyboardPoll();
+  if (!keys_.Present()) return;
+  Show();
+  if (fallback_) return fallback_->OnKeyboardPoll();
+  keys_.Take();
+  ReapFinishedHelpers();
+}
+
+void FullScreen::OnIdle(uint32_t hundredths) {
+  if (fallback_) return fallback_->OnIdle(hundredths);
+  keys_.Idle(hundredths);
+}
+
+void FullScreen::Finish() {
+  if (fallback_) return fallback_->Finish();
+  if (screen_.Entered()) {
+    screen_.Leave();
+    // What is left of the last keystroke is not the shell's.
+    tcflush(STDIN_FILENO, TCIFLUSH);
+    return;
+  }
+  if (shown_) return;
+  const Terminfo terminal(STDOUT_FILENO);
+  const std::string text =
+      terminal.CanPlaceCursor()
+          ? NormalScreenText(machine_.TextPage(), machine_.CursorRow(), machine_.CursorColumn(),
+                             palette_, ControlsOf(terminal))
+          : host::PageText(machine_.TextPage());
+  WriteOutput(text);
+}
+
+}  // namespace terminal

@@ -1,0 +1,52 @@
+// The pages in the terminal's alternate screen, the legend to their right:
+// only what changed is sent; a resize or a resume draws it all again.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/emulated/machine.h"
+#include "platform/host/page_text.h"
+#include "platform/terminal/screen/curses_screen.h"
+#include "platform/terminal/drives/drive_map.h"
+#include "platform/terminal/keys/key_feed.h"
+#include "platform/terminal/screen/plain_text.h"
+#include "platform/terminal/screen/presentation.h"
+#include "platform/terminal/screen/renderer.h"
+
+namespace terminal {
+
+class FullScreen : public Presentation {
+ public:
+  // For a terminal that can place the cursor, with its entry's Switch.
+  FullScreen(emu::Machine& Machine, const MountDrives& Drives,
+             Palette P, ScreenSwitch Switch);
+
+  void BeforeScan() override;
+  void OnKeyboardPoll() override;
+  void OnIdle(uint32_t Hundredths) override;
+  // The normal screen back; a run that never took the screen over (the help
+  // screen) leaves its page on the normal screen, as on DOS.
+  void Finish() override;
+
+ private:
+  void Show();
+
+  emu::Machine& machine_;
+  const MountDrives& drives_;
+  Palette palette_;
+  ScreenSwitch switch_;
+  CursesScreen screen_;
+  Renderer renderer_;
+  KeyFeed keys_;
+  // The terminal library would not take the terminal over: plain text then.
+  std::optional<PlainText> fallback_;
+  bool shown_ = false;
+  host::PageWatch watch_;
+  size_t lastLegendSize_ = 0;
+  int lastRows_ = -1, lastColumns_ = -1;
+};
+
+}  // namespace terminal

@@ -1,0 +1,44 @@
+// The pages as plain UTF-8 text, for output that is not a terminal, or a
+// terminal that cannot place the cursor: each page once when it is shown,
+// followed by the legend; no screen control.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <termios.h>
+
+#include "platform/emulated/machine.h"
+#include "platform/host/page_text.h"
+#include "platform/terminal/drives/drive_map.h"
+#include "platform/terminal/keys/key_feed.h"
+#include "platform/terminal/screen/presentation.h"
+
+namespace terminal {
+
+class PlainText : public Presentation {
+ public:
+  PlainText(emu::Machine& Machine, const MountDrives& Drives);
+
+  void BeforeScan() override {}
+  void OnKeyboardPoll() override;
+  void OnIdle(uint32_t Hundredths) override;
+  // The keyboard's modes back; a run that showed nothing (the help screen)
+  // leaves its page.
+  void Finish() override;
+
+ private:
+  void TakeKeyboard();
+  void WritePage();
+
+  emu::Machine& machine_;
+  const MountDrives& drives_;
+  KeyFeed keys_;
+  bool shown_ = false;
+  bool keyboardTaken_ = false;  // standard input's modes changed
+  termios shellModes_{};
+  host::PageWatch watch_;
+};
+
+}  // namespace terminal

@@ -1,0 +1,43 @@
+#include "platform/terminal/screen/terminfo.h"
+
+#include <curses.h>
+#include <term.h>
+
+namespace terminal {
+
+Terminfo::Terminfo(int fd) {
+  if (fd < 0) return;
+  TERMINAL* previous = cur_term;
+  int error = 0;
+  if (setupterm(nullptr, fd, &error) != OK) return;
+  previous_ = previous;
+  entry_ = cur_term;
+  loaded_ = true;
+}
+
+Terminfo::~Terminfo() {
+  if (!loaded_) return;
+  del_curterm(static_cast<TERMINAL*>(entry_));
+  set_curterm(static_cast<TERMINAL*>(previous_));
+}
+
+std::string Terminfo::String(const char* name) const {
+  if (!loaded_) return {};
+  const char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
+  return s;
+}
+
+int Terminfo::Number(const char* name) const {
+  if (!loaded_) return -1;
+  const int n = tigetnum(name);
+  return n < 0 ? -1 : n;
+}
+
+std::string Terminfo::Format(const std::string& capability, int first, int second) {
+  if (capability.empty()) return {};
+  const char* s = tiparm(capability.c_str(), first, second);
+  return s != nullptr ? s : "";
+}
+
+}  // namespace terminal

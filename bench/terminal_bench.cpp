@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -244,7 +245,8 @@ void ManyMounts(const std::string& program, bool haveDuf, int runs) {
     Show((std::to_string(count) + " filesystems:").c_str(), contenders, medians, "ms", 1000);
   }
   for (auto it = points.rbegin(); it != points.rend(); ++it) umount2(it->c_str(), MNT_DETACH);
-  std::system(("rm -rf " + dir).c_str());
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
 }
 
 }  // namespace

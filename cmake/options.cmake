@@ -1,13 +1,17 @@
 # One place sets the warnings and the language level for every target of
-# ours, on the host and in the DOS build (platform/dos).
+# ours, on the host and in the DOS build (platform/dos), and the host's
+# hardening (hardening.cmake).
 set(DRIVOLUX_WARNINGS
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
   -Wold-style-cast -Wnon-virtual-dtor -Werror)
+
+include(${CMAKE_CURRENT_LIST_DIR}/hardening.cmake)
 
 function(drivolux_set_options target)
   target_compile_features(${target} PUBLIC cxx_std_20)
   target_compile_options(${target} PRIVATE ${DRIVOLUX_WARNINGS})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  drivolux_harden(${target})
 endfunction()
 
 # Every test goes through here.

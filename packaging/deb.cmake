@@ -6,7 +6,17 @@ include(GNUInstallDirs)
 # package test makes it while other tests run, so installing builds nothing.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
 set(DRIVOLUX_DEB_DOCS ${CMAKE_INSTALL_DATAROOTDIR}/doc/drivolux)
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/deb/copyright DESTINATION ${DRIVOLUX_DEB_DOCS})
+# The copyright file in Debian's machine-readable format, with the licence's
+# permission notice taken from LICENSE: its lines indented by one blank, an
+# empty line written as " .".
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE DRIVOLUX_LICENSE_TEXT)
+string(REGEX REPLACE "^.*\n(Permission )" "\\1" DRIVOLUX_LICENSE_TEXT "${DRIVOLUX_LICENSE_TEXT}")
+string(STRIP "${DRIVOLUX_LICENSE_TEXT}" DRIVOLUX_LICENSE_TEXT)
+string(REPLACE "\n\n" "\n.\n" DRIVOLUX_LICENSE_TEXT "${DRIVOLUX_LICENSE_TEXT}")
+string(REPLACE "\n" "\n " DRIVOLUX_LICENSE_TEXT " ${DRIVOLUX_LICENSE_TEXT}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/deb/copyright.in ${CMAKE_BINARY_DIR}/copyright @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/copyright DESTINATION ${DRIVOLUX_DEB_DOCS})
 
 # The changelog records each release; its first entry names this version
 # (tests/package checks that they agree). Compressed as the man page is.

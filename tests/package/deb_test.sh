@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Makes the Debian package from the finished build into a scratch folder,
 # unpacks it into a scratch root and runs the installed program there.
-# Arguments: the build folder, the project's version, the cpack command.
+# Arguments: the build folder, the project's version, the cpack command, the
+# source folder.
 set -euo pipefail
-build=$1 version=$2 cpack=$3
+build=$1 version=$2 cpack=$3 source_dir=$4
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -29,6 +30,12 @@ doc=$root/usr/share/doc/drivolux
 [ -x "$root/usr/bin/drivolux" ] || fail "no usr/bin/drivolux"
 [ "$(head -1 "$doc/copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
   fail "copyright is not in the machine-readable format"
+# The licence: every file under MIT, the notice as LICENSE has it.
+grep -A2 -x 'Files: \*' "$doc/copyright" | grep -qx 'License: MIT' || fail "copyright: Files: * is not under MIT"
+grep -qx 'Copyright: 2026 The Drivolux developers' "$doc/copyright" || fail "copyright: the Copyright line"
+notice=$(sed -n '/^License: MIT$/,$p' "$doc/copyright" | sed -n '/^ /p' | sed -e 's/^ //' -e 's/^\.$//')
+[ "$notice" = "$(sed -n '/^Permission /,$p' "$source_dir/LICENSE")" ] ||
+  fail "copyright: the MIT licence's text is not the one in LICENSE"
 changelog_version=$(gzip -dc "$doc/changelog.gz" | sed -n '1s/^drivolux (\([^)]*\)).*/\1/p')
 [ "$changelog_version" = "$version" ] ||
   fail "the changelog's first entry is '$changelog_version', the project is $version: add an entry"

@@ -29,6 +29,15 @@ add_custom_command(
 add_custom_target(drivolux_changelog ALL DEPENDS ${DRIVOLUX_CHANGELOG_GZ})
 install(FILES ${DRIVOLUX_CHANGELOG_GZ} DESTINATION ${DRIVOLUX_DEB_DOCS})
 
+# What the package holds, built by scripts/package-deb before cpack runs.
+add_custom_target(deb-contents)
+if(TARGET drivolux_installed)
+  add_dependencies(deb-contents drivolux_installed)
+else()
+  add_dependencies(deb-contents drivolux)
+endif()
+add_dependencies(deb-contents drivolux_man_page drivolux_changelog)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME drivolux)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -11,7 +11,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 zip=$scratch/DRIVOLUX.ZIP
-"$make_zip" "$source_dir" "$com" "$version" "$zip"
+env -u SOURCE_DATE_EPOCH "$make_zip" "$source_dir" "$com" "$version" "$zip"
 
 # The files, each name in 8.3 upper case so that DOS can hold it as it is.
 files=$(unzip -Z1 "$zip" | grep -v '/$' | sort)

@@ -20,6 +20,9 @@ expected=$(printf '%s\n' APPINFO/DRIVOLUX.LSM BIN/DRIVOLUX.COM DOC/DRIVOLUX/DRIV
 [ "$files" = "$expected" ] || fail "the zip holds"$'\n'"$files"$'\n'"not"$'\n'"$expected"
 unzip -Z1 "$zip" | tr '/' '\n' | grep -v '^$' | grep -Ev '^[A-Z0-9_]{1,8}(\.[A-Z0-9_]{1,3})?$' &&
   fail "names that are not 8.3 upper case"
+# FreeDOS's tools unpack only stored or deflated entries, none encrypted.
+unzip -Z "$zip" | awk 'NF >= 9 && $1 ~ /^[d-]/ && ($6 !~ /^(stor|def.)$/ || $5 ~ /^[BT]/) { bad = 1; print }
+                        END { exit bad }' >&2 || fail "entries that FreeDOS's tools cannot unpack"
 unzip -p "$zip" BIN/DRIVOLUX.COM | cmp -s - "$com" || fail "BIN/DRIVOLUX.COM is not the built program"
 unzip -d "$scratch/src" -q "$zip" SOURCE/DRIVOLUX/SOURCES.ZIP
 sources=$(unzip -Z1 "$scratch/src/SOURCE/DRIVOLUX/SOURCES.ZIP")

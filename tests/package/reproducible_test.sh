@@ -27,7 +27,7 @@ make_packages() {
   mkdir "$clone.made"
   for script in "${scripts[@]}"; do
     (cd "$clone" && env -u SOURCE_DATE_EPOCH "$script") >"$clone.made/log" 2>&1 ||
-      { cat "$clone.made/log"; echo "$script failed in $clone"; return 1; }
+      { cat "$clone.made/log"; echo "$script failed in $clone (a clone holds only tracked files)"; return 1; }
     cp "$clone/$(tail -1 "$clone.made/log")" "$clone.made/$(basename "$script")"
   done
 }

@@ -12,7 +12,6 @@ constexpr int16_t ScaleRow = 4;
 constexpr int16_t RulerRow = 5;
 constexpr int16_t ScaleColumn = 6;
 constexpr int16_t FirstListRow = 7;
-constexpr int16_t LetterColumn = 4;
 constexpr int16_t BarColumn = 6;  // cell k stands at column BarColumn + k
 constexpr int16_t FreeColumn = 57;
 constexpr int16_t FreeUnitColumn = 64;

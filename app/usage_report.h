@@ -7,6 +7,8 @@
 
 #include "app/main_sequence.h"
 
+// A drive's row begins with its letter and a colon in this column.
+constexpr int16_t LetterColumn = 4;
 constexpr int16_t BarCells = 50;  // one cell per 2 % used
 // From this size on a drive's figures are shown in the unit that keeps them
 // below 1000 (mb, gb, tb, pb).

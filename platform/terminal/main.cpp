@@ -7,41 +7,81 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/main_sequence.h"
 #include "platform/emulated/machine.h"
-#include <memory>
-
-#include "platform/terminal/screen/curses_screen.h"
-#include "platform/terminal/drives/drive_map.h"
-#include "platform/terminal/screen/full_screen.h"
-#include "platform/terminal/drives/left_out.h"
 #include "platform/host/local_clock.h"
-#include "platform/terminal/screen/plain_text.h"
+#include "platform/terminal/command/help_text.h"
+#include "platform/terminal/command/options.h"
+#include "platform/terminal/drives/drive_map.h"
+#include "platform/terminal/drives/file_text.h"
+#include "platform/terminal/drives/left_out.h"
+#include "platform/terminal/drives/mount_table.h"
+#include "platform/terminal/drives/path_selection.h"
 #include "platform/terminal/drives/space_scan.h"
 #include "platform/terminal/process/standard_files.h"
 #include "platform/terminal/process/standard_output.h"
 #include "platform/terminal/process/terminal_restore.h"
+#include "platform/terminal/screen/curses_screen.h"
+#include "platform/terminal/screen/full_screen.h"
+#include "platform/terminal/screen/normal_screen.h"
+#include "platform/terminal/screen/plain_text.h"
 #include "platform/terminal/screen/terminfo.h"
 
 namespace {
 
-std::string CommandTail(int argc, char** argv) {
-  std::string tail;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) tail += ' ';
-    tail += argv[i];
+constexpr int UsageError = 2;  // the command line was wrong
+
+emu::MachineConfig ConfigFor(terminal::Palette palette, std::string commandTail) {
+  emu::MachineConfig config;
+  config.adapter =
+      palette == terminal::Palette::Mono ? emu::Adapter::Monochrome : emu::Adapter::Colour;
+  config.dosMajor = 7;
+  config.dosMinor = 10;
+  config.enhancedKeyboard = true;
+  config.mouseDriver = false;
+  config.extendedFreeSpace = true;
+  config.commandTail = std::move(commandTail);
+  return config;
+}
+
+// The program's own help screen, drawn on an emulated PC that nobody sees,
+// as text for standard output; in colour on a terminal that has the
+// controls (Terminal: null when output is no terminal).
+std::string HelpOutput(terminal::Palette palette, const terminal::Terminfo* terminal) {
+  emu::Machine machine(ConfigFor(palette, "/H"));
+  emu::Run(machine, DrivoluxMain);
+  terminal::TerminalControls controls;
+  if (terminal != nullptr) controls = terminal::ControlsOf(*terminal);
+  return terminal::HelpText(machine.TextPage(), machine.CursorRow(), palette,
+                            terminal != nullptr ? &controls : nullptr);
+}
+
+// Exit code 1 and the message when standard output could not be written.
+int EndOfOutput(int code) {
+  if (const int error = terminal::OutputError(); error != 0) {
+    std::fprintf(stderr, "drivolux: write error: %s\n", std::strerror(error));
+    return 1;
   }
-  return tail;
+  return code;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   terminal::HoldClosedStandardFiles();
-  terminal::InstallSignalHandlers();
+  const terminal::ParsedCommandLine commandLine =
+      terminal::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!commandLine.error.empty()) {
+    std::fprintf(stderr, "%s\n", commandLine.error.c_str());
+    return UsageError;
+  }
+  terminal::Options options = commandLine.options;
+
   // Full screen on a terminal that can place the cursor; plain text on
   // anything else (a file, a pipe, TERM=dumb).
   const bool onScreen = isatty(STDOUT_FILENO) != 0;
@@ -49,31 +89,57 @@ int main(int argc, char** argv) {
   bool fullScreen = false;
   terminal::Palette palette = terminal::ChoosePalette(noColor, 16, 256);
   // The entry is read once here; the terminal library reads its own.
+  std::unique_ptr<terminal::Terminfo> terminfo;
   terminal::ScreenSwitch screenSwitch;
   if (onScreen) {
-    const terminal::Terminfo terminfo(STDOUT_FILENO);
-    fullScreen = terminfo.CanPlaceCursor();
-    palette = terminal::PaletteOf(terminfo, noColor);
-    if (fullScreen) screenSwitch = terminal::ScreenSwitchOf(terminfo);
+    terminfo = std::make_unique<terminal::Terminfo>(STDOUT_FILENO);
+    fullScreen = terminfo->CanPlaceCursor();
+    palette = terminal::PaletteOf(*terminfo, noColor);
+    if (fullScreen) screenSwitch = terminal::ScreenSwitchOf(*terminfo);
   }
 
-  emu::MachineConfig config;
-  config.adapter = palette == terminal::Palette::Mono ? emu::Adapter::Monochrome : emu::Adapter::Colour;
-  config.dosMajor = 7;
-  config.dosMinor = 10;
-  config.enhancedKeyboard = true;
-  config.mouseDriver = false;
-  config.extendedFreeSpace = true;
-  config.commandTail = CommandTail(argc, argv);
+  if (options.help || options.version) {
+    terminal::WriteOutput(options.help
+                              ? HelpOutput(palette, fullScreen ? terminfo.get() : nullptr)
+                              : terminal::VersionText());
+    return EndOfOutput(0);
+  }
 
-  emu::Machine machine(config);
-  terminal::MountDrives drives(terminal::ScanMountedDrives);
+  terminal::PathSelection selection;
+  if (!options.paths.empty()) {
+    const terminal::PathsFound found = terminal::FindPathFilesystems(
+        options.paths,
+        terminal::ParseMountInfo(terminal::ReadFileText("/proc/self/mountinfo").value_or("")));
+    if (!found.error.empty()) {
+      std::fprintf(stderr, "%s\n", found.error.c_str());
+      return UsageError;
+    }
+    selection = found.selection;
+    // A floppy's letter is in the report only when the scan takes in A:.
+    if (selection.floppy) options.floppies = true;
+  }
+  terminfo.reset();
+
+  terminal::InstallSignalHandlers();
+  emu::Machine machine(ConfigFor(palette, terminal::DosCommandTail(options)));
+  std::function<terminal::DriveScan()> scan = terminal::ScanMountedDrives;
+  if (!options.paths.empty()) {
+    scan = [&selection]() {
+      terminal::DriveScan whole = terminal::ScanMountedDrives();
+      terminal::KeepSelected(whole, selection);
+      return whole;
+    };
+  }
+  terminal::MountDrives drives(scan);
   std::unique_ptr<terminal::Presentation> presentation;
   if (fullScreen) {
     presentation = std::make_unique<terminal::FullScreen>(machine, drives, palette,
                                                           std::move(screenSwitch));
   } else {
-    presentation = std::make_unique<terminal::PlainText>(machine, drives);
+    // Output that is no terminal has nobody to wait for.
+    presentation = std::make_unique<terminal::PlainText>(
+        machine, drives,
+        onScreen ? terminal::PlainText::Waits::ForKeys : terminal::PlainText::Waits::None);
   }
   drives.beforeScan = [&presentation]() { presentation->BeforeScan(); };
   machine.SetDriveSource(&drives);
@@ -97,9 +163,5 @@ int main(int argc, char** argv) {
   for (const std::string& line : terminal::LeftOutLines(drives.Omissions())) {
     std::fprintf(stderr, "%s\n", line.c_str());
   }
-  if (const int error = terminal::OutputError(); error != 0) {
-    std::fprintf(stderr, "drivolux: write error: %s\n", std::strerror(error));
-    return 1;
-  }
-  return code < 0 ? 0 : code;
+  return EndOfOutput(code < 0 ? 0 : code);
 }

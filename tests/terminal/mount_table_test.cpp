@@ -289,8 +289,31 @@ TEST(DriveSource, ScansOnceAtTheFirstQuestionAndListsWhatWasAsked) {
   EXPECT_EQ(scans, 1);
   EXPECT_EQ(noticeShown, 1);
   EXPECT_EQ(drives.Listed(), (std::vector<int>{3, 4})) << "A: was never asked; F: is dead";
-  EXPECT_EQ(LegendLines(drives.Letters(), drives.Listed()),
-            (std::vector<std::string>{"C: /", "D: /home"}));
+}
+
+// The legend names the drives whose rows the page shows, each on its row:
+// a letter and colon in the report's letter column, of a drive listed.
+TEST(Legend, ALineForEachDriveRowOfThePage) {
+  MountDrives drives([]() {
+    return AssignLetters({Mount("/", Answer(10, 5), true), Mount("/home", Answer(20, 5)),
+                          Mount("/srv", Answer(20, 5)), Mount("/dead")},
+                         {false, false});
+  });
+  std::vector<uint8_t> page(pc::TextPageBytes, 0);
+  EXPECT_TRUE(LegendOf(page.data(), drives).empty()) << "nothing before the scan";
+  for (int n = 3; n <= 26; ++n) drives.Drive(n);
+  auto put = [&page](int row, int column, const char* text) {
+    for (int i = 0; text[i] != 0; ++i) page[pc::CellOffset(row, column + i)] = text[i];
+  };
+  put(6, 3, "E: \xFE\xFE");  // a later page: E: alone
+  put(7, 3, "F: ");          // did not answer: not listed
+  put(8, 3, "D ");           // no colon
+  put(9, 4, "D:");           // not in the letter column
+  EXPECT_EQ(LegendOf(page.data(), drives), (std::vector<LegendLine>{{6, "E: /srv"}}));
+  put(5, 3, "C:");
+  put(8, 3, "D:");
+  EXPECT_EQ(LegendOf(page.data(), drives),
+            (std::vector<LegendLine>{{5, "C: /"}, {6, "E: /srv"}, {8, "D: /home"}}));
 }
 
 TEST(Legend, NamesAreMadeSafeToShow) {

@@ -93,26 +93,61 @@ TEST(CellLook, ColoursMonochromeAndGlyphs) {
   }
 }
 
+// Eight colours: a bright colour is its base colour drawn bold, except
+// where that is the background's, which would hide the text.
+TEST(CellLook, EightColoursNeverDrawTextInItsBackgroundsColour) {
+  const struct {
+    uint8_t attr;
+    uint8_t fore, back;
+    bool bold;
+  } cases[] = {
+      {0x1E, 6, 1, true},   // yellow on blue: brown, bold
+      {0x1C, 4, 1, true},   // light red on blue
+      {0x1F, 7, 1, true},   // bright white on blue
+      {0x19, 7, 1, true},   // light blue on blue: light grey, bold
+      {0x08, 7, 0, false},  // dark grey on black: light grey, dim
+      {0x18, 0, 1, true},   // dark grey on blue: black, bold
+      {0x7F, 0, 7, true},   // bright white on light grey: black, bold
+      {0x11, 1, 1, false},  // a dim colour on itself stays hidden, as on the PC
+      {0x07, 7, 0, false},
+  };
+  for (const auto& c : cases) {
+    const Look look = LookOf('x', c.attr, Palette::Colour8);
+    EXPECT_EQ(look.fore, c.fore) << std::hex << int(c.attr);
+    EXPECT_EQ(look.back, c.back) << std::hex << int(c.attr);
+    EXPECT_EQ(look.bold, c.bold) << std::hex << int(c.attr);
+  }
+  for (int attr = 0; attr < 256; ++attr) {
+    const Look look = LookOf('x', static_cast<uint8_t>(attr), Palette::Colour8);
+    EXPECT_LT(look.fore, 8);
+    if ((attr & 0x08) != 0) {
+      EXPECT_NE(look.fore, look.back) << std::hex << attr;
+    }
+  }
+}
+
 // Each step changes the page, the legend or the size; after every step what
 // the partial updates left on the screen equals a full redraw of that frame.
 TEST(Renderer, PartialUpdatesEqualAFullRedraw) {
   struct Step {
     const char* what;
     int rows, columns;
-    std::vector<std::string> legend;
+    std::vector<LegendLine> legend;
     void (*change)(std::vector<uint8_t>&);
   };
   const Step steps[] = {
       {"notice", 30, 100, {}, [](auto& p) { Write(p, 3, 24, "..... Scanning .....", 0x1C); }},
-      {"report", 30, 100, {"C: /", "D: /home"},
+      {"report", 30, 100, {{6, "C: /"}, {7, "D: /home"}},
        [](auto& p) { Write(p, 3, 24, "C: \xFE\xFE\xFE   12.34   56.78  ", 0x1F); }},
-      {"wide legend glyph", 30, 100, {"C: /", "D: /\xe6\x97\xa5\xe6\x9c\xac"}, [](auto&) {}},
-      {"legend shrinks", 30, 100, {"C: /"}, [](auto&) {}},
-      {"blink and mono attrs", 30, 100, {"C: /"},
+      {"wide legend glyph", 30, 100, {{6, "C: /"}, {7, "D: /\xe6\x97\xa5\xe6\x9c\xac"}},
+       [](auto&) {}},
+      {"legend shrinks", 30, 100, {{6, "C: /"}}, [](auto&) {}},
+      {"next page", 30, 100, {{7, "E: /srv"}}, [](auto&) {}},
+      {"blink and mono attrs", 30, 100, {{6, "C: /"}},
        [](auto& p) { Write(p, 10, 5, "\xFE\xFE", 0x8C); }},
-      {"smaller than the page", 20, 60, {"C: /"},
+      {"smaller than the page", 20, 60, {{6, "C: /"}},
        [](auto& p) { Write(p, 24, 1, "last rows", 0x70); }},
-      {"legend clipped", 30, 86, {"C: /very/long/mount/point"}, [](auto&) {}},
+      {"legend clipped", 30, 86, {{6, "C: /very/long/mount/point"}}, [](auto&) {}},
       {"restored", 30, 100, {}, [](auto& p) { p = BlankPage(); }},
   };
   std::vector<uint8_t> page = BlankPage();
@@ -166,31 +201,77 @@ TEST(PlainText, RowsTrimmedAndTrailingEmptyRowsDropped) {
   EXPECT_EQ(host::PageText(BlankPage().data()), "");
 }
 
-// A legend line too long for its room ends in "…"; a combining mark goes on
-// the glyph before it rather than into a cell of its own.
-TEST(Frame, LegendCutWithAnEllipsisAndMarksOnTheirGlyphs) {
+// A legend line stands on its row; one too long for its room ends in "…"; a
+// combining mark goes on the glyph before it rather than into a cell of its
+// own.
+TEST(Frame, LegendOnItsRowCutWithAnEllipsisAndMarksOnTheirGlyphs) {
   const std::vector<uint8_t> page = BlankPage();
   auto width = [](char32_t g) { return g == U'\u0301' ? 0 : VirtualScreen::Width(g); };
   auto lineOf = [](const Frame& f, int row) {
     std::u32string text;
     for (int c = LegendColumn - 1; c < f.columns; ++c) text += f.At(row, c).glyph;
+    while (!text.empty() && text.back() == U' ') text.pop_back();
     return text;
   };
-  const Frame cut = ComposeFrame(page.data(), Palette::Colour16, {"C: /very/long"}, 25, 90, width);
-  EXPECT_EQ(lineOf(cut, LegendRow - 1), U"C: /very\u2026");
-  const Frame fits = ComposeFrame(page.data(), Palette::Colour16, {"C: /very/"}, 25, 90, width);
-  EXPECT_EQ(lineOf(fits, LegendRow - 1), U"C: /very/") << "just fits: not cut";
+  const Frame rows = ComposeFrame(page.data(), Palette::Colour16, {{6, "C: /"}, {9, "E: /srv"}},
+                                  25, 100, width);
+  for (int r = 0; r < 25; ++r) {
+    EXPECT_EQ(lineOf(rows, r), r == 6 ? U"C: /" : r == 9 ? U"E: /srv" : U"") << r;
+  }
+  const Frame cut = ComposeFrame(page.data(), Palette::Colour16, {{6, "C: /very/long"}}, 25, 90,
+                                 width);
+  EXPECT_EQ(lineOf(cut, 6), U"C: /very\u2026");
+  const Frame fits = ComposeFrame(page.data(), Palette::Colour16, {{6, "C: /very/"}}, 25, 90,
+                                  width);
+  EXPECT_EQ(lineOf(fits, 6), U"C: /very/") << "just fits: not cut";
   const Frame wide =
-      ComposeFrame(page.data(), Palette::Colour16, {"C: /\u65E5\u672C\u8A9E"}, 25, 88, width);
-  EXPECT_EQ(wide.At(LegendRow - 1, 85).glyph, U'\u65E5');
-  EXPECT_EQ(wide.At(LegendRow - 1, 87).glyph, U'\u2026') << "no half of a wide glyph";
+      ComposeFrame(page.data(), Palette::Colour16, {{6, "C: /\u65E5\u672C\u8A9E"}}, 25, 88, width);
+  EXPECT_EQ(wide.At(6, 85).glyph, U'\u65E5');
+  EXPECT_EQ(wide.At(6, 87).glyph, U'\u2026') << "no half of a wide glyph";
 
-  const Frame marked = ComposeFrame(page.data(), Palette::Colour16, {"D: /cafe\u0301!"}, 25, 100,
-                                    width);
-  const Look& e = marked.At(LegendRow - 1, LegendColumn - 1 + 7);
+  const Frame marked = ComposeFrame(page.data(), Palette::Colour16, {{6, "D: /cafe\u0301!"}}, 25,
+                                    100, width);
+  const Look& e = marked.At(6, LegendColumn - 1 + 7);
   EXPECT_EQ(e.glyph, U'e');
   EXPECT_EQ(e.marks[0], U'\u0301');
-  EXPECT_EQ(marked.At(LegendRow - 1, LegendColumn - 1 + 8).glyph, U'!');
+  EXPECT_EQ(marked.At(6, LegendColumn - 1 + 8).glyph, U'!');
+}
+
+// A terminal smaller than the page shows what fits of it and, on its last
+// row, what it needs; one large enough shows no such line.
+TEST(Frame, ASmallTerminalSaysOnItsLastRowWhatTheWindowNeeds) {
+  std::vector<uint8_t> page = BlankPage();
+  Write(page, 1, 1, "\xC9\xCD", 0x1F);
+  auto rowOf = [](const Frame& f, int row) {
+    std::u32string text;
+    for (int c = 0; c < f.columns; ++c) text += f.At(row, c).glyph;
+    while (!text.empty() && text.back() == U' ') text.pop_back();
+    return text;
+  };
+  const struct {
+    int rows, columns;
+    std::u32string last;
+  } cases[] = {
+      {8, 50, U"The window needs 80 \u00D7 25; this terminal is 50 \u00D7 8."},
+      {24, 80, U"The window needs 80 \u00D7 25; this terminal is 80 \u00D7 24."},
+      {30, 79, U"The window needs 80 \u00D7 25; this terminal is 79 \u00D7 30."},
+      {8, 20, U"The window needs 80\u2026"},
+  };
+  for (const auto& c : cases) {
+    const Frame f = ComposeFrame(page.data(), Palette::Colour16, {}, c.rows, c.columns,
+                                 VirtualScreen::Width);
+    EXPECT_EQ(rowOf(f, c.rows - 1), c.last) << c.rows << "x" << c.columns;
+    EXPECT_TRUE(f.At(c.rows - 1, 0).reverse);
+    EXPECT_TRUE(f.At(c.rows - 1, c.columns - 1).reverse) << "the whole row";
+    EXPECT_EQ(f.At(0, 0).glyph, U'\u2554') << "the page above it";
+  }
+  for (const auto& [rows, columns] : {std::pair{25, 80}, std::pair{30, 100}}) {
+    const Frame f =
+        ComposeFrame(page.data(), Palette::Colour16, {}, rows, columns, VirtualScreen::Width);
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < columns; ++c) ASSERT_FALSE(f.At(r, c).reverse) << r << "," << c;
+    }
+  }
 }
 
 }  // namespace

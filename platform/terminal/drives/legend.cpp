@@ -1,6 +1,10 @@
 #include "platform/terminal/drives/legend.h"
 
+#include <array>
 #include <cstdint>
+
+#include "app/usage_report.h"
+#include "platform/pc_layout.h"
 
 #include "platform/text/utf8.h"
 
@@ -58,20 +62,27 @@ std::string SanitiseName(std::string_view name) {
   return out;
 }
 
-std::vector<std::string> LegendLines(const DriveLetters& letters, const std::vector<int>& listed) {
-  std::vector<std::string> lines;
-  for (int n : listed) {
-    std::string line(1, static_cast<char>('A' + n - 1));
-    line += ": ";
-    line += SanitiseName(letters[static_cast<size_t>(n)].mount.mountPoint);
-    lines.push_back(line);
+std::vector<LegendLine> LegendLines(const uint8_t* page, const DriveLetters& letters,
+                                    const std::vector<int>& listed) {
+  std::array<bool, 27> isListed{};
+  for (int n : listed) isListed[static_cast<size_t>(n)] = true;
+  std::vector<LegendLine> lines;
+  for (int r = 0; r < pc::TextRows; ++r) {
+    const uint8_t letter = page[pc::CellOffset(r, LetterColumn - 1)];
+    if (letter < 'A' || letter > 'Z' || page[pc::CellOffset(r, LetterColumn)] != ':') continue;
+    const int n = letter - 'A' + 1;
+    if (!isListed[static_cast<size_t>(n)]) continue;
+    std::string text(1, static_cast<char>(letter));
+    text += ": ";
+    text += SanitiseName(letters[static_cast<size_t>(n)].mount.mountPoint);
+    lines.push_back({r, text});
   }
   return lines;
 }
 
-std::vector<std::string> LegendOf(const MountDrives& drives) {
+std::vector<LegendLine> LegendOf(const uint8_t* page, const MountDrives& drives) {
   if (!drives.Scanned()) return {};
-  return LegendLines(drives.Letters(), drives.Listed());
+  return LegendLines(page, drives.Letters(), drives.Listed());
 }
 
 }  // namespace terminal

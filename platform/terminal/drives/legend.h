@@ -1,8 +1,10 @@
-// The legend beside the page: where each listed drive is ("C: /",
-// "D: /home"). Mount points come from the mount table, which anyone who can
-// mount a USB stick can fill, so they are made safe to show first.
+// The legend beside the page: where each drive on it is ("C: /",
+// "D: /home"), on the row of the drive's bar. Mount points come from the
+// mount table, which anyone who can mount a USB stick can fill, so they are
+// made safe to show first.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,9 +20,19 @@ namespace terminal {
 // Nothing of the result is a terminal control or hides or turns text.
 std::string SanitiseName(std::string_view Name);
 
-// One line per listed drive, in letter order.
-std::vector<std::string> LegendLines(const DriveLetters& Letters, const std::vector<int>& Listed);
-// The legend of the drives listed so far; none before the scan.
-std::vector<std::string> LegendOf(const MountDrives& Drives);
+// A drive's line, and the page row (0-based) of its bar.
+struct LegendLine {
+  int row = 0;
+  std::string text;
+  bool operator==(const LegendLine&) const = default;
+};
+
+// One line for each row of Page that shows a listed drive's letter and colon
+// in the report's letter column, from the top: the drives of the page
+// shown, and no others.
+std::vector<LegendLine> LegendLines(const uint8_t* Page, const DriveLetters& Letters,
+                                    const std::vector<int>& Listed);
+// The legend of Page; none before the scan.
+std::vector<LegendLine> LegendOf(const uint8_t* Page, const MountDrives& Drives);
 
 }  // namespace terminal

@@ -19,6 +19,14 @@ Look LookOf(uint8_t chr, uint8_t attr, Palette palette) {
       look.fore = fore & 7;
       look.back = back;
       look.bold = (fore & 8) != 0;
+      // A bright colour is its base colour drawn bold, and where that is the
+      // background's (dark grey on black, light blue on blue) it would not
+      // be seen: light grey stands for it, black on light grey. Dark grey
+      // stays dim. A dim colour on itself is hidden on the PC too.
+      if (look.bold && look.fore == back) {
+        look.fore = back == 7 ? 0 : 7;
+        look.bold = fore != 8;
+      }
       break;
     case Palette::Mono: {
       // How a monochrome adapter reads the attribute: black on black is

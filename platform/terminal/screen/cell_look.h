@@ -10,7 +10,7 @@ namespace terminal {
 
 enum class Palette {
   Colour16,  // sixteen foreground colours
-  Colour8,   // eight, the bright ones as bold
+  Colour8,   // eight, the bright ones as bold, never in their background's colour
   Mono,      // a monochrome display: normal, bright, underline, reverse, invisible
 };
 

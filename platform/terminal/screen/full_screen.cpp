@@ -8,11 +8,8 @@
 #include <utility>
 
 #include "platform/terminal/drives/legend.h"
-#include "platform/terminal/screen/normal_screen.h"
 #include "platform/terminal/drives/space_scan.h"
 #include "platform/terminal/process/terminal_restore.h"
-#include "platform/terminal/screen/terminfo.h"
-#include "platform/terminal/process/standard_output.h"
 
 namespace terminal {
 namespace {
@@ -37,7 +34,7 @@ void FullScreen::BeforeScan() {
 void FullScreen::Show() {
   if (!screen_.Entered()) {
     if (!screen_.Enter(palette_, switch_)) {
-      fallback_.emplace(machine_, drives_);
+      fallback_.emplace(machine_, drives_, PlainText::Waits::ForKeys);
       return;
     }
     renderer_.Invalidate();
@@ -46,20 +43,22 @@ void FullScreen::Show() {
   const bool resized = TakeResized();
   const bool whole = resumed || resized;
   const uint8_t* page = machine_.TextPage();
-  const std::vector<std::string> legend = LegendOf(drives_);
+  // The legend follows from the page (its drives' rows) and the scan, which
+  // is over before a drive row is drawn: a page that did not change has the
+  // same legend.
   const bool pageChanged = watch_.Changed(page);
-  const bool same = !whole && !pageChanged && legend.size() == lastLegendSize_ && screen_.Rows() == lastRows_ &&
+  const bool same = !whole && !pageChanged && screen_.Rows() == lastRows_ &&
                     screen_.Columns() == lastColumns_;
-  shown_ = true;
   if (same) return;
   if (whole) {
     screen_.Refit();
     renderer_.Invalidate();
   }
-  lastLegendSize_ = legend.size();
   lastRows_ = screen_.Rows();
   lastColumns_ = screen_.Columns();
-  renderer_.Draw(ComposeFrame(page, palette_, legend, lastRows_, lastColumns_, WidthOf), screen_);
+  renderer_.Draw(
+      ComposeFrame(page, palette_, LegendOf(page, drives_), lastRows_, lastColumns_, WidthOf),
+      screen_);
   screen_.Update();
 }
 
@@ -79,20 +78,10 @@ void FullScreen::OnIdle(uint32_t hundredths) {
 
 void FullScreen::Finish() {
   if (fallback_) return fallback_->Finish();
-  if (screen_.Entered()) {
-    screen_.Leave();
-    // What is left of the last keystroke is not the shell's.
-    tcflush(STDIN_FILENO, TCIFLUSH);
-    return;
-  }
-  if (shown_) return;
-  const Terminfo terminal(STDOUT_FILENO);
-  const std::string text =
-      terminal.CanPlaceCursor()
-          ? NormalScreenText(machine_.TextPage(), machine_.CursorRow(), machine_.CursorColumn(),
-                             palette_, ControlsOf(terminal))
-          : host::PageText(machine_.TextPage());
-  WriteOutput(text);
+  if (!screen_.Entered()) return;
+  screen_.Leave();
+  // What is left of the last keystroke is not the shell's.
+  tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
 }  // namespace terminal

@@ -27,8 +27,7 @@ class FullScreen : public Presentation {
   void BeforeScan() override;
   void OnKeyboardPoll() override;
   void OnIdle(uint32_t Hundredths) override;
-  // The normal screen back; a run that never took the screen over (the help
-  // screen) leaves its page on the normal screen, as on DOS.
+  // The normal screen back.
   void Finish() override;
 
  private:
@@ -43,9 +42,7 @@ class FullScreen : public Presentation {
   KeyFeed keys_;
   // The terminal library would not take the terminal over: plain text then.
   std::optional<PlainText> fallback_;
-  bool shown_ = false;
   host::PageWatch watch_;
-  size_t lastLegendSize_ = 0;
   int lastRows_ = -1, lastColumns_ = -1;
 };
 

@@ -1,14 +1,12 @@
 #include "platform/terminal/screen/normal_screen.h"
 
-#include "platform/pc_layout.h"
-
 #include "platform/host/page_text.h"
+#include "platform/pc_layout.h"
 #include "platform/text/utf8.h"
 
 namespace terminal {
 namespace {
 
-constexpr int ConsoleRows = 24;  // row 25 is not the program's here
 constexpr uint8_t PlainAttr = 0x07;
 
 std::string LookControls(const Look& look, Palette palette, const TerminalControls& c) {
@@ -25,35 +23,30 @@ std::string LookControls(const Look& look, Palette palette, const TerminalContro
 
 }  // namespace
 
-std::string NormalScreenText(const uint8_t* page, int cursorRow, int cursorColumn,
-                             Palette palette, const TerminalControls& c) {
-  std::string out = c.reset + c.clear;
-  for (int r = 0; r < ConsoleRows; ++r) {
-    const int end = host::RowEnd(page, r);
-    if (end == 0) continue;
-    out += c.moveTo(r, 0);
-    int current = -1;
-    for (int col = 0; col < end; ++col) {
+std::string PageRowsText(const uint8_t* page, int first, int end, Palette palette,
+                         const TerminalControls* c) {
+  std::string out;
+  for (int r = first; r < end && r < pc::TextRows; ++r) {
+    const int rowEnd = host::RowEnd(page, r);
+    int current = PlainAttr;
+    for (int col = 0; col < rowEnd; ++col) {
       const uint8_t ch = page[pc::CellOffset(r, col)];
       const uint8_t attr = page[pc::CellOffset(r, col) + 1];
-      if (attr != current) {
-        out += attr == PlainAttr ? c.reset : LookControls(LookOf(ch, attr, palette), palette, c);
+      const Look look = LookOf(ch, attr, palette);
+      if (c != nullptr && attr != current) {
+        out += attr == PlainAttr ? c->reset : LookControls(look, palette, *c);
         current = attr;
       }
-      text::AppendUtf8(out, LookOf(ch, attr, palette).glyph);
+      text::AppendUtf8(out, look.glyph);
     }
-    out += c.reset;
+    if (c != nullptr && current != PlainAttr) out += c->reset;
+    out += '\n';
   }
-  out += c.moveTo(cursorRow, cursorColumn);
   return out;
 }
 
 TerminalControls ControlsOf(const Terminfo& t) {
   TerminalControls c;
-  c.clear = t.String("clear");
-  c.moveTo = [cup = t.String("cup")](int row, int column) {
-    return Terminfo::Format(cup, row, column);
-  };
   c.reset = t.String("sgr0");
   if (t.Number("colors") >= 8) {
     c.colours = [setaf = t.String("setaf"), setab = t.String("setab")](int fore, int back) {

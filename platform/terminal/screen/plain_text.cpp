@@ -2,8 +2,9 @@
 
 #include <unistd.h>
 
-#include "platform/terminal/drives/legend.h"
+#include "platform/host/key_wait.h"
 #include "platform/host/page_text.h"
+#include "platform/terminal/drives/legend.h"
 #include "platform/terminal/drives/space_scan.h"
 #include "platform/terminal/process/terminal_restore.h"
 #include "platform/terminal/process/tty_modes.h"
@@ -11,8 +12,8 @@
 
 namespace terminal {
 
-PlainText::PlainText(emu::Machine& machine, const MountDrives& drives)
-    : machine_(machine), drives_(drives), keys_(machine) {}
+PlainText::PlainText(emu::Machine& machine, const MountDrives& drives, Waits waits)
+    : machine_(machine), drives_(drives), waits_(waits), keys_(machine) {}
 
 void PlainText::TakeKeyboard() {
   if (keyboardTaken_ || !isatty(STDIN_FILENO)) return;
@@ -33,13 +34,19 @@ void PlainText::WritePage() {
   const uint8_t* page = machine_.TextPage();
   if (!watch_.Changed(page)) return;
   std::string text = host::PageText(page);
-  for (const std::string& line : LegendOf(drives_)) text += line + "\n";
+  for (const LegendLine& line : LegendOf(page, drives_)) text += line.text + "\n";
   text += "\n";
   WriteOutput(text);
-  shown_ = true;
 }
 
 void PlainText::OnKeyboardPoll() {
+  if (waits_ == Waits::None) {
+    // Every wait ends at once, its page written.
+    WritePage();
+    if (machine_.KeysWaiting() == 0) machine_.PushKey(host::NoMoreKeysKey);
+    ReapFinishedHelpers();
+    return;
+  }
   if (!keys_.Present()) return;
   TakeKeyboard();
   WritePage();
@@ -47,7 +54,10 @@ void PlainText::OnKeyboardPoll() {
   ReapFinishedHelpers();
 }
 
-void PlainText::OnIdle(uint32_t hundredths) { keys_.Idle(hundredths); }
+void PlainText::OnIdle(uint32_t hundredths) {
+  if (waits_ == Waits::ForKeys) return keys_.Idle(hundredths);
+  if (machine_.KeysWaiting() == 0) machine_.PushKey(host::NoMoreKeysKey);
+}
 
 void PlainText::Finish() {
   if (keyboardTaken_) {
@@ -55,9 +65,6 @@ void PlainText::Finish() {
     tcflush(STDIN_FILENO, TCIFLUSH);
     SetRestoreState(RestoreState{});
   }
-  if (shown_) return;
-  const std::string text = host::PageText(machine_.TextPage());
-  WriteOutput(text);
 }
 
 }  // namespace terminal

@@ -1,6 +1,8 @@
 // The pages as plain UTF-8 text, for output that is not a terminal, or a
 // terminal that cannot place the cursor: each page once when it is shown,
-// followed by the legend; no screen control.
+// followed by the legend of its drives; no screen control. Output that is
+// not a terminal has no reader to wait for: its pages follow one another
+// with no wait, and the keyboard is left alone.
 #pragma once
 
 #include <functional>
@@ -19,13 +21,13 @@ namespace terminal {
 
 class PlainText : public Presentation {
  public:
-  PlainText(emu::Machine& Machine, const MountDrives& Drives);
+  enum class Waits { ForKeys, None };
+  PlainText(emu::Machine& Machine, const MountDrives& Drives, Waits W);
 
   void BeforeScan() override {}
   void OnKeyboardPoll() override;
   void OnIdle(uint32_t Hundredths) override;
-  // The keyboard's modes back; a run that showed nothing (the help screen)
-  // leaves its page.
+  // The keyboard's modes back.
   void Finish() override;
 
  private:
@@ -34,8 +36,8 @@ class PlainText : public Presentation {
 
   emu::Machine& machine_;
   const MountDrives& drives_;
+  Waits waits_;
   KeyFeed keys_;
-  bool shown_ = false;
   bool keyboardTaken_ = false;  // standard input's modes changed
   termios shellModes_{};
   host::PageWatch watch_;

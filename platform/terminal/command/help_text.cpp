@@ -1,0 +1,40 @@
+#include "platform/terminal/command/help_text.h"
+
+#include "platform/host/page_text.h"
+#include "platform/pc_layout.h"
+
+namespace terminal {
+namespace {
+
+// The help screen speaks of the DOS switches; at a shell the same switches
+// take the shell's forms too, and the command takes paths.
+constexpr const char* ShellLines =
+    "At a Linux shell: drivolux [OPTION]... [PATH]...\n"
+    " -f, /F              include the floppy drives A: and B:\n"
+    " -t N, /T N, /TN     keep each page up N seconds, rounded to whole seconds,\n"
+    "                     from above 0 to 999; a negative N: until a key is\n"
+    "                     pressed; 0 or more than 999: the default of 30 seconds\n"
+    " -h, --help, /H, /?  show this help\n"
+    " -V, --version       show the version\n"
+    " PATH                show only the filesystems that hold these files or\n"
+    "                     directories, each under its letter of the full report\n"
+    "When standard output is not a terminal, the pages are written one after\n"
+    "another, with no wait.\n";
+
+}  // namespace
+
+std::string HelpText(const uint8_t* page, int cursorRow, Palette palette,
+                     const TerminalControls* controls) {
+  std::string out = PageRowsText(page, 0, cursorRow, palette, controls);
+  out += ShellLines;
+  // The credit block, one empty line above it as below the help text.
+  int first = cursorRow, end = pc::TextRows;
+  while (first < end && host::RowEnd(page, first) == 0) ++first;
+  while (end > first && host::RowEnd(page, end - 1) == 0) --end;
+  if (first < end) out += '\n' + PageRowsText(page, first, end, palette, controls);
+  return out;
+}
+
+std::string VersionText() { return "drivolux " DRIVOLUX_VERSION "\n"; }
+
+}  // namespace terminal

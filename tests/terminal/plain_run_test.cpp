@@ -1,5 +1,5 @@
-// drivolux run from a script, not a terminal: no keyboard, output to files
-// that fail, what it says on standard error.
+// drivolux run from a script, not a terminal: its command line, no wait,
+// output to files that fail, what it says on standard error.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -18,43 +18,143 @@ const std::string Program = DRIVOLUX_BINARY;
 struct Outcome {
   int exitCode = -1;
   double seconds = 0;
-  std::string err;
+  std::string out, err;
 };
 
+std::string FileText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 // Runs the shell command line Redirections applied to the program, stderr
-// captured.
+// captured, and stdout too unless Redirections sends it elsewhere.
 Outcome RunProgram(const std::string& arguments, const std::string& redirections) {
-  char pattern[] = "/tmp/drivolux-err-XXXXXX";
-  const int fd = mkstemp(pattern);
-  close(fd);
+  char errPattern[] = "/tmp/drivolux-err-XXXXXX";
+  close(mkstemp(errPattern));
+  char outPattern[] = "/tmp/drivolux-out-XXXXXX";
+  close(mkstemp(outPattern));
   const auto start = std::chrono::steady_clock::now();
-  const int status = std::system(("timeout -s KILL 10 " + Program + " " + arguments + " " +
-                                  redirections + " 2>" + pattern)
+  const int status = std::system(("timeout -s KILL 10 " + Program + " " + arguments + " >" +
+                                  outPattern + " " + redirections + " 2>" + errPattern)
                                      .c_str());
   Outcome o;
   o.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream in(pattern);
-  std::stringstream text;
-  text << in.rdbuf();
-  o.err = text.str();
-  std::remove(pattern);
+  o.out = FileText(outPattern);
+  o.err = FileText(errPattern);
+  std::remove(outPattern);
+  std::remove(errPattern);
   return o;
 }
 
-// With no key to come, a wait for a key only ends at once and a timed wait
-// runs its time.
-TEST(NoKeyboard, AWaitForAKeyEndsAtOnceATimedWaitRunsItsTime) {
-  for (const char* input : {"</dev/null", "<&-", "0>/dev/null"}) {
-    SCOPED_TRACE(input);
-    const Outcome keyOnly = RunProgram("/t -1", std::string(input) + " >/dev/null");
-    EXPECT_EQ(keyOnly.exitCode, 0) << keyOnly.err;
-    EXPECT_LT(keyOnly.seconds, 5.0);
+// What a command line writes on standard output.
+enum class Writes {
+  Nothing,
+  Version,  // "drivolux 1.0"
+  Help,     // the help as plain text
+  Report,   // the report of the filesystem of / alone
+  FullReport,
+};
+
+void ExpectOutput(const std::string& out, Writes writes) {
+  switch (writes) {
+    case Writes::Nothing:
+      EXPECT_EQ(out, "");
+      break;
+    case Writes::Version:
+      EXPECT_EQ(out, "drivolux " DRIVOLUX_VERSION "\n");
+      break;
+    case Writes::Help:
+      EXPECT_EQ(out.rfind("             ............. Drivolux Help .............\n\n", 0), 0u)
+          << out;
+      EXPECT_NE(out.find("\nAt a Linux shell: drivolux [OPTION]... [PATH]...\n"),
+                std::string::npos) << out;
+      EXPECT_NE(out.find(" -t N, /T N, /TN "), std::string::npos) << out;
+      EXPECT_NE(out.find("0 or more than 999: the default of 30 seconds"), std::string::npos);
+      EXPECT_NE(out.find("\n\n                                                      Version "),
+                std::string::npos) << "the credit block, flush right" << out;
+      EXPECT_EQ(out.size() - out.rfind('\n', out.size() - 2), 78u)
+          << "the last line of the credit block ends in column 76";
+      EXPECT_EQ(out.find('\x1b'), std::string::npos) << "no screen control";
+      break;
+    case Writes::Report:
+    case Writes::FullReport:
+      EXPECT_NE(out.find("Press any key to continue"), std::string::npos) << out;
+      EXPECT_NE(out.find("\nC: /\n"), std::string::npos) << out;
+      if (writes == Writes::Report) {
+        EXPECT_EQ(out.find("\u2551  D:"), std::string::npos) << "/ alone:\n" << out;
+      }
+      EXPECT_EQ(out.find('\x1b'), std::string::npos) << "no screen control";
+      break;
   }
-  const Outcome timed = RunProgram("/t 2", "</dev/null >/dev/null");
-  EXPECT_EQ(timed.exitCode, 0) << timed.err;
-  EXPECT_GE(timed.seconds, 1.0);
-  EXPECT_LT(timed.seconds, 6.0);
+}
+
+// Command lines as a shell user types them: each writes what it should on
+// standard output and standard error, and ends with its exit code.
+TEST(ShellCommandLine, EachCommandLineWritesAndEndsAsItShould) {
+  const std::string hint = "; try 'drivolux --help'\n";
+  const struct {
+    const char* arguments;
+    Writes out;
+    std::string err;
+    int exitCode;
+  } cases[] = {
+      {"--version", Writes::Version, "", 0},
+      {"-V", Writes::Version, "", 0},
+      {"--help", Writes::Help, "", 0},
+      {"-h", Writes::Help, "", 0},
+      {"/H", Writes::Help, "", 0},
+      {"'/?'", Writes::Help, "", 0},
+      {"-f /T 5 --help", Writes::Help, "", 0},
+      {"--bogus", Writes::Nothing, "drivolux: unknown option '--bogus'" + hint, 2},
+      {"-x", Writes::Nothing, "drivolux: unknown option '-x'" + hint, 2},
+      {"/X", Writes::Nothing,
+       "drivolux: '/X' is neither an option nor an existing file or directory" + hint, 2},
+      {"/T abc", Writes::Nothing, "drivolux: '/T' needs a number of seconds, not 'abc'" + hint,
+       2},
+      {"/T", Writes::Nothing, "drivolux: '/T' needs a number of seconds" + hint, 2},
+      {"-t", Writes::Nothing, "drivolux: '-t' needs a number of seconds" + hint, 2},
+      {"-f -t", Writes::Nothing, "drivolux: '-t' needs a number of seconds" + hint, 2},
+      {"-- /T", Writes::Nothing, "drivolux: '/T': No such file or directory\n", 2},
+      {"/nonexistent/dir", Writes::Nothing,
+       "drivolux: '/nonexistent/dir' is neither an option nor an existing file or directory" +
+           hint,
+       2},
+      {"/proc", Writes::Nothing,
+       "drivolux: '/proc' is on a proc filesystem, which has no drive letter\n", 2},
+      {"", Writes::FullReport, "", 0},
+      {"/T 1000", Writes::FullReport, "", 0},
+      {"-f /T 5", Writes::FullReport, "", 0},
+      {"/F -t5", Writes::FullReport, "", 0},
+      {"/", Writes::Report, "", 0},
+      {"/tmp/..", Writes::Report, "", 0},  // a path that starts with /t
+      {"-t 5 -- /", Writes::Report, "", 0},
+      {"/etc/passwd /", Writes::Report, "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Outcome o = RunProgram(c.arguments, "</dev/null");
+    ExpectOutput(o.out, c.out);
+    EXPECT_EQ(o.err, c.err);
+    EXPECT_EQ(o.exitCode, c.exitCode);
+    EXPECT_LT(o.seconds, 5.0) << "no wait with output to a file";
+  }
+}
+
+// Output to a file has no reader to wait for: whatever the time-out and
+// whatever standard input is, the pages follow one another at once.
+TEST(NoWait, OutputThatIsNoTerminalIsWrittenAtOnce) {
+  for (const char* input : {"</dev/null", "<&-", "0>/dev/null"}) {
+    for (const char* timeout : {"/t -1", "/t 30"}) {
+      SCOPED_TRACE(std::string(input) + " " + timeout);
+      const Outcome o = RunProgram(timeout, input);
+      EXPECT_EQ(o.exitCode, 0) << o.err;
+      EXPECT_LT(o.seconds, 5.0);
+      ExpectOutput(o.out, Writes::FullReport);
+    }
+  }
 }
 
 // A write that fails is an error: one line on standard error, exit code 1.
@@ -68,7 +168,7 @@ TEST(Output, AFailedWriteEndsWithAMessageAndExitCode1) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.output);
-    for (const char* arguments : {"/t -1", "/?"}) {
+    for (const char* arguments : {"/t -1", "/?", "--version"}) {
       const Outcome o = RunProgram(arguments, std::string("</dev/null ") + c.output);
       EXPECT_EQ(o.exitCode, 1) << arguments;
       EXPECT_EQ(o.err, c.message) << arguments;

@@ -1,0 +1,201 @@
+#include "platform/terminal/command/options.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cmath>
+#include <limits>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/main_sequence.h"
+
+namespace {
+
+using namespace terminal;
+
+// The files and directories that exist for these cases; /secret cannot be
+// looked into.
+int FakeCheck(const std::string& path) {
+  static const std::set<std::string> existing = {"/", "/home", "/tmp", "/Tmp", "/T30",
+                                                 "-odd", "/h", "notes.txt"};
+  if (path.rfind("/secret/", 0) == 0) return EACCES;
+  return existing.count(path) != 0 ? 0 : ENOENT;
+}
+
+// The options a case expects: Switches holds h (help), v (version), f
+// (floppies).
+Options Expect(const std::string& switches, std::optional<double> timeout = {},
+               std::vector<std::string> paths = {}) {
+  Options o;
+  o.help = switches.find('h') != std::string::npos;
+  o.version = switches.find('v') != std::string::npos;
+  o.floppies = switches.find('f') != std::string::npos;
+  o.timeout = timeout;
+  o.paths = std::move(paths);
+  return o;
+}
+
+std::string Shown(const std::vector<std::string>& arguments) {
+  std::string line;
+  for (const std::string& a : arguments) line += "[" + a + "]";
+  return line;
+}
+
+TEST(Options, BothFormsEitherCaseAndPaths) {
+  const struct {
+    std::vector<std::string> arguments;
+    Options options;
+  } cases[] = {
+      {{}, Expect("")},
+      {{"/F"}, Expect("f")},
+      {{"/f"}, Expect("f")},
+      {{"-f"}, Expect("f")},
+      {{"-F"}, Expect("f")},
+      {{"/T", "45"}, Expect("", 45)},
+      {{"/T45"}, Expect("", 45)},
+      {{"/t:45"}, Expect("", 45)},
+      {{"-t", "45"}, Expect("", 45)},
+      {{"-t45"}, Expect("", 45)},
+      {{"-T", "4.5"}, Expect("", 4.5)},
+      {{"/T", "-1"}, Expect("", -1)},
+      {{"-t-1"}, Expect("", -1)},
+      {{"-t", "-1"}, Expect("", -1)},  // the next argument, dash or not
+      {{"/T", "1000"}, Expect("", 1000)},
+      {{"/H"}, Expect("h")},
+      {{"/h"}, Expect("h")},  // a switch, though /h exists
+      {{"/?"}, Expect("h")},
+      {{"-h"}, Expect("h")},
+      {{"-?"}, Expect("h")},
+      {{"--help"}, Expect("h")},
+      {{"--version"}, Expect("v")},
+      {{"-V"}, Expect("v")},
+      // both forms mixed, letters grouped, the last time-out counts
+      {{"-f", "/T", "5"}, Expect("f", 5)},
+      {{"/F", "-t5", "/home"}, Expect("f", 5, {"/home"})},
+      {{"-ft", "5"}, Expect("f", 5)},
+      {{"-ft5"}, Expect("f", 5)},
+      {{"-t", "5", "/T", "9"}, Expect("", 9)},
+      {{"/T30"}, Expect("", 30)},  // a switch, though /T30 exists
+      // paths, those that start with /T or a dash included
+      {{"/home", "/"}, Expect("", {}, {"/home", "/"})},
+      {{"/tmp"}, Expect("", {}, {"/tmp"})},
+      {{"/Tmp"}, Expect("", {}, {"/Tmp"})},
+      {{"notes.txt"}, Expect("", {}, {"notes.txt"})},
+      {{"-odd"}, Expect("", {}, {"-odd"})},
+      {{"--", "-odd", "/home"}, Expect("", {}, {"-odd", "/home"})},
+      {{"-f", "--", "/tmp"}, Expect("f", {}, {"/tmp"})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Shown(c.arguments));
+    const ParsedCommandLine parsed = ParseCommandLine(c.arguments, FakeCheck);
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.help, c.options.help);
+    EXPECT_EQ(parsed.options.version, c.options.version);
+    EXPECT_EQ(parsed.options.floppies, c.options.floppies);
+    EXPECT_EQ(parsed.options.timeout, c.options.timeout);
+    EXPECT_EQ(parsed.options.paths, c.options.paths);
+  }
+}
+
+// One line says what was not understood, and how to get help; the first
+// wrong argument is the one named.
+TEST(Options, WhatIsWrongIsNamed) {
+  const std::string hint = "; try 'drivolux --help'";
+  const std::string neither = "' is neither an option nor an existing file or directory" + hint;
+  const struct {
+    std::vector<std::string> arguments;
+    std::string error;
+  } cases[] = {
+      {{"--bogus"}, "drivolux: unknown option '--bogus'" + hint},
+      {{"-x"}, "drivolux: unknown option '-x'" + hint},
+      {{"-fx"}, "drivolux: unknown option '-fx'" + hint},
+      {{"-v"}, "drivolux: unknown option '-v'" + hint},
+      {{"--help=x"}, "drivolux: unknown option '--help=x'" + hint},
+      {{"/X"}, "drivolux: '/X" + neither},
+      {{"/Tabc"}, "drivolux: '/Tabc" + neither},
+      {{"foo"}, "drivolux: 'foo" + neither},
+      {{"-"}, "drivolux: '-" + neither},
+      {{"/T", "abc"}, "drivolux: '/T' needs a number of seconds, not 'abc'" + hint},
+      {{"/t", "5s"}, "drivolux: '/t' needs a number of seconds, not '5s'" + hint},
+      {{"/T", "--help"}, "drivolux: '/T' needs a number of seconds, not '--help'" + hint},
+      {{"-tabc"}, "drivolux: '-t' needs a number of seconds, not 'abc'" + hint},
+      {{"/T"}, "drivolux: '/T' needs a number of seconds" + hint},
+      {{"-t"}, "drivolux: '-t' needs a number of seconds" + hint},
+      {{"-ft"}, "drivolux: '-t' needs a number of seconds" + hint},
+      {{"--", "/T"}, "drivolux: '/T': No such file or directory"},
+      {{"--", "-f"}, "drivolux: '-f': No such file or directory"},
+      {{"/secret/x"}, "drivolux: '/secret/x': Permission denied"},
+      {{"-x", "-y"}, "drivolux: unknown option '-x'" + hint},
+      {{"--help", "--bogus"}, "drivolux: unknown option '--bogus'" + hint},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ParseCommandLine(c.arguments, FakeCheck).error, c.error) << Shown(c.arguments);
+  }
+}
+
+TEST(Options, SecondsAreADecimalNumberAndNothingElse) {
+  const struct {
+    const char* text;
+    std::optional<double> seconds;
+  } cases[] = {
+      {"45", 45},     {"+4.5", 4.5},      {".5", 0.5},         {"5.", 5},
+      {"-0", -0.0},   {"1e3", 1000},      {"1E-1", 0.1},       {"-2.5e+1", -25},
+      {"", {}},       {".", {}},          {"-", {}},           {"e3", {}},
+      {"1e", {}},     {"1 2", {}},        {" 5", {}},          {"0x10", {}},
+      {"inf", {}},    {"nan", {}},        {"5s", {}},          {"--5", {}},
+      {"1d2", {}},    {"1,5", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadSeconds(c.text), c.seconds) << c.text;
+  EXPECT_EQ(ReadSeconds("1e999"), std::numeric_limits<double>::infinity());
+}
+
+// The tail handed to the program gives the time-out that the program's own
+// rule makes of the number: 1 to 999 rounded (a half to the even
+// neighbour), 0 s from above 0 to 0.5, a wait for a key for a negative
+// number, the default 30 for 0 and above 999.
+TEST(Options, TheProgramsTailGivesTheProgramsOwnTimeout) {
+  const struct {
+    bool floppies;
+    std::optional<double> timeout;
+    const char* tail;
+    int16_t firstDrive;
+    int32_t seconds;
+  } cases[] = {
+      {false, {}, "", 67, 30},
+      {true, {}, "/F", 65, 30},
+      {false, 45, "/T45", 67, 45},
+      {true, 45, "/F /T45", 65, 45},
+      {false, 0.4, "/T.4", 67, 0},
+      {false, 0.5, "/T.4", 67, 0},
+      {false, 1.5, "/T2", 67, 2},
+      {false, 2.5, "/T2", 67, 2},
+      {false, 998.5, "/T998", 67, 998},
+      {false, 999, "/T999", 67, 999},
+      {false, 999.4, "", 67, 30},
+      {false, 999.5, "", 67, 30},
+      {false, 1000, "", 67, 30},
+      {false, 0, "", 67, 30},
+      {false, -0.0, "", 67, 30},
+      {false, -0.1, "/T-1", 67, KeyOnlyTimeout},
+      {false, -1, "/T-1", 67, KeyOnlyTimeout},
+      {false, -1e300, "/T-1", 67, KeyOnlyTimeout},
+      {false, std::numeric_limits<double>::infinity(), "", 67, 30},
+  };
+  for (const auto& c : cases) {
+    Options o;
+    o.floppies = c.floppies;
+    o.timeout = c.timeout;
+    const std::string tail = DosCommandTail(o);
+    EXPECT_EQ(tail, c.tail) << c.timeout.value_or(NAN);
+    ResetSharedData();
+    PrepareCommandTail(tail.c_str(), Shared.CommandTail);
+    if (Shared.CommandTail[0] != '\0') ReadCommandLine();
+    EXPECT_EQ(Shared.FirstDrive, c.firstDrive) << tail;
+    EXPECT_EQ(Shared.TimeoutSeconds, c.seconds) << tail;
+  }
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "tests/terminal/terminal_session.h"
 
@@ -37,6 +38,20 @@ bool ProcessGone(pid_t pid, std::chrono::milliseconds timeout = std::chrono::sec
   return false;
 }
 
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The row of Screen that holds Text.
+std::string RowWith(const std::string& text, const std::string& screen) {
+  std::istringstream rows(screen);
+  std::string row;
+  while (std::getline(rows, row)) {
+    if (row.find(text) != std::string::npos) return row;
+  }
+  return "";
+}
+
 TEST_F(Terminal, ReportAboutWindowAndTheShellComesBack) {
   TmuxSession t(100, 30);
   t.Line("echo before-drivolux");
@@ -46,7 +61,8 @@ TEST_F(Terminal, ReportAboutWindowAndTheShellComesBack) {
   const std::string report = t.Screen();
   EXPECT_NE(report.find("Drivolux 1.0"), std::string::npos);
   EXPECT_NE(report.find("\u2551  C: \u25A0"), std::string::npos) << report;
-  EXPECT_NE(t.Row(2).find("\u2551  C: /"), std::string::npos) << "legend beside the frame";
+  EXPECT_TRUE(EndsWith(RowWith("\u2551  C: \u25A0", report), "\u2551  C: /"))
+      << "the legend beside the frame, on the row of the drive's bar:\n" << report;
   EXPECT_EQ(report.find("before-drivolux"), std::string::npos);
   const std::string coloured = t.Screen(true);
   EXPECT_NE(coloured.find("\x1b[44m"), std::string::npos) << "blue background";
@@ -119,8 +135,11 @@ TEST_F(Terminal, ASignalIgnoredAtStartStaysIgnored) {
   ASSERT_TRUE(t.WaitFor("exit=0")) << t.Screen();
 }
 
+// A terminal smaller than the window shows what fits, and on its last row
+// what the window needs; the shell's screen is not touched by that line.
 TEST_F(Terminal, ResizeRedrawsAndASmallTerminalShowsWhatFits) {
   TmuxSession t(100, 30);
+  t.Line("echo before-drivolux");
   t.Line(Program + " /t -1");
   ASSERT_TRUE(t.WaitFor(Prompt));
   t.Tmux("resize-window -x 50 -y 8");
@@ -131,11 +150,19 @@ TEST_F(Terminal, ResizeRedrawsAndASmallTerminalShowsWhatFits) {
     return s;
   }()) << t.Screen();
   EXPECT_NE(t.Row(2).find("Drivolux 1.0"), std::string::npos);
-  t.Tmux("resize-window -x 100 -y 30");
+  EXPECT_EQ(t.Row(8), "The window needs 80 \u00D7 25; this terminal is 50 \u00D7 8.") << t.Screen();
+  t.Tmux("resize-window -x 80 -y 30");
   ASSERT_TRUE(t.WaitFor(Prompt)) << t.Screen();
-  EXPECT_NE(t.Row(2).find("\u2551  C: /"), std::string::npos) << t.Screen();
+  EXPECT_EQ(t.Screen().find("The window needs"), std::string::npos) << t.Screen();
+  t.Tmux("resize-window -x 79 -y 30");
+  ASSERT_TRUE(t.WaitFor("this terminal is 79 \u00D7 30.")) << t.Screen();
+  EXPECT_NE(t.Row(30).find("The window needs 80 \u00D7 25"), std::string::npos) << t.Screen();
+  t.Tmux("resize-window -x 100 -y 30");
+  ASSERT_TRUE(t.WaitForGone("The window needs")) << t.Screen();
+  EXPECT_TRUE(EndsWith(RowWith("\u2551  C: \u25A0", t.Screen()), "\u2551  C: /")) << t.Screen();
   t.Keys("Escape");
-  ASSERT_TRUE(t.WaitFor("\n$>", std::chrono::seconds(5)));
+  ASSERT_TRUE(t.WaitFor("before-drivolux\n$>", std::chrono::seconds(5))) << t.Screen();
+  EXPECT_EQ(t.Screen().find("The window needs"), std::string::npos) << t.Screen();
 }
 
 TEST_F(Terminal, SuspendAndResumeDrawsTheScreenAgain) {
@@ -166,27 +193,116 @@ TEST_F(Terminal, NoColorShowsAMonochromeDisplay) {
   t.Keys("Enter");
 }
 
-TEST_F(Terminal, HelpStaysOnTheNormalScreenWithTheCursorOnRow13) {
-  TmuxSession t(80, 25);
-  t.Line("echo before-help");
-  t.Line(Program + " /?");
-  ASSERT_TRUE(t.WaitFor("Written by"));
-  ASSERT_TRUE(t.WaitFor("\n$>", std::chrono::seconds(5)));
-  EXPECT_NE(t.Row(1).find("Drivolux Help"), std::string::npos) << t.Screen();
-  EXPECT_EQ(t.Row(13), "$>") << t.Screen();
-  EXPECT_EQ(t.Screen().find("before-help"), std::string::npos) << "cleared as on DOS";
-  EXPECT_EQ(t.Format("#{alternate_on}"), "0");
+// A glyph of a screen captured with its escapes, and its colours as the
+// terminal's numbers (-1: the terminal's own).
+struct ShownGlyph {
+  std::string glyph;
+  int fore = -1, back = -1;
+  bool bold = false;
+};
+
+// Reads the SGR sequences (ESC [ ... m) of a captured screen; every other
+// byte belongs to a glyph.
+std::vector<ShownGlyph> GlyphsOf(const std::string& screen) {
+  std::vector<ShownGlyph> glyphs;
+  ShownGlyph now;
+  for (size_t i = 0; i < screen.size();) {
+    if (screen[i] == '\x1b' && i + 1 < screen.size() && screen[i + 1] == '[') {
+      const size_t end = screen.find('m', i);
+      std::istringstream codes(screen.substr(i + 2, end - i - 2));
+      std::string code;
+      while (std::getline(codes, code, ';')) {
+        const int n = code.empty() ? 0 : std::stoi(code);
+        if (n == 0) now = ShownGlyph{};
+        if (n == 1) now.bold = true;
+        if (n == 22) now.bold = false;
+        if ((n >= 30 && n <= 37) || (n >= 90 && n <= 97)) now.fore = n >= 90 ? n - 82 : n - 30;
+        if (n == 39) now.fore = -1;
+        if ((n >= 40 && n <= 47) || (n >= 100 && n <= 107)) now.back = n >= 100 ? n - 92 : n - 40;
+        if (n == 49) now.back = -1;
+      }
+      i = end + 1;
+      continue;
+    }
+    size_t length = 1;
+    const auto lead = static_cast<unsigned char>(screen[i]);
+    if (lead >= 0xF0) length = 4;
+    else if (lead >= 0xE0) length = 3;
+    else if (lead >= 0xC0) length = 2;
+    ShownGlyph g = now;
+    g.glyph = screen.substr(i, length);
+    glyphs.push_back(g);
+    i += length;
+  }
+  return glyphs;
 }
 
-TEST_F(Terminal, OutputToAFileIsPlainTextAndTheWaitsStillTakeKeys) {
+// On a terminal with eight colours the bright ones are their base colours,
+// bold; no text of the window, the About window's logo in its random colours
+// included, is drawn in the colour of its background.
+TEST_F(Terminal, EightColoursDrawNoTextInTheColourOfItsBackground) {
+  bool sawBold = false, sawLogo = false;
+  // The logo's colours are drawn anew each time the window opens.
+  for (int run = 0; run < 12; ++run) {
+    TmuxSession t(80, 25, "TERM=screen");
+    t.Line(Program + " /t -1; echo exit=$?");
+    ASSERT_TRUE(t.WaitFor(Prompt)) << t.Screen();
+    t.Keys("F10");
+    ASSERT_TRUE(t.WaitFor("Written by")) << t.Screen();
+    const std::string screen = t.Screen(true);
+    for (int code = 90; code <= 97; ++code) {
+      EXPECT_EQ(screen.find("\x1b[" + std::to_string(code) + "m"), std::string::npos) << code;
+    }
+    for (const ShownGlyph& g : GlyphsOf(screen)) {
+      if (g.glyph == " " || g.glyph == "\n" || g.glyph == "\u00A0") continue;
+      sawBold = sawBold || g.bold;
+      sawLogo = sawLogo || g.glyph == "\u2566";
+      EXPECT_FALSE(g.fore >= 0 && g.fore == g.back)
+          << "'" << g.glyph << "' in colour " << g.fore << " on itself:\n" << t.Screen();
+    }
+    t.Type("z");
+    ASSERT_TRUE(t.WaitFor("exit=0")) << t.Screen();
+  }
+  EXPECT_TRUE(sawBold) << "bright as bold";
+  EXPECT_TRUE(sawLogo) << "the logo was looked at";
+}
+
+// The help is a command's output: written at the cursor, below what the
+// shell showed, with the credit block in colour on a terminal; the prompt
+// follows it.
+TEST_F(Terminal, HelpIsWrittenAtTheCursorAndNothingIsCleared) {
+  TmuxSession t(80, 45);
+  t.Line("echo before-help");
+  t.Line(Program + " --help; echo exit=$?");
+  ASSERT_TRUE(t.WaitFor("exit=0")) << t.Screen();
+  const std::string screen = t.Screen();
+  const size_t before = screen.find("before-help\n$>" + Program + " --help");
+  const size_t help = screen.find("\n             ............. Drivolux Help .............\n");
+  const size_t credits = screen.find("Written by");
+  const size_t end = screen.find("\nexit=0");
+  ASSERT_NE(before, std::string::npos) << screen;
+  EXPECT_LT(before, help) << screen;
+  EXPECT_LT(help, credits) << screen;
+  EXPECT_LT(credits, end) << screen;
+  EXPECT_EQ(t.Format("#{alternate_on}"), "0");
+  EXPECT_NE(t.Screen(true).find("\x1b[93m"), std::string::npos) << "the credit block in yellow";
+  // Into a pipe: no colours.
+  t.Line("clear; " + Program + " -h | cat");
+  ASSERT_TRUE(t.WaitFor("Written by")) << t.Screen();
+  ASSERT_TRUE(t.WaitFor("\n$>", std::chrono::seconds(5)));
+  EXPECT_EQ(t.Screen(true).find("\x1b[93m"), std::string::npos) << t.Screen(true);
+}
+
+// Output to a file has nobody to wait for: run from a terminal, the report
+// is written at once and the keyboard is left as the shell has it.
+TEST_F(Terminal, OutputToAFileIsWrittenAtOnceAndTheKeyboardIsLeftAlone) {
   char pattern[] = "/tmp/drivolux-out-XXXXXX";
   const std::string dir = mkdtemp(pattern);
   TmuxSession t(80, 25);
-  t.Line(Program + " /t -1 > " + dir + "/report.txt; echo exit=$?");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_EQ(t.Screen().find("exit=0"), std::string::npos) << "waits for a key";
-  t.Type("k");
-  ASSERT_TRUE(t.WaitFor("exit=0"));
+  t.Line("stty -a | grep -o -- '-\\?icanon'; " + Program + " /t -1 > " + dir +
+         "/report.txt; echo exit=$?; stty -a | grep -o -- '-\\?icanon'");
+  ASSERT_TRUE(t.WaitFor("exit=0", std::chrono::seconds(5))) << "no key pressed:\n" << t.Screen();
+  EXPECT_NE(t.Screen().find("\nicanon\nexit=0\nicanon\n"), std::string::npos) << t.Screen();
   std::ifstream in(dir + "/report.txt");
   std::stringstream text;
   text << in.rdbuf();
@@ -198,6 +314,35 @@ TEST_F(Terminal, OutputToAFileIsPlainTextAndTheWaitsStillTakeKeys) {
   EXPECT_EQ(report.find(" \n"), std::string::npos) << "trailing blanks trimmed";
   std::remove((dir + "/report.txt").c_str());
   rmdir(dir.c_str());
+}
+
+// On a terminal with no keyboard to read (standard input at its end), no
+// key can come: a wait for a key only ends at once, a timed wait runs its
+// time.
+TEST_F(Terminal, WithoutAKeyboardAWaitForAKeyEndsAtOnceATimedWaitRunsItsTime) {
+  TmuxSession t(80, 25);
+  // Tenths of a second each run took, printed as "key-only:N" and "timed:N".
+  auto tenths = [&t](const std::string& name) {
+    const std::string screen = t.Screen();
+    for (size_t at = screen.find(name + ":"); at != std::string::npos;
+         at = screen.find(name + ":", at + 1)) {
+      const char next = screen[at + name.size() + 1];
+      if (next >= '0' && next <= '9') return std::stoi(screen.substr(at + name.size() + 1));
+    }
+    return -1;
+  };
+  t.Line("s=$(date +%s%N); " + Program + " /t -1 </dev/null; " +
+         "echo key-only:$(( ($(date +%s%N) - s) / 100000000 )); s=$(date +%s%N); " + Program +
+         " /t 2 </dev/null; echo timed:$(( ($(date +%s%N) - s) / 100000000 ))");
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (tenths("timed") < 0 && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_GE(tenths("timed"), 0) << t.Screen();
+  EXPECT_GE(tenths("key-only"), 0) << t.Screen();
+  EXPECT_LT(tenths("key-only"), 30) << t.Screen();
+  EXPECT_GE(tenths("timed"), 10) << t.Screen();
+  EXPECT_LT(tenths("timed"), 60) << t.Screen();
 }
 
 // Output that cannot be written ends the program at once with a message;
@@ -214,7 +359,7 @@ TEST_F(Terminal, AWriteErrorEndsTheRunAndTheTerminalComesBack) {
 }
 
 TEST_F(Terminal, ATerminalThatCannotPlaceTheCursorGetsPlainText) {
-  TmuxSession t(100, 30, "TERM=dumb");
+  TmuxSession t(100, 45, "TERM=dumb");
   t.Line(Program + " /t -1; echo exit=$?");
   ASSERT_TRUE(t.WaitFor(Prompt)) << t.Screen();
   EXPECT_NE(t.Screen().find("\nC: /\n"), std::string::npos) << t.Screen();
@@ -224,7 +369,7 @@ TEST_F(Terminal, ATerminalThatCannotPlaceTheCursorGetsPlainText) {
   // The help screen too, its empty rows kept.
   t.Line("clear; " + Program + " /?");
   ASSERT_TRUE(t.WaitFor("Written by")) << t.Screen();
-  EXPECT_NE(t.Screen().find("Drivolux Help .............\n\n<application>"), std::string::npos)
+  EXPECT_NE(t.Screen().find("Drivolux Help .............\n\n"), std::string::npos)
       << t.Screen();
 }
 

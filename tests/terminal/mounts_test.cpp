@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
@@ -147,9 +148,10 @@ class Mounts : public ::testing::Test {
   // Runs drivolux with its output in a pipe and reads it to its end, which
   // comes only when nothing of the program holds the pipe any more; gives the
   // output and how long that took, killing the program if it hangs.
-  // With Err, standard error is kept there.
-  std::string RunDrivolux(const std::string& arguments, std::chrono::milliseconds& took,
-                          std::string* err = nullptr) {
+  // With Err, standard error is kept there; the exit code is ExitCode.
+  std::string RunDrivolux(const std::vector<std::string>& arguments,
+                          std::chrono::milliseconds& took, std::string* err = nullptr,
+                          int exitCode = 0) {
     int ends[2];
     EXPECT_EQ(pipe(ends), 0);
     const std::string errFile = dir_ + "/stderr";
@@ -164,7 +166,10 @@ class Mounts : public ::testing::Test {
         dup2(errFd, 2);
       }
       close(ends[0]);
-      execl(Program.c_str(), Program.c_str(), arguments.c_str(), static_cast<char*>(nullptr));
+      std::vector<char*> argv{const_cast<char*>(Program.c_str())};
+      for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(Program.c_str(), argv.data());
       _exit(127);
     }
     close(ends[1]);
@@ -186,7 +191,7 @@ class Mounts : public ::testing::Test {
     close(ends[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == exitCode) << status;
     if (err != nullptr) {
       std::ifstream in(errFile);
       std::stringstream errText;
@@ -208,6 +213,31 @@ double InBytes(const std::string& figure, const std::string& unit) {
   return std::stod(figure) * units.at(unit);
 }
 
+// Each page of a plain report with the letters of its drive rows, and the
+// letters its legend names, in their order.
+struct PageLetters {
+  std::string rows, legend;
+};
+std::vector<PageLetters> LettersByPage(const std::string& report) {
+  std::vector<PageLetters> pages;
+  std::istringstream lines(report);
+  std::string line;
+  bool inPage = false;
+  while (std::getline(lines, line)) {
+    if (line.rfind("\u2554", 0) == 0) {
+      pages.emplace_back();
+      inPage = true;
+    } else if (line.rfind("\u255A", 0) == 0) {
+      inPage = false;
+    } else if (inPage && line.rfind("\u2551  ", 0) == 0 && line.size() > 6 && line[6] == ':') {
+      pages.back().rows += line[5];  // after the frame's 3 bytes and 2 blanks
+    } else if (!inPage && !pages.empty() && line.size() > 2 && line[1] == ':' && line[2] == ' ') {
+      pages.back().legend += line[0];
+    }
+  }
+  return pages;
+}
+
 TEST_F(Mounts, ImagesBindMountAndADeadFilesystem) {
   const std::string small = MountImage("small", 64ull << 20);
   const std::string big = MountImage("big", 3ull << 30);  // above 2^31 bytes
@@ -217,7 +247,7 @@ TEST_F(Mounts, ImagesBindMountAndADeadFilesystem) {
   const std::string dead = MountStuckFuse("dead");
 
   std::chrono::milliseconds took{};
-  const std::string report = RunDrivolux("/t .4", took);  // a time-out of 0 s
+  const std::string report = RunDrivolux({"/t", ".4"}, took);  // a time-out of 0 s
   // The scan gives up on the dead filesystem at its deadline; the program
   // does not wait for it any longer than that.
   EXPECT_LT(took, std::chrono::seconds(10)) << "took " << took.count() << " ms";
@@ -283,7 +313,7 @@ TEST_F(Mounts, FiguresNoRealDriveHasStayInTheirColumns) {
   const std::string overfull = MountFuse(FIGURES_FS_BINARY, {"1000", "5000", "4096"}, "overfull");
   std::chrono::milliseconds took{};
   std::string err;
-  const std::string report = RunDrivolux("/t .4", took, &err);
+  const std::string report = RunDrivolux({"/t", ".4"}, took, &err);
   EXPECT_EQ(err, "") << "nothing was left out";
   // An overflowing figure shows as "%" and its digits; a wrapped one as negative.
   for (size_t at = 0; at + 2 < report.size(); ++at) {
@@ -361,7 +391,7 @@ TEST_F(Mounts, EightThousandMountsFillEveryLetter) {
   close(ready[0]);
   std::chrono::milliseconds took{};
   std::string err;
-  const std::string report = RunDrivolux("/t .4", took, &err);
+  const std::string report = RunDrivolux({"/t", ".4"}, took, &err);
   const std::string before = "drivolux: left out, ";
   const std::string after =
       " filesystems without a drive letter: all 24 from C: to Z: were taken\n";
@@ -376,7 +406,61 @@ TEST_F(Mounts, EightThousandMountsFillEveryLetter) {
     if (line.size() > 3 && line[1] == ':' && line[2] == ' ') letters.insert(line[0]);
   }
   EXPECT_EQ(std::string(letters.begin(), letters.end()), "CDEFGHIJKLMNOPQRSTUVWXYZ") << report;
+  // Each page's legend names the drives of that page, and only those.
+  const std::vector<PageLetters> pages = LettersByPage(report);
+  EXPECT_GE(pages.size(), 2u) << report;
+  for (const PageLetters& page : pages) EXPECT_EQ(page.legend, page.rows) << report;
 #endif
+}
+
+// Paths on the command line: only the filesystems that hold them are shown,
+// each under the letter it has in the whole report; a bind mount's path is
+// its filesystem's. A path that does not exist, or whose filesystem is not
+// one that is shown, is an error.
+TEST_F(Mounts, PathsShowTheirFilesystemsAloneUnderTheirLetters) {
+  const std::string small = MountImage("small", 64ull << 20);
+  const std::string big = MountImage("big", 96ull << 20);
+  const std::string third = MountImage("third", 64ull << 20);
+  ASSERT_FALSE(small.empty() || big.empty() || third.empty());
+  const std::string again = MountBind(big, "big-again");
+  const std::string memory = MakeDir("memory");
+  ASSERT_EQ(mount("none", memory.c_str(), "tmpfs", 0, nullptr), 0);
+  mounted_.push_back(memory);
+
+  std::chrono::milliseconds took{};
+  std::map<std::string, char> letterOf;
+  for (const std::string& line : [&] {
+         std::vector<std::string> v;
+         std::istringstream lines(RunDrivolux({}, took));
+         for (std::string l; std::getline(lines, l);) v.push_back(l);
+         return v;
+       }()) {
+    if (line.size() > 3 && line[1] == ':' && line[2] == ' ') letterOf[line.substr(3)] = line[0];
+  }
+  ASSERT_TRUE(letterOf.count(small) && letterOf.count(big) && letterOf.count(third));
+
+  std::string err;
+  const std::string report =
+      RunDrivolux({"-t", "5", third + "/lost+found", "--", again}, took, &err);
+  EXPECT_EQ(err, "");
+  const std::vector<PageLetters> pages = LettersByPage(report);
+  ASSERT_EQ(pages.size(), 1u) << report;
+  std::string expected = {letterOf[big], letterOf[third]};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(pages[0].rows, expected) << report;
+  EXPECT_EQ(pages[0].legend, expected) << report;
+  EXPECT_NE(report.find(std::string(1, letterOf[big]) + ": " + big + "\n"), std::string::npos)
+      << "named by the shown mount, not the bind mount:\n" << report;
+
+  for (const auto& [path, message] : std::vector<std::pair<std::string, std::string>>{
+           {small + "/missing", "drivolux: '" + small +
+                                    "/missing' is neither an option nor an existing file or "
+                                    "directory; try 'drivolux --help'\n"},
+           {memory, "drivolux: '" + memory + "' is on a tmpfs filesystem, which has no drive "
+                                             "letter\n"}}) {
+    EXPECT_EQ(RunDrivolux({small, path}, took, &err, 2), "") << path;
+    EXPECT_EQ(err, message);
+  }
 }
 
 // The mounts that did not answer in time are named on standard error, once
@@ -385,7 +469,7 @@ TEST_F(Mounts, WhatDidNotAnswerIsNamedOnStandardError) {
   const std::string dead = MountStuckFuse("dead\x1b[31mred");
   std::chrono::milliseconds took{};
   std::string err;
-  const std::string report = RunDrivolux("/t .4", took, &err);
+  const std::string report = RunDrivolux({"/t", ".4"}, took, &err);
   EXPECT_EQ(err, "drivolux: left out, no answer within 2 seconds: " + dir_ +
                      "/dead\\x1B[31mred\n")
       << report;
@@ -412,7 +496,7 @@ TEST_F(Mounts, ACoveredMountIsLeftOutAndNamed) {
   fs::create_directories(inner);
   std::chrono::milliseconds took{};
   std::string err;
-  const std::string report = RunDrivolux("/t .4", took, &err);
+  const std::string report = RunDrivolux({"/t", ".4"}, took, &err);
   EXPECT_NE(report.find(": " + top + "\n"), std::string::npos) << report;
   EXPECT_EQ(report.find(": " + inner + "\n"), std::string::npos) << report;
   EXPECT_EQ(err, "drivolux: left out, mount point covered by a later mount: " + inner + "\n");

@@ -1,3 +1,5 @@
+// The command line at a shell: its options, the program's tail made of them,
+// the help and version texts.
 #include "platform/terminal/command/options.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,8 @@
 
 #include "app/command_line.h"
 #include "app/main_sequence.h"
+#include "platform/pc_layout.h"
+#include "platform/terminal/command/help_text.h"
 
 namespace {
 
@@ -196,6 +200,47 @@ TEST(Options, TheProgramsTailGivesTheProgramsOwnTimeout) {
     EXPECT_EQ(Shared.FirstDrive, c.firstDrive) << tail;
     EXPECT_EQ(Shared.TimeoutSeconds, c.seconds) << tail;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The help: the help screen's rows above its cursor, the shell's lines,
+// one empty line, the credit block; colours only with the terminal's
+// controls, a black background left the terminal's own.
+TEST(HelpText, TheHelpScreensTextTheShellsLinesAndTheCredits) {
+  std::vector<uint8_t> page(pc::TextPageBytes);
+  for (int i = 0; i < pc::TextPageBytes; i += 2) page[i] = ' ', page[i + 1] = 0x07;
+  auto put = [&page](int row, int column, const char* text, uint8_t attr) {
+    for (int i = 0; text[i] != 0; ++i) {
+      page[pc::CellOffset(row, column + i)] = static_cast<uint8_t>(text[i]);
+      page[pc::CellOffset(row, column + i) + 1] = attr;
+    }
+  };
+  put(0, 2, "Help", 0x07);
+  put(2, 0, "/F", 0x07);
+  put(15, 10, "Version", 0x0E);
+  put(17, 4, "x", 0x1E);
+  put(17, 5, "y", 0x07);
+  const std::string plain = HelpText(page.data(), 4, Palette::Colour16, nullptr);
+  const size_t shell = plain.find("\nAt a Linux shell: drivolux [OPTION]... [PATH]...\n");
+  ASSERT_EQ(plain.substr(0, shell + 1), "  Help\n\n/F\n\n");
+  EXPECT_EQ(plain.substr(plain.find("with no wait.\n")), "with no wait.\n\n          Version\n\n    xy\n");
+
+  TerminalControls controls;
+  controls.reset = "<0>";
+  controls.colours = [](int fore, int back) {
+    return "<" + std::to_string(fore) + "," + std::to_string(back) + ">";
+  };
+  controls.bold = "<b>";
+  const std::string coloured = HelpText(page.data(), 4, Palette::Colour16, &controls);
+  EXPECT_EQ(coloured.substr(0, 12), "  Help\n\n/F\n\n");
+  EXPECT_EQ(coloured.substr(coloured.find("with no wait.\n")),
+            "with no wait.\n\n          <0><11,-1>Version<0>\n\n    <0><11,4>x<0>y\n");
+  const std::string eight = HelpText(page.data(), 4, Palette::Colour8, &controls);
+  EXPECT_NE(eight.find("<0><3,-1><b>Version<0>"), std::string::npos) << eight;
+  EXPECT_EQ(VersionText(), "drivolux " DRIVOLUX_VERSION "\n");
 }
 
 }  // namespace

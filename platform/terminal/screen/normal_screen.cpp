@@ -11,8 +11,10 @@ constexpr uint8_t PlainAttr = 0x07;
 
 std::string LookControls(const Look& look, Palette palette, const TerminalControls& c) {
   std::string out = c.reset;
+  // Black behind the text is the shell's own background, whatever colour
+  // the user's terminal gives it.
   if (palette != Palette::Mono && c.colours) {
-    out += c.colours(TerminalColour(look.fore), TerminalColour(look.back & 7));
+    out += c.colours(TerminalColour(look.fore), look.back == 0 ? -1 : TerminalColour(look.back & 7));
   }
   if (look.bold) out += c.bold;
   if (look.blink) out += c.blink;
@@ -50,7 +52,7 @@ TerminalControls ControlsOf(const Terminfo& t) {
   c.reset = t.String("sgr0");
   if (t.Number("colors") >= 8) {
     c.colours = [setaf = t.String("setaf"), setab = t.String("setab")](int fore, int back) {
-      return Terminfo::Format(setaf, fore) + Terminfo::Format(setab, back);
+      return Terminfo::Format(setaf, fore) + (back < 0 ? "" : Terminfo::Format(setab, back));
     };
   }
   c.bold = t.String("bold");

@@ -99,9 +99,8 @@ int main(int argc, char** argv) {
   }
 
   if (options.help || options.version) {
-    terminal::WriteOutput(options.help
-                              ? HelpOutput(palette, fullScreen ? terminfo.get() : nullptr)
-                              : terminal::VersionText());
+    terminal::WriteOutput(options.help ? HelpOutput(palette, fullScreen ? terminfo.get() : nullptr)
+                                       : terminal::VersionText());
     return EndOfOutput(0);
   }
 

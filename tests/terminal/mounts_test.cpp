@@ -2,8 +2,8 @@
 // namespace: two ext4 images (one above 2^31 bytes), a bind mount of one of
 // them, and a FUSE filesystem that never answers its free-space query.
 #include <fcntl.h>
-#include <poll.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -11,14 +11,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
@@ -450,14 +450,16 @@ TEST_F(Mounts, PathsShowTheirFilesystemsAloneUnderTheirLetters) {
   EXPECT_EQ(pages[0].rows, expected) << report;
   EXPECT_EQ(pages[0].legend, expected) << report;
   EXPECT_NE(report.find(std::string(1, letterOf[big]) + ": " + big + "\n"), std::string::npos)
-      << "named by the shown mount, not the bind mount:\n" << report;
+      << "named by the shown mount, not the bind mount:\n"
+      << report;
 
   for (const auto& [path, message] : std::vector<std::pair<std::string, std::string>>{
            {small + "/missing", "drivolux: '" + small +
                                     "/missing' is neither an option nor an existing file or "
                                     "directory; try 'drivolux --help'\n"},
-           {memory, "drivolux: '" + memory + "' is on a tmpfs filesystem, which has no drive "
-                                             "letter\n"}}) {
+           {memory, "drivolux: '" + memory +
+                        "' is on a tmpfs filesystem, which has no drive "
+                        "letter\n"}}) {
     EXPECT_EQ(RunDrivolux({small, path}, took, &err, 2), "") << path;
     EXPECT_EQ(err, message);
   }

@@ -23,8 +23,8 @@ using namespace terminal;
 // The files and directories that exist for these cases; /secret cannot be
 // looked into.
 int FakeCheck(const std::string& path) {
-  static const std::set<std::string> existing = {"/", "/home", "/tmp", "/Tmp", "/T30",
-                                                 "-odd", "/h", "notes.txt"};
+  static const std::set<std::string> existing = {"/",    "/home", "/tmp", "/Tmp",
+                                                 "/T30", "-odd",  "/h",   "notes.txt"};
   if (path.rfind("/secret/", 0) == 0) return EACCES;
   return existing.count(path) != 0 ? 0 : ENOENT;
 }
@@ -145,12 +145,10 @@ TEST(Options, SecondsAreADecimalNumberAndNothingElse) {
     const char* text;
     std::optional<double> seconds;
   } cases[] = {
-      {"45", 45},     {"+4.5", 4.5},      {".5", 0.5},         {"5.", 5},
-      {"-0", -0.0},   {"1e3", 1000},      {"1E-1", 0.1},       {"-2.5e+1", -25},
-      {"", {}},       {".", {}},          {"-", {}},           {"e3", {}},
-      {"1e", {}},     {"1 2", {}},        {" 5", {}},          {"0x10", {}},
-      {"inf", {}},    {"nan", {}},        {"5s", {}},          {"--5", {}},
-      {"1d2", {}},    {"1,5", {}},
+      {"45", 45},    {"+4.5", 4.5},    {".5", 0.5}, {"5.", 5},    {"-0", -0.0}, {"1e3", 1000},
+      {"1E-1", 0.1}, {"-2.5e+1", -25}, {"", {}},    {".", {}},    {"-", {}},    {"e3", {}},
+      {"1e", {}},    {"1 2", {}},      {" 5", {}},  {"0x10", {}}, {"inf", {}},  {"nan", {}},
+      {"5s", {}},    {"--5", {}},      {"1d2", {}}, {"1,5", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(ReadSeconds(c.text), c.seconds) << c.text;
   EXPECT_EQ(ReadSeconds("1e999"), std::numeric_limits<double>::infinity());
@@ -226,7 +224,8 @@ TEST(HelpText, TheHelpScreensTextTheShellsLinesAndTheCredits) {
   const std::string plain = HelpText(page.data(), 4, Palette::Colour16, nullptr);
   const size_t shell = plain.find("\nAt a Linux shell: drivolux [OPTION]... [PATH]...\n");
   ASSERT_EQ(plain.substr(0, shell + 1), "  Help\n\n/F\n\n");
-  EXPECT_EQ(plain.substr(plain.find("with no wait.\n")), "with no wait.\n\n          Version\n\n    xy\n");
+  EXPECT_EQ(plain.substr(plain.find("with no wait.\n")),
+            "with no wait.\n\n          Version\n\n    xy\n");
 
   TerminalControls controls;
   controls.reset = "<0>";

@@ -40,12 +40,12 @@ TEST(PathSelection, APathsFilesystemIsTheDeepestMountAboveItOfItsDevice) {
       {"/", 8, 1, 20, "/"},
       {"/etc/passwd", 8, 1, 20, "/"},
       {"/home", 8, 2, 22, "/home"},
-      {"/homework", 8, 1, 20, "/"},               // a folder's name, not under /home
+      {"/homework", 8, 1, 20, "/"},  // a folder's name, not under /home
       {"/home/big/x", 8, 3, 23, "/home/big"},
-      {"/srv/www", 8, 2, 24, "/home"},            // the bind mount is /home's filesystem
-      {"/mnt/stack/x", 8, 5, 27, "/mnt/stack"},   // the later mount on the point
-      {"/mnt/a/b/x", 8, 7, 29, "/mnt/a"},         // /mnt/a/b was covered by /mnt/a
-      {"/mnt/a/b/x", 0, 99, 28, "/mnt/a/b"},      // no mount of its device: the deepest
+      {"/srv/www", 8, 2, 24, "/home"},           // the bind mount is /home's filesystem
+      {"/mnt/stack/x", 8, 5, 27, "/mnt/stack"},  // the later mount on the point
+      {"/mnt/a/b/x", 8, 7, 29, "/mnt/a"},        // /mnt/a/b was covered by /mnt/a
+      {"/mnt/a/b/x", 0, 99, 28, "/mnt/a/b"},     // no mount of its device: the deepest
       {"/media/floppy/f", 2, 0, 31, "/media/floppy"},
       {"/proc/self", 0, 5, 21, ""},
       {"/run/user", 0, 30, 25, ""},

@@ -69,12 +69,13 @@ void ExpectOutput(const std::string& out, Writes writes) {
     case Writes::Help:
       EXPECT_EQ(out.rfind("             ............. Drivolux Help .............\n\n", 0), 0u)
           << out;
-      EXPECT_NE(out.find("\nAt a Linux shell: drivolux [OPTION]... [PATH]...\n"),
-                std::string::npos) << out;
+      EXPECT_NE(out.find("\nAt a Linux shell: drivolux [OPTION]... [PATH]...\n"), std::string::npos)
+          << out;
       EXPECT_NE(out.find(" -t N, /T N, /TN "), std::string::npos) << out;
       EXPECT_NE(out.find("0 or more than 999: the default of 30 seconds"), std::string::npos);
       EXPECT_NE(out.find("\n\n                                                      Version "),
-                std::string::npos) << "the credit block, flush right" << out;
+                std::string::npos)
+          << "the credit block, flush right" << out;
       EXPECT_EQ(out.size() - out.rfind('\n', out.size() - 2), 78u)
           << "the last line of the credit block ends in column 76";
       EXPECT_EQ(out.find('\x1b'), std::string::npos) << "no screen control";
@@ -112,15 +113,13 @@ TEST(ShellCommandLine, EachCommandLineWritesAndEndsAsItShould) {
       {"-x", Writes::Nothing, "drivolux: unknown option '-x'" + hint, 2},
       {"/X", Writes::Nothing,
        "drivolux: '/X' is neither an option nor an existing file or directory" + hint, 2},
-      {"/T abc", Writes::Nothing, "drivolux: '/T' needs a number of seconds, not 'abc'" + hint,
-       2},
+      {"/T abc", Writes::Nothing, "drivolux: '/T' needs a number of seconds, not 'abc'" + hint, 2},
       {"/T", Writes::Nothing, "drivolux: '/T' needs a number of seconds" + hint, 2},
       {"-t", Writes::Nothing, "drivolux: '-t' needs a number of seconds" + hint, 2},
       {"-f -t", Writes::Nothing, "drivolux: '-t' needs a number of seconds" + hint, 2},
       {"-- /T", Writes::Nothing, "drivolux: '/T': No such file or directory\n", 2},
       {"/nonexistent/dir", Writes::Nothing,
-       "drivolux: '/nonexistent/dir' is neither an option nor an existing file or directory" +
-           hint,
+       "drivolux: '/nonexistent/dir' is neither an option nor an existing file or directory" + hint,
        2},
       {"/proc", Writes::Nothing,
        "drivolux: '/proc' is on a proc filesystem, which has no drive letter\n", 2},

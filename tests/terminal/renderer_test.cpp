@@ -137,15 +137,27 @@ TEST(Renderer, PartialUpdatesEqualAFullRedraw) {
   };
   const Step steps[] = {
       {"notice", 30, 100, {}, [](auto& p) { Write(p, 3, 24, "..... Scanning .....", 0x1C); }},
-      {"report", 30, 100, {{6, "C: /"}, {7, "D: /home"}},
+      {"report",
+       30,
+       100,
+       {{6, "C: /"}, {7, "D: /home"}},
        [](auto& p) { Write(p, 3, 24, "C: \xFE\xFE\xFE   12.34   56.78  ", 0x1F); }},
-      {"wide legend glyph", 30, 100, {{6, "C: /"}, {7, "D: /\xe6\x97\xa5\xe6\x9c\xac"}},
+      {"wide legend glyph",
+       30,
+       100,
+       {{6, "C: /"}, {7, "D: /\xe6\x97\xa5\xe6\x9c\xac"}},
        [](auto&) {}},
       {"legend shrinks", 30, 100, {{6, "C: /"}}, [](auto&) {}},
       {"next page", 30, 100, {{7, "E: /srv"}}, [](auto&) {}},
-      {"blink and mono attrs", 30, 100, {{6, "C: /"}},
+      {"blink and mono attrs",
+       30,
+       100,
+       {{6, "C: /"}},
        [](auto& p) { Write(p, 10, 5, "\xFE\xFE", 0x8C); }},
-      {"smaller than the page", 20, 60, {{6, "C: /"}},
+      {"smaller than the page",
+       20,
+       60,
+       {{6, "C: /"}},
        [](auto& p) { Write(p, 24, 1, "last rows", 0x70); }},
       {"legend clipped", 30, 86, {{6, "C: /very/long/mount/point"}}, [](auto&) {}},
       {"restored", 30, 100, {}, [](auto& p) { p = BlankPage(); }},
@@ -213,24 +225,24 @@ TEST(Frame, LegendOnItsRowCutWithAnEllipsisAndMarksOnTheirGlyphs) {
     while (!text.empty() && text.back() == U' ') text.pop_back();
     return text;
   };
-  const Frame rows = ComposeFrame(page.data(), Palette::Colour16, {{6, "C: /"}, {9, "E: /srv"}},
-                                  25, 100, width);
+  const Frame rows =
+      ComposeFrame(page.data(), Palette::Colour16, {{6, "C: /"}, {9, "E: /srv"}}, 25, 100, width);
   for (int r = 0; r < 25; ++r) {
     EXPECT_EQ(lineOf(rows, r), r == 6 ? U"C: /" : r == 9 ? U"E: /srv" : U"") << r;
   }
-  const Frame cut = ComposeFrame(page.data(), Palette::Colour16, {{6, "C: /very/long"}}, 25, 90,
-                                 width);
+  const Frame cut =
+      ComposeFrame(page.data(), Palette::Colour16, {{6, "C: /very/long"}}, 25, 90, width);
   EXPECT_EQ(lineOf(cut, 6), U"C: /very\u2026");
-  const Frame fits = ComposeFrame(page.data(), Palette::Colour16, {{6, "C: /very/"}}, 25, 90,
-                                  width);
+  const Frame fits =
+      ComposeFrame(page.data(), Palette::Colour16, {{6, "C: /very/"}}, 25, 90, width);
   EXPECT_EQ(lineOf(fits, 6), U"C: /very/") << "just fits: not cut";
   const Frame wide =
       ComposeFrame(page.data(), Palette::Colour16, {{6, "C: /\u65E5\u672C\u8A9E"}}, 25, 88, width);
   EXPECT_EQ(wide.At(6, 85).glyph, U'\u65E5');
   EXPECT_EQ(wide.At(6, 87).glyph, U'\u2026') << "no half of a wide glyph";
 
-  const Frame marked = ComposeFrame(page.data(), Palette::Colour16, {{6, "D: /cafe\u0301!"}}, 25,
-                                    100, width);
+  const Frame marked =
+      ComposeFrame(page.data(), Palette::Colour16, {{6, "D: /cafe\u0301!"}}, 25, 100, width);
   const Look& e = marked.At(6, LegendColumn - 1 + 7);
   EXPECT_EQ(e.glyph, U'e');
   EXPECT_EQ(e.marks[0], U'\u0301');
@@ -258,8 +270,8 @@ TEST(Frame, ASmallTerminalSaysOnItsLastRowWhatTheWindowNeeds) {
       {8, 20, U"The window needs 80\u2026"},
   };
   for (const auto& c : cases) {
-    const Frame f = ComposeFrame(page.data(), Palette::Colour16, {}, c.rows, c.columns,
-                                 VirtualScreen::Width);
+    const Frame f =
+        ComposeFrame(page.data(), Palette::Colour16, {}, c.rows, c.columns, VirtualScreen::Width);
     EXPECT_EQ(rowOf(f, c.rows - 1), c.last) << c.rows << "x" << c.columns;
     EXPECT_TRUE(f.At(c.rows - 1, 0).reverse);
     EXPECT_TRUE(f.At(c.rows - 1, c.columns - 1).reverse) << "the whole row";

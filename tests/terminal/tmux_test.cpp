@@ -62,7 +62,8 @@ TEST_F(Terminal, ReportAboutWindowAndTheShellComesBack) {
   EXPECT_NE(report.find("Drivolux 1.0"), std::string::npos);
   EXPECT_NE(report.find("\u2551  C: \u25A0"), std::string::npos) << report;
   EXPECT_TRUE(EndsWith(RowWith("\u2551  C: \u25A0", report), "\u2551  C: /"))
-      << "the legend beside the frame, on the row of the drive's bar:\n" << report;
+      << "the legend beside the frame, on the row of the drive's bar:\n"
+      << report;
   EXPECT_EQ(report.find("before-drivolux"), std::string::npos);
   const std::string coloured = t.Screen(true);
   EXPECT_NE(coloured.find("\x1b[44m"), std::string::npos) << "blue background";
@@ -226,9 +227,12 @@ std::vector<ShownGlyph> GlyphsOf(const std::string& screen) {
     }
     size_t length = 1;
     const auto lead = static_cast<unsigned char>(screen[i]);
-    if (lead >= 0xF0) length = 4;
-    else if (lead >= 0xE0) length = 3;
-    else if (lead >= 0xC0) length = 2;
+    if (lead >= 0xF0)
+      length = 4;
+    else if (lead >= 0xE0)
+      length = 3;
+    else if (lead >= 0xC0)
+      length = 2;
     ShownGlyph g = now;
     g.glyph = screen.substr(i, length);
     glyphs.push_back(g);
@@ -258,7 +262,8 @@ TEST_F(Terminal, EightColoursDrawNoTextInTheColourOfItsBackground) {
       sawBold = sawBold || g.bold;
       sawLogo = sawLogo || g.glyph == "\u2566";
       EXPECT_FALSE(g.fore >= 0 && g.fore == g.back)
-          << "'" << g.glyph << "' in colour " << g.fore << " on itself:\n" << t.Screen();
+          << "'" << g.glyph << "' in colour " << g.fore << " on itself:\n"
+          << t.Screen();
     }
     t.Type("z");
     ASSERT_TRUE(t.WaitFor("exit=0")) << t.Screen();
@@ -369,8 +374,7 @@ TEST_F(Terminal, ATerminalThatCannotPlaceTheCursorGetsPlainText) {
   // The help screen too, its empty rows kept.
   t.Line("clear; " + Program + " /?");
   ASSERT_TRUE(t.WaitFor("Written by")) << t.Screen();
-  EXPECT_NE(t.Screen().find("Drivolux Help .............\n\n"), std::string::npos)
-      << t.Screen();
+  EXPECT_NE(t.Screen().find("Drivolux Help .............\n\n"), std::string::npos) << t.Screen();
 }
 
 TEST_F(Terminal, TheTerminalGoingAwayEndsTheProgram) {

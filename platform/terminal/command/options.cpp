@@ -147,8 +147,8 @@ class Reader {
     if (error == 0) {
       result_.options.paths.push_back(path);
     } else if (maybeSwitch && (error == ENOENT || error == ENOTDIR)) {
-      result_.error = "drivolux: '" + path +
-                      "' is neither an option nor an existing file or directory" + Hint;
+      result_.error =
+          "drivolux: '" + path + "' is neither an option nor an existing file or directory" + Hint;
     } else {
       result_.error = "drivolux: '" + path + "': " + std::strerror(error);
     }

@@ -5,7 +5,6 @@
 
 #include "app/usage_report.h"
 #include "platform/pc_layout.h"
-
 #include "platform/text/utf8.h"
 
 namespace terminal {

@@ -44,8 +44,7 @@ const DriveMount* HoldingMount(const std::vector<DriveMount>& entries, const std
     if (hidden.count(e.id) != 0 || !Holds(e.mountPoint, path)) continue;
     if (deepest == nullptr || e.mountPoint.size() >= deepest->mountPoint.size()) deepest = &e;
     if (makedev(e.major, e.minor) == device &&
-        (deepestOfDevice == nullptr ||
-         e.mountPoint.size() >= deepestOfDevice->mountPoint.size())) {
+        (deepestOfDevice == nullptr || e.mountPoint.size() >= deepestOfDevice->mountPoint.size())) {
       deepestOfDevice = &e;
     }
   }

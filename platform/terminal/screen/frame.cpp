@@ -10,8 +10,7 @@ namespace {
 
 // Text (UTF-8) in Base's look on row R of F from column Left (0-based),
 // cut to end in "…" where it does not fit.
-void PutLine(Frame& f, int r, int left, std::string_view text, const Look& base,
-             GlyphWidth width) {
+void PutLine(Frame& f, int r, int left, std::string_view text, const Look& base, GlyphWidth width) {
   if (r < 0 || r >= f.rows || left >= f.columns) return;
   auto cell = [&f](int row, int c) -> Look& {
     return f.cells[static_cast<size_t>(row * f.columns + c)];

@@ -34,7 +34,7 @@ std::string SmallTerminalLine(int Rows, int Columns);
 // in "…". Width gives a glyph's columns: 1 or 2; 0 for a combining mark,
 // which goes on the glyph before it; anything else shows U+FFFD.
 using GlyphWidth = int (*)(char32_t);
-Frame ComposeFrame(const uint8_t* Page, Palette P, const std::vector<LegendLine>& Legend,
-                   int Rows, int Columns, GlyphWidth Width);
+Frame ComposeFrame(const uint8_t* Page, Palette P, const std::vector<LegendLine>& Legend, int Rows,
+                   int Columns, GlyphWidth Width);
 
 }  // namespace terminal

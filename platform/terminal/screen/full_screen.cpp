@@ -47,8 +47,8 @@ void FullScreen::Show() {
   // is over before a drive row is drawn: a page that did not change has the
   // same legend.
   const bool pageChanged = watch_.Changed(page);
-  const bool same = !whole && !pageChanged && screen_.Rows() == lastRows_ &&
-                    screen_.Columns() == lastColumns_;
+  const bool same =
+      !whole && !pageChanged && screen_.Rows() == lastRows_ && screen_.Columns() == lastColumns_;
   if (same) return;
   if (whole) {
     screen_.Refit();

@@ -14,7 +14,8 @@ std::string LookControls(const Look& look, Palette palette, const TerminalContro
   // Black behind the text is the shell's own background, whatever colour
   // the user's terminal gives it.
   if (palette != Palette::Mono && c.colours) {
-    out += c.colours(TerminalColour(look.fore), look.back == 0 ? -1 : TerminalColour(look.back & 7));
+    out +=
+        c.colours(TerminalColour(look.fore), look.back == 0 ? -1 : TerminalColour(look.back & 7));
   }
   if (look.bold) out += c.bold;
   if (look.blink) out += c.blink;

@@ -1,14 +1,25 @@
-// Figures of the terminal build beside df -h (and duf where it is installed),
-// each pair of programs run in turn within one run, medians shown:
-//   1. start to finished report with the output piped (also of the installed,
-//      dynamically linked program where the build makes one);
-//   2. start to report on the screen in a pseudo-terminal, beside df's whole run;
-//   3. the same piped report with 10, 50 and 200 shown filesystems (as root,
-//      in a private mount namespace over loop-mounted images);
+// Figures of the terminal build beside df -h (and duf where it is installed)
+// on the same work. Every row runs its programs in rounds, the order turned
+// round each round (A B, B A, ...), and gives each program's median and the
+// ratios taken pair by pair within a round, so that a machine whose speed
+// drifts moves both sides of a ratio alike:
+//   1. start to finished report with the output piped, beside the floor (a
+//      static program that only reads the mount table, asks each mount and
+//      writes one buffer) and an empty static program;
+//   2. the same with the installed, dynamically linked program;
+//   3. in a pseudo-terminal: to the report on the screen and, a key pressed
+//      then, to the end, beside df's whole run; runs that never showed the
+//      report are counted and shown, and their whole runs kept;
 //   4. peak resident memory of a piped report;
-//   5. a 5-second wait in a pseudo-terminal: CPU share and wake-ups a second;
-//   6. the size of DRIVOLUX.COM.
-// Usage: terminal_bench [runs]   (default 15 runs of each)
+//   5. a wait in a pseudo-terminal: CPU and wake-ups of the waiting alone;
+//   6. the size of DRIVOLUX.COM;
+//   7. the piped report with 10, 50 and 200 mounted filesystems (as root,
+//      over loop-mounted images), df -h given the mount points drivolux
+//      shows, and df -h with all of them.
+// As root, everything runs in a private mount namespace of its own, from
+// which the mounts that can stop answering (network, FUSE) are detached, so
+// that a dead mount elsewhere on the machine does not count.
+// Usage: terminal_bench [rounds]   (default 101)
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -25,21 +36,36 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
+double Since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 struct Outcome {
-  double secondsToMarker = 0;  // until Marker appeared (or the program ended)
-  double wallSeconds = 0;
-  double cpuSeconds = 0;   // user + system of the program and its children
-  double wakeUps = 0;      // voluntary context switches, the same
+  std::optional<double> toMarker;  // seconds until the marker appeared
+  double wallSeconds = 0;          // until the program was reaped
   double peakKilobytes = 0;
-  bool ok = false;
+  bool exitedWell = false;  // status 0
+  std::string tail;         // the last of what it wrote, for a run without its marker
+};
+
+struct Contender {
+  std::string name;
+  std::vector<std::string> argv;
+  const char* marker = nullptr;  // in a pseudo-terminal: the report is on the screen
 };
 
 // Answers what a terminal is asked, as a terminal emulator would at once (a
@@ -72,22 +98,53 @@ void AnswerQueries(int master, const std::string& seen, size_t from) {
   _exit(127);
 }
 
-Outcome Finish(pid_t pid, Clock::time_point start, Outcome outcome) {
+void Reap(pid_t pid, Clock::time_point start, Outcome& outcome) {
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
-  outcome.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-  outcome.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  outcome.wakeUps = static_cast<double>(usage.ru_nvcsw);
+  outcome.wallSeconds = Since(start);
   outcome.peakKilobytes = static_cast<double>(usage.ru_maxrss);
-  outcome.ok = outcome.ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  return outcome;
+  outcome.exitedWell = WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Runs Argv in a 120 x 40 pseudo-terminal. With a Marker, the time to it is
-// taken and then a key is pressed; without, the time to the end.
-Outcome RunInPty(const std::vector<std::string>& argv, const char* marker) {
+// What a program's threads and the processes below it have used so far,
+// read from /proc while it runs: CPU (nanoseconds, exact) and voluntary
+// context switches (the times it went to sleep and was woken).
+struct Usage {
+  double cpuSeconds = 0;
+  double wakeUps = 0;
+};
+
+void AddUsageOf(pid_t pid, Usage& usage) {
+  const std::string base = "/proc/" + std::to_string(pid) + "/task";
+  DIR* tasks = opendir(base.c_str());
+  if (tasks == nullptr) return;
+  while (const dirent* task = readdir(tasks)) {
+    if (task->d_name[0] == '.') continue;
+    const std::string dir = base + "/" + task->d_name;
+    std::ifstream schedstat(dir + "/schedstat");
+    double ns = 0;
+    if (schedstat >> ns) usage.cpuSeconds += ns / 1e9;
+    std::ifstream status(dir + "/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) {
+        usage.wakeUps += std::atof(line.c_str() + std::strlen("voluntary_ctxt_switches:"));
+      }
+    }
+    std::ifstream children(dir + "/children");
+    for (pid_t child; children >> child;) AddUsageOf(child, usage);
+  }
+  closedir(tasks);
+}
+
+// Runs Argv in a 120 x 40 pseudo-terminal to its end. With a marker, a key
+// is pressed once it has appeared; a run in which it does not appear within
+// 5 s is ended by closing the terminal. Once the marker has appeared, Watch
+// is called with the program's id and the seconds since the start, at least
+// every 50 ms while the program runs.
+Outcome RunInPty(const Contender& contender,
+                 const std::function<void(pid_t, double)>& watch = nullptr,
+                 bool pressKey = true) {
   Outcome outcome;
   winsize size{};
   size.ws_row = 40;
@@ -98,35 +155,44 @@ Outcome RunInPty(const std::vector<std::string>& argv, const char* marker) {
   if (pid < 0) return outcome;
   if (pid == 0) {
     setenv("TERM", "xterm-256color", 1);
-    Exec(argv);
+    Exec(contender.argv);
   }
   std::string seen;
-  bool found = marker == nullptr;
   for (;;) {
     pollfd p{master, POLLIN, 0};
-    if (poll(&p, 1, 20000) <= 0) break;
+    const int waitMs = contender.marker != nullptr && !outcome.toMarker ? 5000
+                       : watch                                          ? 50
+                                                                        : 20000;
+    const int ready = poll(&p, 1, waitMs);
+    if (ready < 0) break;
+    if (outcome.toMarker && watch) watch(pid, Since(start));
+    if (ready == 0) {
+      if (outcome.toMarker && watch) continue;
+      break;
+    }
     char buffer[8192];
     const ssize_t got = read(master, buffer, sizeof buffer);
     if (got <= 0) break;  // the program has ended (EIO on the master)
     const size_t before = seen.size();
     seen.append(buffer, static_cast<size_t>(got));
     AnswerQueries(master, seen, before);
-    if (!found && seen.find(marker) != std::string::npos) {
-      found = true;
-      outcome.secondsToMarker = std::chrono::duration<double>(Clock::now() - start).count();
-      if (write(master, "\r", 1) != 1) break;
+    if (contender.marker != nullptr && !outcome.toMarker &&
+        seen.find(contender.marker, before >= 64 ? before - 64 : 0) != std::string::npos) {
+      outcome.toMarker = Since(start);
+      if (pressKey && write(master, "\r", 1) != 1) break;
     }
   }
   close(master);
-  outcome.ok = found;
-  outcome = Finish(pid, start, outcome);
-  if (marker == nullptr) outcome.secondsToMarker = outcome.wallSeconds;
+  Reap(pid, start, outcome);
+  if (contender.marker != nullptr && !outcome.toMarker) {
+    outcome.tail = seen.substr(seen.size() > 160 ? seen.size() - 160 : 0);
+  }
   return outcome;
 }
 
 // Runs Argv with its output into a pipe that is read to the end: the time is
 // the whole run.
-Outcome RunPiped(const std::vector<std::string>& argv) {
+Outcome RunPiped(const Contender& contender) {
   Outcome outcome;
   int fds[2];
   if (pipe(fds) != 0) return outcome;
@@ -140,71 +206,209 @@ Outcome RunPiped(const std::vector<std::string>& argv) {
     dup2(null, 2);
     close(fds[0]);
     close(fds[1]);
-    Exec(argv);
+    Exec(contender.argv);
   }
   close(fds[1]);
   char buffer[8192];
   while (read(fds[0], buffer, sizeof buffer) > 0) {
   }
   close(fds[0]);
-  outcome.ok = true;
-  outcome = Finish(pid, start, outcome);
-  outcome.secondsToMarker = outcome.wallSeconds;
+  Reap(pid, start, outcome);
   return outcome;
 }
 
-double Median(std::vector<double> v) {
+// What a piped program writes.
+std::string OutputOf(const std::vector<std::string>& argv) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 2);
+    close(fds[0]);
+    close(fds[1]);
+    Exec(argv);
+  }
+  close(fds[1]);
+  std::string text;
+  char buffer[8192];
+  for (ssize_t got; (got = read(fds[0], buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<size_t>(got));
+  }
+  close(fds[0]);
+  waitpid(pid, nullptr, 0);
+  return text;
+}
+
+double Quantile(std::vector<double> v, double q) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
+  return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
 }
 
 bool Have(const char* command) {
   return std::system((std::string("command -v ") + command + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-struct Contender {
-  const char* name;
-  std::vector<std::string> argv;
+// outcomes[contender][round]
+using Rounds = std::vector<std::vector<Outcome>>;
+
+// Runs the contenders Runs rounds, in turn, the order turned round every
+// other round, after one round that is not counted (the files they read
+// are then in the page cache for all).
+Rounds Alternate(const std::vector<Contender>& contenders, int runs,
+                 const std::function<Outcome(const Contender&)>& run) {
+  for (const Contender& c : contenders) run(c);
+  Rounds rounds(contenders.size(), std::vector<Outcome>(static_cast<size_t>(runs)));
+  for (int i = 0; i < runs; ++i) {
+    for (size_t k = 0; k < contenders.size(); ++k) {
+      const size_t c = i % 2 == 0 ? k : contenders.size() - 1 - k;
+      rounds[c][static_cast<size_t>(i)] = run(contenders[c]);
+    }
+  }
+  return rounds;
+}
+
+using Figure = std::function<std::optional<double>(const Outcome&)>;
+const Figure Wall = [](const Outcome& o) { return std::optional<double>(o.wallSeconds); };
+
+// The goals, gathered as the rows go, shown together at the end.
+struct Goal {
+  std::string row;
+  double drivolux, other, ratio, goal;
+  std::string note;
+};
+std::vector<Goal>& Goals() {
+  static std::vector<Goal> goals;
+  return goals;
+}
+
+struct Comparison {
+  size_t of, to;        // contenders: of / to
+  double goal = 0;      // 0: none
+  std::string goalRow;  // the row's name in the table of goals
 };
 
-// The contenders run in turn, Runs times; Measure gives one figure a run.
-template <typename Run, typename Figure>
-std::vector<double> Alternate(const std::vector<Contender>& contenders, int runs, Run run,
-                              Figure figure) {
-  std::vector<std::vector<double>> figures(contenders.size());
-  for (int i = 0; i < runs; ++i) {
-    for (size_t c = 0; c < contenders.size(); ++c) {
-      const Outcome o = run(contenders[c].argv);
-      if (o.ok) figures[c].push_back(figure(o));
-    }
-  }
+// One line a contender (its median), then each comparison as the median of
+// the ratios taken round by round, with the quartiles.
+void Show(const std::string& what, const std::vector<Contender>& contenders,
+          const Rounds& rounds, const std::vector<Figure>& figures,
+          const std::vector<Comparison>& comparisons, const char* unit, double scale) {
+  std::printf("%s\n", what.c_str());
   std::vector<double> medians;
-  for (const auto& f : figures) medians.push_back(Median(f));
-  return medians;
-}
-
-// One line a contender, the first as a ratio of each of the others.
-void Show(const char* what, const std::vector<Contender>& contenders,
-          const std::vector<double>& medians, const char* unit, double scale) {
-  std::printf("%s\n", what);
   for (size_t c = 0; c < contenders.size(); ++c) {
-    std::printf("  %-9s %9.2f %s", contenders[c].name, medians[c] * scale, unit);
-    if (c > 0 && medians[c] > 0) {
-      std::printf("   drivolux / %s = %.2f", contenders[c].name, medians[0] / medians[c]);
+    std::vector<double> values;
+    size_t failed = 0;
+    for (const Outcome& o : rounds[c]) {
+      if (auto v = figures[c](o)) values.push_back(*v);
+      if (!o.exitedWell) ++failed;
     }
+    medians.push_back(Quantile(values, 0.5));
+    std::printf("  %-34s %8.2f %s", contenders[c].name.c_str(), medians.back() * scale, unit);
+    if (failed > 0) std::printf("   (%zu of %zu runs did not end with status 0)", failed, rounds[c].size());
     std::printf("\n");
   }
+  for (const Comparison& k : comparisons) {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < rounds[k.of].size(); ++i) {
+      const auto a = figures[k.of](rounds[k.of][i]);
+      const auto b = figures[k.to](rounds[k.to][i]);
+      if (a && b && *b > 0) ratios.push_back(*a / *b);
+    }
+    const double ratio = Quantile(ratios, 0.5);
+    std::printf("    %s / %s = %.2f  (pair by pair, %zu pairs; quartiles %.2f-%.2f)\n",
+                contenders[k.of].name.c_str(), contenders[k.to].name.c_str(), ratio,
+                ratios.size(), Quantile(ratios, 0.25), Quantile(ratios, 0.75));
+    if (k.goal > 0) {
+      Goals().push_back({k.goalRow, medians[k.of], medians[k.to], ratio, k.goal, ""});
+    }
+  }
 }
 
-std::vector<Contender> Contenders(const std::string& program, bool haveDuf) {
-  std::vector<Contender> c = {{"drivolux", {program, "/T", ".01"}}, {"df -h", {"df", "-h"}}};
-  if (haveDuf) c.push_back({"duf", {"duf"}});
-  return c;
+// The pseudo-terminal runs of Contender that never showed the marker.
+void ShowMissedMarkers(const Contender& contender, const std::vector<Outcome>& outcomes) {
+  size_t missed = 0;
+  const Outcome* first = nullptr;
+  for (const Outcome& o : outcomes) {
+    if (!o.toMarker) {
+      ++missed;
+      if (first == nullptr) first = &o;
+    }
+  }
+  std::printf("  %s: %zu of %zu runs never showed \"%s\"", contender.name.c_str(), missed,
+              outcomes.size(), contender.marker);
+  if (first == nullptr) {
+    std::printf("\n");
+    return;
+  }
+  std::printf("; their whole runs are counted; the first one's last output:\n    ");
+  for (char byte : first->tail) {
+    const auto c = static_cast<unsigned char>(byte);
+    if (c >= 0x20 && c < 0x7F) {
+      std::putchar(c);
+    } else {
+      std::printf("\\x%02X", c);
+    }
+  }
+  std::printf("\n");
 }
 
-// Mounts Count small ext2 images in this process's own mount namespace; false
-// (with a message) where that cannot be done here.
+// Filesystem types that can stop answering: network and FUSE.
+bool CanStopAnswering(const std::string& type) {
+  static const char* const types[] = {"nfs",  "nfs4",      "cifs", "smb3",   "smbfs", "sshfs",
+                                      "9p",   "ceph",      "afs",  "davfs",  "coda",  "lustre",
+                                      "glusterfs", "virtiofs"};
+  if (type.rfind("fuse", 0) == 0) return true;
+  for (const char* t : types) {
+    if (type == t) return true;
+  }
+  return false;
+}
+
+// The mount points of this namespace and their types, in table order.
+std::vector<std::pair<std::string, std::string>> MountPoints() {
+  std::vector<std::pair<std::string, std::string>> points;
+  std::ifstream table("/proc/self/mountinfo");
+  for (std::string line; std::getline(table, line);) {
+    std::istringstream fields(line);
+    std::string id, parent, device, root, point, field;
+    fields >> id >> parent >> device >> root >> point;
+    while (fields >> field && field != "-") {
+    }
+    std::string type;
+    fields >> type;
+    points.emplace_back(point, type);
+  }
+  return points;
+}
+
+// As root: a private mount namespace, without the mounts that can stop
+// answering. False (with a message) where that cannot be had.
+bool EnterPrivateNamespace() {
+  if (geteuid() != 0) {
+    std::printf("(not root: the rows run among the machine's own mounts, whatever they are)\n");
+    return false;
+  }
+  if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    std::printf("(no private mount namespace here: %s)\n", std::strerror(errno));
+    return false;
+  }
+  const auto points = MountPoints();
+  std::string detached;
+  for (auto it = points.rbegin(); it != points.rend(); ++it) {
+    if (CanStopAnswering(it->second) && umount2(it->first.c_str(), MNT_DETACH) == 0) {
+      detached += " " + it->first;
+    }
+  }
+  std::printf("in a private mount namespace, %zu mounts%s%s\n", MountPoints().size(),
+              detached.empty() ? "" : "; detached there, as they can stop answering:",
+              detached.c_str());
+  return true;
+}
+
+// Mounts Count small ext2 images; false (with a message) where that cannot
+// be done here.
 bool MountImages(int count, const std::string& dir, std::vector<std::string>& points) {
   for (int i = static_cast<int>(points.size()); i < count; ++i) {
     const std::string image = dir + "/image" + std::to_string(i);
@@ -222,91 +426,190 @@ bool MountImages(int count, const std::string& dir, std::vector<std::string>& po
   return true;
 }
 
-void ManyMounts(const std::string& program, bool haveDuf, int runs) {
-  std::printf("report with many shown filesystems, output piped:\n");
-  if (geteuid() != 0) {
-    std::printf("  skipped: needs root for a private mount namespace and loop devices\n");
-    return;
+// The mount points drivolux shows: the legend below its piped report, one
+// "X: mount point" a line.
+std::vector<std::string> ShownMountPoints(const std::string& program) {
+  std::vector<std::string> shown;
+  std::istringstream text(OutputOf({program, "/T", ".01"}));
+  for (std::string line; std::getline(text, line);) {
+    if (line.size() > 3 && line[0] >= 'A' && line[0] <= 'Z' && line[1] == ':' && line[2] == ' ') {
+      // Each page has its legend: a mount point is taken once.
+      const std::string point = line.substr(line.find_first_not_of(' ', 2));
+      if (std::find(shown.begin(), shown.end(), point) == shown.end()) shown.push_back(point);
+    }
   }
-  if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-    std::printf("  skipped: no private mount namespace here (%s)\n", std::strerror(errno));
+  return shown;
+}
+
+void ManyMounts(const std::string& program, bool haveDuf, bool privateNamespace, int runs) {
+  std::printf("report with many mounted filesystems, output piped:\n");
+  if (!privateNamespace) {
+    std::printf("  skipped: needs root, a private mount namespace and loop devices\n");
     return;
   }
   char pattern[] = "/tmp/drivolux-bench-XXXXXX";
   if (mkdtemp(pattern) == nullptr) return;
   const std::string dir = pattern;
   std::vector<std::string> points;
-  const auto contenders = Contenders(program, haveDuf);
   for (int count : {10, 50, 200}) {
-    // The root filesystem is one of the shown ones.
+    // The root filesystem is one of them.
     if (!MountImages(count - 1, dir, points)) break;
-    const auto medians = Alternate(contenders, runs, RunPiped,
-                                   [](const Outcome& o) { return o.wallSeconds; });
-    Show((std::to_string(count) + " filesystems:").c_str(), contenders, medians, "ms", 1000);
+    const std::vector<std::string> shown = ShownMountPoints(program);
+    if (shown.empty()) {
+      std::printf("  (drivolux's legend showed no mount point)\n");
+      break;
+    }
+    std::vector<std::string> same = {"df", "-h"};
+    same.insert(same.end(), shown.begin(), shown.end());
+    std::vector<Contender> contenders = {
+        {"drivolux", {program, "/T", ".01"}},
+        {"df -h, the " + std::to_string(shown.size()) + " drivolux shows", same},
+        {"df -h, all " + std::to_string(MountPoints().size()), {"df", "-h"}}};
+    if (haveDuf) contenders.push_back({"duf", {"duf"}});
+    std::vector<Comparison> comparisons = {
+        {0, 1, count <= 50 ? 1.0 : 0,
+         std::to_string(count) + " filesystems, piped, vs df -h on the same"},
+        {0, 2, 0, ""}};
+    if (haveDuf) comparisons.push_back({0, 3, 0, ""});
+    Show(std::to_string(count) + " filesystems:", contenders,
+         Alternate(contenders, runs, RunPiped),
+         std::vector<Figure>(contenders.size(), Wall), comparisons, "ms", 1000);
   }
   for (auto it = points.rbegin(); it != points.rend(); ++it) umount2(it->c_str(), MNT_DETACH);
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
 }
 
+// The waiting phase alone: a wait in a pseudo-terminal, looked at from a
+// quarter of a second after the report is on the screen to half a second
+// before the time-out, so that neither the start nor the end counts.
+void WaitRow(const std::string& program) {
+  constexpr double Seconds = 5, To = Seconds - 0.5;
+  double from = -1;
+  Usage first, last;
+  double firstAt = -1, lastAt = -1;
+  const Contender waiting{"drivolux", {program, "/T", "5"}, "Press any key to continue"};
+  const Outcome o = RunInPty(
+      waiting,
+      [&](pid_t pid, double after) {
+        if (from < 0) from = after + 0.25;
+        if (firstAt < 0 && after >= from) {
+          AddUsageOf(pid, first);
+          firstAt = after;
+        } else if (firstAt >= 0 && lastAt < 0 && after >= To) {
+          AddUsageOf(pid, last);
+          lastAt = after;
+        }
+      },
+      false);
+  if (firstAt < 0 || lastAt < 0) {
+    std::printf("a %.0f-second wait in a pseudo-terminal: could not be watched (ended after %.2f s)\n",
+                Seconds, o.wallSeconds);
+    return;
+  }
+  const double span = lastAt - firstAt;
+  const double cpu = last.cpuSeconds - first.cpuSeconds;
+  const double wakeUps = last.wakeUps - first.wakeUps;
+  std::printf("a %.0f-second wait in a pseudo-terminal, %.2f s of its waiting watched: "
+              "%.0f us of CPU (%.4f %% of one core), %.0f wake-ups (%.2f a second)%s\n",
+              Seconds, span, cpu * 1e6, 100 * cpu / span, wakeUps, wakeUps / span,
+              o.exitedWell ? "" : "  [did not end normally]");
+}
+
+void ShowGoals() {
+  std::printf("\ngoals (drivolux / the other, the median of the pair-by-pair ratios):\n");
+  std::printf("  %-60s %9s %9s %6s %6s\n", "row", "drivolux", "other", "ratio", "goal");
+  for (const Goal& g : Goals()) {
+    std::printf("  %-60s %6.2f ms %6.2f ms %6.2f %s%.1f%s\n", g.row.c_str(), g.drivolux * 1000,
+                g.other * 1000, g.ratio, g.ratio <= g.goal ? "  <= " : "  >  ", g.goal,
+                g.ratio <= g.goal ? "" : "  missed");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 101;
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  const bool privateNamespace = EnterPrivateNamespace();
   const std::string program = DRIVOLUX_BINARY;
   const bool haveDuf = Have("duf");
   if (!haveDuf) std::printf("(duf is not installed: apt-get install duf)\n");
-  const auto piped = Contenders(program, haveDuf);
+  std::printf("%d rounds a row, the programs in turn, the order turned round each round\n\n", runs);
 
-  // 1. Start to finished report, piped.
-  Show("start to finished report, output piped:", piped,
-       Alternate(piped, runs, RunPiped, [](const Outcome& o) { return o.wallSeconds; }), "ms",
-       1000);
+  // 1. Start to finished report, piped, beside the floor.
+  {
+    std::vector<Contender> c = {{"drivolux", {program, "/T", ".01"}}, {"df -h", {"df", "-h"}}};
+    std::vector<Comparison> k = {{0, 1, 0.8, "piped, whole run, vs df -h"}};
+    if (haveDuf) {
+      c.push_back({"duf", {"duf"}});
+      k.push_back({0, 2, 0, ""});
+    }
+    const size_t floor = c.size();
+    c.push_back({"floor: mount table, statvfs, one write", {FLOOR_REPORT}});
+    c.push_back({"floor: exec and exit, empty", {EMPTY_PROGRAM}});
+    k.push_back({floor, 1, 0, ""});
+    k.push_back({floor + 1, 1, 0, ""});
+    Show("start to finished report, output piped:", c, Alternate(c, runs, RunPiped),
+         std::vector<Figure>(c.size(), Wall), k, "ms", 1000);
+  }
 
 #ifdef DRIVOLUX_INSTALLED
-  // 1b. The same with the program that is installed and packaged, linked
-  // with the shared libraries as Debian wants it.
-  const std::vector<Contender> installed = {{"drivolux", {DRIVOLUX_INSTALLED, "/T", ".01"}},
-                                            {"df -h", {"df", "-h"}}};
-  Show("the installed program (shared libraries), output piped:", installed,
-       Alternate(installed, runs, RunPiped, [](const Outcome& o) { return o.wallSeconds; }),
-       "ms", 1000);
+  // 2. The program that is installed and packaged, linked with the shared
+  // libraries as Debian wants it.
+  {
+    const std::vector<Contender> c = {{"drivolux (installed)", {DRIVOLUX_INSTALLED, "/T", ".01"}},
+                                      {"df -h", {"df", "-h"}}};
+    Show("the installed program (shared libraries), output piped:", c,
+         Alternate(c, runs, RunPiped), {Wall, Wall},
+         {{0, 1, 1.3, "the installed program, piped, vs df -h"}}, "ms", 1000);
+  }
 #endif
 
-  // 2. Start to report on the screen; df and duf run to their end.
-  std::vector<Contender> inTerminal = {{"drivolux", {program, "/T", "-1"}}, {"df -h", {"df", "-h"}}};
-  if (haveDuf) inTerminal.push_back({"duf", {"duf"}});
-  const auto screen = Alternate(
-      inTerminal, runs,
-      [](const std::vector<std::string>& a) {
-        return RunInPty(a, a[1] == "/T" ? "Press any key to continue" : nullptr);
-      },
-      [](const Outcome& o) { return o.secondsToMarker; });
-  Show("start to report on the screen, in a pseudo-terminal:", inTerminal, screen, "ms", 1000);
+  // 3. In a pseudo-terminal: to the report, and to the end with a key.
+  {
+    std::vector<Contender> c = {
+        {"drivolux", {program, "/T", "-1"}, "Press any key to continue"},
+        {"df -h", {"df", "-h"}}};
+    if (haveDuf) c.push_back({"duf", {"duf"}});
+    const Rounds rounds = Alternate(c, runs, [](const Contender& k) { return RunInPty(k); });
+    const Figure toReport = [](const Outcome& o) { return o.toMarker; };
+    std::vector<Figure> figures(c.size(), Wall);
+    figures[0] = toReport;
+    std::vector<Comparison> k = {{0, 1, 1.0, "pseudo-terminal, start to report, vs df -h's whole run"}};
+    if (haveDuf) k.push_back({0, 2, 0, ""});
+    Show("in a pseudo-terminal, drivolux to the report on the screen, the others to their end:", c,
+         rounds, figures, k, "ms", 1000);
+    k[0] = {0, 1, 1.2, "pseudo-terminal, whole run (a key at the report), vs df -h"};
+    Show("in a pseudo-terminal, each to its end (drivolux: a key pressed at the report):", c,
+         rounds, std::vector<Figure>(c.size(), Wall), k, "ms", 1000);
+    ShowMissedMarkers(c[0], rounds[0]);
+  }
 
   // 4. Peak resident memory of a piped report.
-  Show("peak resident memory, output piped:", piped,
-       Alternate(piped, std::min(runs, 5), RunPiped,
-                 [](const Outcome& o) { return o.peakKilobytes; }),
-       "MB", 1.0 / 1024);
+  {
+    std::vector<Contender> c = {{"drivolux", {program, "/T", ".01"}}, {"df -h", {"df", "-h"}}};
+    if (haveDuf) c.push_back({"duf", {"duf"}});
+    const Figure peak = [](const Outcome& o) { return std::optional<double>(o.peakKilobytes); };
+    std::vector<Comparison> k = {{0, 1, 0, ""}};
+    if (haveDuf) k.push_back({0, 2, 0, ""});
+    Show("peak resident memory, output piped:", c, Alternate(c, std::min(runs, 5), RunPiped),
+         std::vector<Figure>(c.size(), peak), k, "MB", 1.0 / 1024);
+  }
 
-  // 5. A 5-second wait that runs out by itself.
-  const Outcome wait = RunInPty({program, "/T", "5"}, nullptr);
-  std::printf("a 5-second wait in a pseudo-terminal: %.2f s, %.2f %% of one core, "
-              "%.1f wake-ups a second%s\n",
-              wait.wallSeconds, 100 * wait.cpuSeconds / std::max(wait.wallSeconds, 1e-9),
-              wait.wakeUps / std::max(wait.wallSeconds, 1e-9),
-              wait.ok ? "" : "  [did not end normally]");
+  // 5. The waiting phase of a wait that runs out by itself.
+  WaitRow(program);
 
   // 6. The DOS program.
   struct stat com {};
   if (stat(DRIVOLUX_COM, &com) == 0) {
-    std::printf("DRIVOLUX.COM: %lld bytes (limit 16384)\n", static_cast<long long>(com.st_size));
+    std::printf("DRIVOLUX.COM: %lld bytes (limit 16384)\n\n", static_cast<long long>(com.st_size));
   } else {
-    std::printf("DRIVOLUX.COM: not built\n");
+    std::printf("DRIVOLUX.COM: not built\n\n");
   }
 
-  // 3. Many filesystems, last: it leaves this process in a namespace of its own.
-  ManyMounts(program, haveDuf, runs);
+  // 7. Many filesystems, last: they are mounted for it.
+  ManyMounts(program, haveDuf, privateNamespace, runs);
+  ShowGoals();
   return 0;
 }

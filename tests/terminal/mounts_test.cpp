@@ -477,6 +477,19 @@ TEST_F(Mounts, WhatDidNotAnswerIsNamedOnStandardError) {
       << report;
 }
 
+// A scan kept waiting by a dead filesystem shows its notice to the eye at
+// once, while it waits; the report replaces it at the scan's deadline.
+TEST_F(Mounts, AScanKeptWaitingShowsItsNotice) {
+  MountStuckFuse("dead");
+  e2e::TmuxSession t(100, 30);
+  t.Line(Program + " /t -1");
+  ASSERT_TRUE(t.WaitFor("Scanning", std::chrono::milliseconds(1500))) << t.Screen();
+  EXPECT_EQ(t.Screen().find("Press any key"), std::string::npos) << t.Screen();
+  EXPECT_TRUE(t.WaitFor("Press any key")) << t.Screen();
+  t.Keys("Enter");
+  EXPECT_TRUE(t.WaitFor("left out, no answer")) << t.Screen();
+}
+
 // A mount whose mount point a later mount on a folder above it covered: the
 // path now leads into the later filesystem, so asking it there would show
 // that one's figures as its own. It is left out and named.

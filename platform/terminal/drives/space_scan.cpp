@@ -15,6 +15,8 @@
 #include <atomic>
 #include <cerrno>
 
+#include "platform/terminal/process/due_work.h"
+
 namespace terminal {
 namespace {
 
@@ -217,6 +219,8 @@ std::vector<SpaceFigures> ScanSpace(const std::vector<std::string>& paths,
     }
     auto wake = end;
     if (starting) wake = std::min(wake, progress + StallAfter);
+    // What the program owes meanwhile (the scanning notice on the screen).
+    if (const auto due = DueWorkAt()) wake = std::min(wake, std::max(*due, now));
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - now);
     pollfd p{pipeEnds[0], POLLIN, 0};
     const int ready = poll(&p, 1, static_cast<int>(std::max<int64_t>(left.count(), 0)));
@@ -225,6 +229,7 @@ std::vector<SpaceFigures> ScanSpace(const std::vector<std::string>& paths,
       while (read(pipeEnds[0], drained, sizeof drained) > 0) {
       }
     }
+    DoDueWork();
   }
   close(pipeEnds[0]);
   close(pipeEnds[1]);

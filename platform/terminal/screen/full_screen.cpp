@@ -9,12 +9,18 @@
 
 #include "platform/terminal/drives/legend.h"
 #include "platform/terminal/drives/space_scan.h"
+#include "platform/terminal/process/due_work.h"
 #include "platform/terminal/process/terminal_restore.h"
 
 namespace terminal {
 namespace {
 
 int WidthOf(char32_t glyph) { return wcwidth(static_cast<wchar_t>(glyph)); }
+
+// Work that goes on this long without a wait shows its frame: quicker than
+// the eye, slower than a scan that answers at once, so that a frame replaced
+// before then is never sent.
+constexpr std::chrono::milliseconds ShowWithin{50};
 
 }  // namespace
 
@@ -28,7 +34,15 @@ FullScreen::FullScreen(emu::Machine& machine, const MountDrives& drives,
 
 void FullScreen::BeforeScan() {
   if (fallback_) return fallback_->BeforeScan();
-  Show();
+  // The scanning notice, should the scan take long enough to be seen.
+  const auto due = lastWait_ + ShowWithin;
+  if (DueClock::now() >= due) return Show();
+  SetDueWork(due, [this] { Show(); });
+}
+
+void FullScreen::ProgramWaits() {
+  ClearDueWork();
+  lastWait_ = DueClock::now();
 }
 
 void FullScreen::Show() {
@@ -64,6 +78,7 @@ void FullScreen::Show() {
 
 void FullScreen::OnKeyboardPoll() {
   if (fallback_) return fallback_->OnKeyboardPoll();
+  ProgramWaits();
   if (!keys_.Present()) return;
   Show();
   if (fallback_) return fallback_->OnKeyboardPoll();
@@ -73,10 +88,14 @@ void FullScreen::OnKeyboardPoll() {
 
 void FullScreen::OnIdle(uint32_t hundredths) {
   if (fallback_) return fallback_->OnIdle(hundredths);
+  // The keyboard check before it has shown the frame.
+  ProgramWaits();
   keys_.Idle(hundredths);
+  lastWait_ = DueClock::now();
 }
 
 void FullScreen::Finish() {
+  ClearDueWork();
   if (fallback_) return fallback_->Finish();
   if (!screen_.Entered()) return;
   screen_.Leave();

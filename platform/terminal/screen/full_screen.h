@@ -1,5 +1,7 @@
 // The pages in the terminal's alternate screen, the legend to their right:
-// only what changed is sent; a resize or a resume draws it all again.
+// only what changed is sent; a resize or a resume draws it all again. A frame
+// is sent when the program waits (a keyboard check, the idle call), or when
+// it has worked a while without waiting; one replaced before then never is.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +11,7 @@
 
 #include "platform/emulated/machine.h"
 #include "platform/host/page_text.h"
+#include "platform/terminal/process/due_work.h"
 #include "platform/terminal/screen/curses_screen.h"
 #include "platform/terminal/drives/drive_map.h"
 #include "platform/terminal/keys/key_feed.h"
@@ -32,6 +35,8 @@ class FullScreen : public Presentation {
 
  private:
   void Show();
+  // The program waits: what was owed is shown now.
+  void ProgramWaits();
 
   emu::Machine& machine_;
   const MountDrives& drives_;
@@ -43,6 +48,7 @@ class FullScreen : public Presentation {
   // The terminal library would not take the terminal over: plain text then.
   std::optional<PlainText> fallback_;
   host::PageWatch watch_;
+  DueClock::time_point lastWait_ = DueClock::now();  // or the start
   int lastRows_ = -1, lastColumns_ = -1;
 };
 

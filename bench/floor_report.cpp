@@ -43,10 +43,10 @@ int main() {
       struct statvfs s;
       if (statvfs(field, &s) == 0 && s.f_blocks != 0 && used + 200 < sizeof out) {
         const unsigned long long unit = s.f_frsize != 0 ? s.f_frsize : s.f_bsize;
-        used += static_cast<size_t>(std::snprintf(
-            out + used, sizeof out - used, "%-40s %12llu %12llu\n", field,
-            static_cast<unsigned long long>(s.f_blocks) * unit / 1024,
-            static_cast<unsigned long long>(s.f_bavail) * unit / 1024));
+        used += static_cast<size_t>(
+            std::snprintf(out + used, sizeof out - used, "%-40s %12llu %12llu\n", field,
+                          static_cast<unsigned long long>(s.f_blocks) * unit / 1024,
+                          static_cast<unsigned long long>(s.f_bavail) * unit / 1024));
       }
     }
     if (end == nullptr) break;

@@ -20,6 +20,7 @@
 // which the mounts that can stop answering (network, FUSE) are detached, so
 // that a dead mount elsewhere on the machine does not count.
 // Usage: terminal_bench [rounds]   (default 101)
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -36,7 +37,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -143,8 +143,7 @@ void AddUsageOf(pid_t pid, Usage& usage) {
 // is called with the program's id and the seconds since the start, at least
 // every 50 ms while the program runs.
 Outcome RunInPty(const Contender& contender,
-                 const std::function<void(pid_t, double)>& watch = nullptr,
-                 bool pressKey = true) {
+                 const std::function<void(pid_t, double)>& watch = nullptr, bool pressKey = true) {
   Outcome outcome;
   winsize size{};
   size.ws_row = 40;
@@ -160,9 +159,7 @@ Outcome RunInPty(const Contender& contender,
   std::string seen;
   for (;;) {
     pollfd p{master, POLLIN, 0};
-    const int waitMs = contender.marker != nullptr && !outcome.toMarker ? 5000
-                       : watch                                          ? 50
-                                                                        : 20000;
+    const int waitMs = contender.marker != nullptr && !outcome.toMarker ? 5000 : watch ? 50 : 20000;
     const int ready = poll(&p, 1, waitMs);
     if (ready < 0) break;
     if (outcome.toMarker && watch) watch(pid, Since(start));
@@ -292,9 +289,9 @@ struct Comparison {
 
 // One line a contender (its median), then each comparison as the median of
 // the ratios taken round by round, with the quartiles.
-void Show(const std::string& what, const std::vector<Contender>& contenders,
-          const Rounds& rounds, const std::vector<Figure>& figures,
-          const std::vector<Comparison>& comparisons, const char* unit, double scale) {
+void Show(const std::string& what, const std::vector<Contender>& contenders, const Rounds& rounds,
+          const std::vector<Figure>& figures, const std::vector<Comparison>& comparisons,
+          const char* unit, double scale) {
   std::printf("%s\n", what.c_str());
   std::vector<double> medians;
   for (size_t c = 0; c < contenders.size(); ++c) {
@@ -306,7 +303,8 @@ void Show(const std::string& what, const std::vector<Contender>& contenders,
     }
     medians.push_back(Quantile(values, 0.5));
     std::printf("  %-34s %8.2f %s", contenders[c].name.c_str(), medians.back() * scale, unit);
-    if (failed > 0) std::printf("   (%zu of %zu runs did not end with status 0)", failed, rounds[c].size());
+    if (failed > 0)
+      std::printf("   (%zu of %zu runs did not end with status 0)", failed, rounds[c].size());
     std::printf("\n");
   }
   for (const Comparison& k : comparisons) {
@@ -318,8 +316,8 @@ void Show(const std::string& what, const std::vector<Contender>& contenders,
     }
     const double ratio = Quantile(ratios, 0.5);
     std::printf("    %s / %s = %.2f  (pair by pair, %zu pairs; quartiles %.2f-%.2f)\n",
-                contenders[k.of].name.c_str(), contenders[k.to].name.c_str(), ratio,
-                ratios.size(), Quantile(ratios, 0.25), Quantile(ratios, 0.75));
+                contenders[k.of].name.c_str(), contenders[k.to].name.c_str(), ratio, ratios.size(),
+                Quantile(ratios, 0.25), Quantile(ratios, 0.75));
     if (k.goal > 0) {
       Goals().push_back({k.goalRow, medians[k.of], medians[k.to], ratio, k.goal, ""});
     }
@@ -356,9 +354,9 @@ void ShowMissedMarkers(const Contender& contender, const std::vector<Outcome>& o
 
 // Filesystem types that can stop answering: network and FUSE.
 bool CanStopAnswering(const std::string& type) {
-  static const char* const types[] = {"nfs",  "nfs4",      "cifs", "smb3",   "smbfs", "sshfs",
-                                      "9p",   "ceph",      "afs",  "davfs",  "coda",  "lustre",
-                                      "glusterfs", "virtiofs"};
+  static const char* const types[] = {"nfs",   "nfs4",   "cifs",      "smb3",    "smbfs",
+                                      "sshfs", "9p",     "ceph",      "afs",     "davfs",
+                                      "coda",  "lustre", "glusterfs", "virtiofs"};
   if (type.rfind("fuse", 0) == 0) return true;
   for (const char* t : types) {
     if (type == t) return true;
@@ -401,9 +399,9 @@ bool EnterPrivateNamespace() {
       detached += " " + it->first;
     }
   }
-  std::printf("in a private mount namespace, %zu mounts%s%s\n", MountPoints().size(),
-              detached.empty() ? "" : "; detached there, as they can stop answering:",
-              detached.c_str());
+  std::printf(
+      "in a private mount namespace, %zu mounts%s%s\n", MountPoints().size(),
+      detached.empty() ? "" : "; detached there, as they can stop answering:", detached.c_str());
   return true;
 }
 
@@ -471,8 +469,7 @@ void ManyMounts(const std::string& program, bool haveDuf, bool privateNamespace,
          std::to_string(count) + " filesystems, piped, vs df -h on the same"},
         {0, 2, 0, ""}};
     if (haveDuf) comparisons.push_back({0, 3, 0, ""});
-    Show(std::to_string(count) + " filesystems:", contenders,
-         Alternate(contenders, runs, RunPiped),
+    Show(std::to_string(count) + " filesystems:", contenders, Alternate(contenders, runs, RunPiped),
          std::vector<Figure>(contenders.size(), Wall), comparisons, "ms", 1000);
   }
   for (auto it = points.rbegin(); it != points.rend(); ++it) umount2(it->c_str(), MNT_DETACH);
@@ -503,17 +500,19 @@ void WaitRow(const std::string& program) {
       },
       false);
   if (firstAt < 0 || lastAt < 0) {
-    std::printf("a %.0f-second wait in a pseudo-terminal: could not be watched (ended after %.2f s)\n",
-                Seconds, o.wallSeconds);
+    std::printf(
+        "a %.0f-second wait in a pseudo-terminal: could not be watched (ended after %.2f s)\n",
+        Seconds, o.wallSeconds);
     return;
   }
   const double span = lastAt - firstAt;
   const double cpu = last.cpuSeconds - first.cpuSeconds;
   const double wakeUps = last.wakeUps - first.wakeUps;
-  std::printf("a %.0f-second wait in a pseudo-terminal, %.2f s of its waiting watched: "
-              "%.0f us of CPU (%.4f %% of one core), %.0f wake-ups (%.2f a second)%s\n",
-              Seconds, span, cpu * 1e6, 100 * cpu / span, wakeUps, wakeUps / span,
-              o.exitedWell ? "" : "  [did not end normally]");
+  std::printf(
+      "a %.0f-second wait in a pseudo-terminal, %.2f s of its waiting watched: "
+      "%.0f us of CPU (%.4f %% of one core), %.0f wake-ups (%.2f a second)%s\n",
+      Seconds, span, cpu * 1e6, 100 * cpu / span, wakeUps, wakeUps / span,
+      o.exitedWell ? "" : "  [did not end normally]");
 }
 
 void ShowGoals() {
@@ -560,23 +559,22 @@ int main(int argc, char** argv) {
   {
     const std::vector<Contender> c = {{"drivolux (installed)", {DRIVOLUX_INSTALLED, "/T", ".01"}},
                                       {"df -h", {"df", "-h"}}};
-    Show("the installed program (shared libraries), output piped:", c,
-         Alternate(c, runs, RunPiped), {Wall, Wall},
-         {{0, 1, 1.3, "the installed program, piped, vs df -h"}}, "ms", 1000);
+    Show("the installed program (shared libraries), output piped:", c, Alternate(c, runs, RunPiped),
+         {Wall, Wall}, {{0, 1, 1.3, "the installed program, piped, vs df -h"}}, "ms", 1000);
   }
 #endif
 
   // 3. In a pseudo-terminal: to the report, and to the end with a key.
   {
-    std::vector<Contender> c = {
-        {"drivolux", {program, "/T", "-1"}, "Press any key to continue"},
-        {"df -h", {"df", "-h"}}};
+    std::vector<Contender> c = {{"drivolux", {program, "/T", "-1"}, "Press any key to continue"},
+                                {"df -h", {"df", "-h"}}};
     if (haveDuf) c.push_back({"duf", {"duf"}});
     const Rounds rounds = Alternate(c, runs, [](const Contender& k) { return RunInPty(k); });
     const Figure toReport = [](const Outcome& o) { return o.toMarker; };
     std::vector<Figure> figures(c.size(), Wall);
     figures[0] = toReport;
-    std::vector<Comparison> k = {{0, 1, 1.0, "pseudo-terminal, start to report, vs df -h's whole run"}};
+    std::vector<Comparison> k = {
+        {0, 1, 1.0, "pseudo-terminal, start to report, vs df -h's whole run"}};
     if (haveDuf) k.push_back({0, 2, 0, ""});
     Show("in a pseudo-terminal, drivolux to the report on the screen, the others to their end:", c,
          rounds, figures, k, "ms", 1000);

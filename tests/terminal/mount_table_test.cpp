@@ -45,7 +45,8 @@ TEST(MountInfo, FieldsByPositionWithEscapesDecoded) {
 }
 
 // A sysfs of a machine with a SATA disk, a USB stick that says it is
-// removable, a USB disk that says it is not, and a loop device.
+// removable, a USB disk that says it is not, an NVMe disk behind a
+// Thunderbolt port, a loop device and a device-mapper one.
 class FakeSysfs {
  public:
   FakeSysfs() {
@@ -59,7 +60,12 @@ class FakeSysfs {
     Partition("8:33", "devices/pci0000:00/usb2/2-1/2-1:1.0/host7/block/sdc/sdc1");
     Write("devices/pci0000:00/usb2/2-1/removable", "removable");
     Write("devices/pci0000:00/usb2/removable", "fixed");
+    const std::string thunderbolt = "devices/pci0000:00/0000:00:1c.0/0000:05:00.0";
+    Disk("259:0", thunderbolt + "/nvme/nvme0/block/nvme0n1", "0");
+    Partition("259:1", thunderbolt + "/nvme/nvme0/block/nvme0n1/nvme0n1p1");
+    Write(thunderbolt + "/removable", "removable");
     Disk("7:0", "devices/virtual/block/loop0", "0");
+    Disk("254:3", "devices/virtual/block/dm-3", "0");
   }
   ~FakeSysfs() { fs::remove_all(root_); }
   const std::string& Root() const { return root_; }
@@ -92,7 +98,9 @@ TEST(BlockDevices, RemovableFromTheDiskOrThePortAbove) {
   EXPECT_TRUE(devices.Removable(8, 16));
   EXPECT_TRUE(devices.Removable(8, 17)) << "partition of a removable disk";
   EXPECT_TRUE(devices.Removable(8, 33)) << "USB disk reporting 0 under a removable port";
+  EXPECT_TRUE(devices.Removable(259, 1)) << "behind a removable PCI device";
   EXPECT_FALSE(devices.Removable(7, 0));
+  EXPECT_FALSE(devices.Removable(254, 3));
   EXPECT_FALSE(devices.Removable(9, 9)) << "unknown device";
 }
 

@@ -1,5 +1,6 @@
 #include "platform/terminal/drives/mount_table.h"
 
+#include <fcntl.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -168,14 +169,48 @@ std::vector<DriveMount> ParseMountInfo(std::string_view text) {
   return entries;
 }
 
-BlockDevices::BlockDevices(std::string sysfsRoot) {
-  char top[PATH_MAX];
-  if (realpath(sysfsRoot.c_str(), top) != nullptr) top_ = top;
+BlockDevices::BlockDevices(std::string sysfsRoot) : root_(std::move(sysfsRoot)) {}
+
+namespace {
+
+// Devices of these majors are never removable, and sysfs is not asked about
+// them: RAM disks, loop devices, software RAID, network block devices, DRBD.
+// The others made in the machine itself (device mapper, zram) have majors
+// given at boot: their place in sysfs says what they are.
+bool NeverRemovable(unsigned major) {
+  return major == 1 || major == 7 || major == 9 || major == 43 || major == 147;
 }
 
+// The first word of a small sysfs file, without the heap.
+std::optional<std::string> ReadWord(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  char text[16];
+  const ssize_t got = read(fd, text, sizeof text);
+  close(fd);
+  if (got < 0) return std::nullopt;
+  std::string_view word(text, static_cast<size_t>(got));
+  return std::string(word.substr(0, word.find('\n')));
+}
+
+std::string_view NameOf(std::string_view path) { return path.substr(path.rfind('/') + 1); }
+
+// A PCI function's folder: domain:bus:device.function, as 0000:00:14.0.
+bool IsPciFunction(std::string_view name) {
+  return name.size() == 12 && name[4] == ':' && name[7] == ':' && name[10] == '.';
+}
+
+}  // namespace
+
 bool BlockDevices::Removable(unsigned major, unsigned minor) const {
+  if (NeverRemovable(major)) return false;
+  if (!resolved_) {
+    resolved_ = true;
+    char top[PATH_MAX];
+    if (realpath(root_.c_str(), top) != nullptr) top_ = top;
+  }
   if (top_.empty()) return false;
-  const std::string sysfs = top_;
+  const std::string& sysfs = top_;
   const std::string links = sysfs + "/dev/block";
   const std::string link = links + '/' + std::to_string(major) + ':' + std::to_string(minor);
   char target[PATH_MAX];
@@ -183,23 +218,27 @@ bool BlockDevices::Removable(unsigned major, unsigned minor) const {
   if (length <= 0 || static_cast<size_t>(length) >= sizeof target) return false;
   std::string device = LinkTarget(links, std::string_view(target, static_cast<size_t>(length)));
   if (!StartsWith(device, sysfs + "/")) return false;
-
-  // A partition has no removable attribute of its own: its disk has.
-  auto flag = ReadFirstLine(device + "/removable");
-  if (!flag && ReadFirstLine(device + "/partition")) {
-    device = ParentOf(device);
-    flag = ReadFirstLine(device + "/removable");
-  }
-  if (flag && *flag == "1") return true;
-
-  // USB disks often say 0; the port they hang from says "removable". A
-  // virtual device (loop, device mapper, RAID) hangs from no port.
+  // A virtual device (loop, device mapper, RAID) hangs from no port.
   const std::string stop = sysfs + "/devices";
   if (StartsWith(device, stop + "/virtual/")) return false;
-  for (std::string dir = ParentOf(device); StartsWith(dir, stop + "/"); dir = ParentOf(dir)) {
-    if (auto port = ReadFirstLine(dir + "/removable"); port && *port == "removable") {
-      return true;
-    }
+
+  // A disk stands in its parent's "block" folder; a partition in its disk's,
+  // and has no removable attribute of its own.
+  std::string parent = ParentOf(device);
+  if (NameOf(parent) != "block") {
+    device = parent;
+    parent = ParentOf(device);
+  }
+  if (const auto flag = ReadWord(device + "/removable"); flag && *flag == "1") return true;
+
+  // USB disks often say 0; the port they hang from says "removable". A PCI
+  // device's attribute already tells of the PCI devices above it, and above
+  // the PCI root there is no port: the walk ends there.
+  for (std::string dir = ParentOf(parent); StartsWith(dir, stop + "/"); dir = ParentOf(dir)) {
+    const std::string_view name = NameOf(dir);
+    if (StartsWith(name, "pci") && !IsPciFunction(name)) break;
+    if (auto port = ReadWord(dir + "/removable"); port && *port == "removable") return true;
+    if (IsPciFunction(name)) break;
   }
   return false;
 }

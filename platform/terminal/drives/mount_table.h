@@ -47,14 +47,19 @@ std::optional<DriveMount> ParseMountInfoLine(std::string_view Line);
 std::vector<DriveMount> ParseMountInfo(std::string_view Text);
 
 // Asks sysfs whether a block device, or the disk it is a partition of, is
-// removable, or sits below a port that is (USB disks that report 0).
+// removable, or sits below a port that is (USB disks that report 0). Devices
+// that never are (loop, RAID and the like) are not looked up.
 class BlockDevices {
  public:
   explicit BlockDevices(std::string SysfsRoot = "/sys");
   bool Removable(unsigned Major, unsigned Minor) const;
 
  private:
-  std::string top_;  // SysfsRoot with its links resolved; empty when it is not there
+  std::string root_;
+  // Root with its links resolved, once a device is looked up; empty when it
+  // is not there.
+  mutable bool resolved_ = false;
+  mutable std::string top_;
 };
 
 bool IsRemoteFilesystem(std::string_view FsType, std::string_view Source);

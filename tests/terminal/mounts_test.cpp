@@ -478,7 +478,9 @@ TEST_F(Mounts, WhatDidNotAnswerIsNamedOnStandardError) {
 }
 
 // A scan kept waiting by a dead filesystem shows its notice to the eye at
-// once, while it waits; the report replaces it at the scan's deadline.
+// once, while it waits; the report replaces it at the scan's deadline. The
+// helper still stuck in the filesystem keeps neither the program nor the
+// shell waiting.
 TEST_F(Mounts, AScanKeptWaitingShowsItsNotice) {
   MountStuckFuse("dead");
   e2e::TmuxSession t(100, 30);
@@ -488,6 +490,11 @@ TEST_F(Mounts, AScanKeptWaitingShowsItsNotice) {
   EXPECT_TRUE(t.WaitFor("Press any key")) << t.Screen();
   t.Keys("Enter");
   EXPECT_TRUE(t.WaitFor("left out, no answer")) << t.Screen();
+  const auto end = Clock::now() + std::chrono::seconds(10);
+  while (t.Foreground() != 0 && Clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(t.Foreground(), 0) << "the shell still waits for its command";
 }
 
 // A mount whose mount point a later mount on a folder above it covered: the

@@ -302,7 +302,7 @@ void Show(const std::string& what, const std::vector<Contender>& contenders, con
       if (!o.exitedWell) ++failed;
     }
     medians.push_back(Quantile(values, 0.5));
-    std::printf("  %-34s %8.2f %s", contenders[c].name.c_str(), medians.back() * scale, unit);
+    std::printf("  %-40s %8.2f %s", contenders[c].name.c_str(), medians.back() * scale, unit);
     if (failed > 0)
       std::printf("   (%zu of %zu runs did not end with status 0)", failed, rounds[c].size());
     std::printf("\n");

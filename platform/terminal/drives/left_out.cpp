@@ -1,5 +1,6 @@
 #include "platform/terminal/drives/left_out.h"
 
+#include "platform/host/unanswered.h"
 #include "platform/terminal/drives/legend.h"
 
 namespace terminal {
@@ -14,14 +15,17 @@ std::string Joined(const std::vector<std::string>& points) {
   return out;
 }
 
+std::vector<std::string> Sanitised(std::vector<std::string> points) {
+  for (std::string& p : points) p = SanitiseName(p);
+  return points;
+}
+
 }  // namespace
 
 std::vector<std::string> LeftOutLines(const LeftOut& l) {
   std::vector<std::string> lines;
   if (!l.unanswered.empty()) {
-    lines.push_back("drivolux: left out, no answer within " +
-                    std::to_string(ScanDeadline.count() / 1000) +
-                    " seconds: " + Joined(l.unanswered));
+    lines.push_back(host::UnansweredLine(Sanitised(l.unanswered)));
   }
   if (!l.covered.empty()) {
     lines.push_back("drivolux: left out, mount point covered by a later mount: " +

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/unanswered.h"
+
 namespace terminal {
 
 // What a helper answers for one path. The scan knows paths, not mounts, and
@@ -27,7 +29,7 @@ struct SpaceFigures {
 using SpaceQuery = bool (*)(const char* Path, SpaceFigures& Figures);
 bool StatvfsQuery(const char* Path, SpaceFigures& Figures);
 
-constexpr std::chrono::milliseconds ScanDeadline{2000};
+using host::ScanDeadline;
 
 // Asks every path at once and gives the figures in the same order. With
 // Devices (one per path, 0 for none), a path whose own device (stat) is not

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/host/key_words.h"
 #include "platform/text/cp437.h"
 #include "platform/text/utf8.h"
 
@@ -61,14 +62,8 @@ uint16_t AltWordOfChar(uint8_t c) {
   return 0;
 }
 
-enum class Named {
-  None, Up, Down, Right, Left, Home, End, PageUp, PageDown, Insert, Delete,
-  Centre, BackTab, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-};
-
-struct Modifiers {
-  bool shift = false, alt = false, ctrl = false;
-};
+using Named = host::NamedKey;
+using Modifiers = host::KeyModifiers;
 
 // xterm's modifier parameter: 1 plus a bit set (shift 1, alt 2, ctrl 4,
 // meta 8, taken as alt).
@@ -82,46 +77,7 @@ Modifiers FromParameter(int m) {
   return mods;
 }
 
-uint16_t WordOfNamed(Named key, Modifiers mods) {
-  if (key >= Named::F1 && key <= Named::F12) {
-    const int i = static_cast<int>(key) - static_cast<int>(Named::F1);
-    if (i < 10) {
-      if (mods.alt) return Word(0x68u + static_cast<unsigned>(i), 0);
-      if (mods.ctrl) return Word(0x5Eu + static_cast<unsigned>(i), 0);
-      if (mods.shift) return Word(0x54u + static_cast<unsigned>(i), 0);
-      return Word(0x3Bu + static_cast<unsigned>(i), 0);
-    }
-    const unsigned j = static_cast<unsigned>(i - 10);
-    if (mods.alt) return Word(0x8Bu + j, 0);
-    if (mods.ctrl) return Word(0x89u + j, 0);
-    if (mods.shift) return Word(0x87u + j, 0);
-    return Word(0x85u + j, 0);
-  }
-  if (key == Named::BackTab) return Word(0x0F, 0);
-  if (key == Named::Centre) {
-    if (mods.alt) return 0;
-    return Word(mods.ctrl ? 0x8F : 0x4C, 0);
-  }
-  // The grey keys of an enhanced keyboard: E0h as the character code, except
-  // with Alt.
-  static constexpr struct {
-    Named key;
-    uint8_t plain, ctrl, alt;
-  } Grey[] = {
-      {Named::Home, 0x47, 0x77, 0x97},   {Named::Up, 0x48, 0x8D, 0x98},
-      {Named::PageUp, 0x49, 0x84, 0x99}, {Named::Left, 0x4B, 0x73, 0x9B},
-      {Named::Right, 0x4D, 0x74, 0x9D},  {Named::End, 0x4F, 0x75, 0x9F},
-      {Named::Down, 0x50, 0x91, 0xA0},   {Named::PageDown, 0x51, 0x76, 0xA1},
-      {Named::Insert, 0x52, 0x92, 0xA2}, {Named::Delete, 0x53, 0x93, 0xA3},
-  };
-  for (const auto& g : Grey) {
-    if (g.key != key) continue;
-    if (mods.alt) return Word(g.alt, 0);
-    if (mods.ctrl) return Word(g.ctrl, 0xE0);
-    return Word(g.plain, 0xE0);
-  }
-  return 0;
-}
+uint16_t WordOfNamed(Named key, Modifiers mods) { return host::NamedKeyWord(key, mods); }
 
 Named NamedOfFinal(uint8_t final) {
   switch (final) {

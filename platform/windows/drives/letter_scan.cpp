@@ -1,0 +1,66 @@
+#include "platform/windows/drives/letter_scan.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace windows {
+namespace {
+
+// Shared by the scan and its threads: a thread given up keeps it alive until
+// it has answered into it.
+struct Answers {
+  std::mutex lock;
+  std::condition_variable answered;
+  std::array<host::LetterFigures, 27> letters{};
+  std::array<bool, 27> done{};
+  size_t waiting = 0;
+};
+
+}  // namespace
+
+LetterScan AskLetters(const std::vector<int>& letters, const LetterQuery& query,
+                      std::chrono::milliseconds deadline) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  auto answers = std::make_shared<Answers>();
+  std::vector<int> asked;
+  for (const int letter : letters) {
+    if (letter < 1 || letter > 26) continue;
+    {
+      const std::lock_guard<std::mutex> hold(answers->lock);
+      ++answers->waiting;
+    }
+    try {
+      std::thread([answers, query, letter] {
+        const host::LetterFigures figures = query(letter);
+        const std::lock_guard<std::mutex> hold(answers->lock);
+        answers->letters[static_cast<size_t>(letter)] = figures;
+        answers->done[static_cast<size_t>(letter)] = true;
+        --answers->waiting;
+        answers->answered.notify_one();
+      }).detach();
+    } catch (const std::system_error&) {
+      // No thread to ask it on: the letter goes without an answer, as one
+      // that gave none.
+      const std::lock_guard<std::mutex> hold(answers->lock);
+      --answers->waiting;
+    }
+    asked.push_back(letter);
+  }
+  LetterScan scan;
+  std::unique_lock<std::mutex> hold(answers->lock);
+  answers->answered.wait_until(hold, end, [&answers] { return answers->waiting == 0; });
+  for (const int letter : asked) {
+    const auto index = static_cast<size_t>(letter);
+    if (answers->done[index]) {
+      scan.letters[index] = answers->letters[index];
+    } else {
+      scan.late.push_back(letter);
+    }
+  }
+  return scan;
+}
+
+}  // namespace windows

@@ -1,0 +1,71 @@
+#include "platform/windows/screen/console_cells.h"
+
+#include <algorithm>
+
+#include "platform/pc_layout.h"
+#include "platform/text/cp437.h"
+
+namespace windows {
+namespace {
+
+constexpr uint8_t BlinkBit = 0x80;
+constexpr uint8_t Unmapped = '?';
+
+}  // namespace
+
+CellGrid::CellGrid(int c, int r)
+    : columns(c), rows(r), cells(static_cast<size_t>(std::max(c, 0) * std::max(r, 0))) {}
+
+ConsoleCell& CellGrid::At(int row, int column) {
+  return cells[static_cast<size_t>(row * columns + column)];
+}
+
+const ConsoleCell& CellGrid::At(int row, int column) const {
+  return cells[static_cast<size_t>(row * columns + column)];
+}
+
+void PageFromWindow(const CellGrid& window, uint8_t* page) {
+  for (int r = 0; r < pc::TextRows; ++r) {
+    for (int c = 0; c < pc::TextColumns; ++c) {
+      uint8_t* cell = page + pc::CellOffset(r, c);
+      if (r >= window.rows || c >= window.columns) {
+        cell[0] = ' ';
+        cell[1] = 0x07;
+        continue;
+      }
+      const ConsoleCell& from = window.At(r, c);
+      const int byte = text::UnicodeToCp437(from.character);
+      cell[0] = byte < 0 ? Unmapped : static_cast<uint8_t>(byte);
+      cell[1] = static_cast<uint8_t>(from.attributes & 0xFF);
+    }
+  }
+}
+
+uint16_t ConsoleAttributes(uint8_t attribute, bool blinkOn) {
+  const auto colours = static_cast<uint16_t>(attribute & 0x7F);
+  if (!(attribute & BlinkBit) || blinkOn) return colours;
+  const auto background = static_cast<uint16_t>(colours & 0x70);
+  return static_cast<uint16_t>(background | (background >> 4));
+}
+
+CellGrid ComposeCells(const CellGrid& window, const uint8_t* userPage, const uint8_t* page,
+                      bool blinkOn, bool& blinks) {
+  CellGrid shown = window;
+  blinks = false;
+  const int rows = std::min(window.rows, pc::TextRows);
+  const int columns = std::min(window.columns, pc::TextColumns);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      const int offset = pc::CellOffset(r, c);
+      if (page[offset] == userPage[offset] && page[offset + 1] == userPage[offset + 1]) continue;
+      const uint8_t attribute = page[offset + 1];
+      if (attribute & BlinkBit) blinks = true;
+      ConsoleCell& cell = shown.At(r, c);
+      cell.character = static_cast<char16_t>(text::Cp437ToUnicode(page[offset]));
+      cell.attributes = ConsoleAttributes(attribute, blinkOn);
+    }
+  }
+  return shown;
+}
+
+}  // namespace windows

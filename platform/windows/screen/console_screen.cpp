@@ -1,0 +1,135 @@
+#include "platform/windows/screen/console_screen.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/main_sequence.h"
+#include "platform/pc_layout.h"
+#include "platform/text/cp437.h"
+
+namespace windows {
+namespace {
+
+// The longest title a console keeps.
+constexpr DWORD TitleLength = 32767;
+
+std::vector<CHAR_INFO> ToCharInfo(const CellGrid& grid) {
+  std::vector<CHAR_INFO> out(grid.cells.size());
+  for (size_t i = 0; i < out.size(); ++i) {
+    out[i].Char.UnicodeChar = static_cast<WCHAR>(grid.cells[i].character);
+    out[i].Attributes = grid.cells[i].attributes;
+  }
+  return out;
+}
+
+void WriteCells(HANDLE buffer, const CellGrid& grid, SHORT top) {
+  if (grid.columns <= 0 || grid.rows <= 0) return;
+  std::vector<CHAR_INFO> cells = ToCharInfo(grid);
+  SMALL_RECT region{0, top, static_cast<SHORT>(grid.columns - 1),
+                    static_cast<SHORT>(top + grid.rows - 1)};
+  WriteConsoleOutputW(buffer, cells.data(),
+                      COORD{static_cast<SHORT>(grid.columns), static_cast<SHORT>(grid.rows)},
+                      COORD{0, 0}, &region);
+}
+
+}  // namespace
+
+ConsoleScreen::~ConsoleScreen() {
+  if (user_ != INVALID_HANDLE_VALUE) CloseHandle(user_);
+}
+
+bool ConsoleScreen::Open() {
+  user_ = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      nullptr, OPEN_EXISTING, 0, nullptr);
+  if (user_ == INVALID_HANDLE_VALUE) return false;
+  if (!GetConsoleScreenBufferInfo(user_, &userInfo_)) {
+    CloseHandle(user_);
+    user_ = INVALID_HANDLE_VALUE;
+    return false;
+  }
+  const SMALL_RECT& w = userInfo_.srWindow;
+  window_ = CellGrid(w.Right - w.Left + 1, w.Bottom - w.Top + 1);
+  std::vector<CHAR_INFO> cells(window_.cells.size());
+  SMALL_RECT region = w;
+  if (ReadConsoleOutputW(user_, cells.data(),
+                         COORD{static_cast<SHORT>(window_.columns), static_cast<SHORT>(window_.rows)},
+                         COORD{0, 0}, &region)) {
+    for (size_t i = 0; i < cells.size(); ++i) {
+      window_.cells[i].character = static_cast<char16_t>(cells[i].Char.UnicodeChar);
+      window_.cells[i].attributes = cells[i].Attributes;
+    }
+  }
+  return true;
+}
+
+void ConsoleScreen::Show(const CellGrid& cells, int row, int column, bool visible) {
+  if (user_ == INVALID_HANDLE_VALUE) return;
+  if (program_ == nullptr) {
+    program_ = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                         CONSOLE_TEXTMODE_BUFFER, nullptr);
+    if (program_ == INVALID_HANDLE_VALUE) {
+      program_ = nullptr;
+      return;
+    }
+    // As large as the user's window, and all of it in view.
+    SetConsoleScreenBufferSize(program_, COORD{static_cast<SHORT>(window_.columns),
+                                               static_cast<SHORT>(window_.rows)});
+    SMALL_RECT all{0, 0, static_cast<SHORT>(window_.columns - 1),
+                   static_cast<SHORT>(window_.rows - 1)};
+    SetConsoleWindowInfo(program_, TRUE, &all);
+    std::wstring title(TitleLength + 1, L'\0');
+    const DWORD length = GetConsoleTitleW(title.data(), TitleLength + 1);
+    title.resize(length);
+    title_ = title;
+    titleRead_ = true;
+    std::wstring own;
+    for (const char* c = ProductTitle; *c != '\0'; ++c) own += static_cast<wchar_t>(*c);
+    SetConsoleTitleW(own.c_str());
+    SetConsoleActiveScreenBuffer(program_);
+  }
+  WriteCells(program_, cells, 0);
+  CONSOLE_CURSOR_INFO cursor{};
+  GetConsoleCursorInfo(program_, &cursor);
+  cursor.bVisible = visible ? TRUE : FALSE;
+  SetConsoleCursorInfo(program_, &cursor);
+  const int lastRow = std::max(cells.rows - 1, 0), lastColumn = std::max(cells.columns - 1, 0);
+  SetConsoleCursorPosition(program_, COORD{static_cast<SHORT>(std::min(column, lastColumn)),
+                                           static_cast<SHORT>(std::min(row, lastRow))});
+}
+
+void ConsoleScreen::GiveBack() {
+  if (program_ == nullptr) return;
+  SetConsoleActiveScreenBuffer(user_);
+  CloseHandle(program_);
+  program_ = nullptr;
+  if (titleRead_) SetConsoleTitleW(title_.c_str());
+}
+
+void ConsoleScreen::LeaveOnUserScreen(const uint8_t* page, int row, int column) {
+  if (user_ == INVALID_HANDLE_VALUE) return;
+  const SMALL_RECT& w = userInfo_.srWindow;
+  const int rows = std::min(window_.rows, pc::TextRows - 1);
+  CellGrid grid(window_.columns, rows);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < grid.columns; ++c) {
+      ConsoleCell& cell = grid.At(r, c);
+      cell.attributes = userInfo_.wAttributes;
+      if (c >= pc::TextColumns) continue;
+      const uint8_t* from = page + pc::CellOffset(r, c);
+      cell.character = static_cast<char16_t>(text::Cp437ToUnicode(from[0]));
+      // The console's light grey is the user's own colours here.
+      if (from[1] != 0x07) cell.attributes = from[1] & 0x7F;
+    }
+  }
+  std::vector<CHAR_INFO> cells = ToCharInfo(grid);
+  SMALL_RECT region{w.Left, w.Top, w.Right, static_cast<SHORT>(w.Top + rows - 1)};
+  WriteConsoleOutputW(user_, cells.data(),
+                      COORD{static_cast<SHORT>(grid.columns), static_cast<SHORT>(grid.rows)},
+                      COORD{0, 0}, &region);
+  SetConsoleCursorPosition(
+      user_, COORD{static_cast<SHORT>(w.Left + std::min(column, window_.columns - 1)),
+                   static_cast<SHORT>(w.Top + std::min(row, window_.rows - 1))});
+}
+
+}  // namespace windows

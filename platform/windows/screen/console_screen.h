@@ -1,0 +1,53 @@
+// The console's screen buffers: the user's, as it was when the program
+// started (taken from CONOUT$, not from standard output, which under wine
+// follows whichever buffer is active), and the program's own, made when the
+// first page is shown and made active; at the end the user's is made active
+// again, so that its text, colours, cursor and scrolling come back exactly,
+// and the window's title with them.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/windows/screen/console_cells.h"
+
+namespace windows {
+
+class ConsoleScreen {
+ public:
+  ConsoleScreen() = default;
+  ~ConsoleScreen();
+  ConsoleScreen(const ConsoleScreen&) = delete;
+  ConsoleScreen& operator=(const ConsoleScreen&) = delete;
+
+  // The user's buffer and what its window shows; false when there is none.
+  bool Open();
+  const CellGrid& UserWindow() const { return window_; }
+
+  // Draws Cells (the window's size) on the program's buffer, with the
+  // cursor at Row and Column (0-based) when Visible; the first call makes
+  // the buffer and shows it.
+  void Show(const CellGrid& Cells, int Row, int Column, bool Visible);
+  bool Shown() const { return program_ != nullptr; }
+
+  // The user's buffer active again and the title back.
+  void GiveBack();
+
+  // For a run that never showed its own buffer (the help screen): rows 1 to
+  // 24 of Page written over the top of the user's window, whole rows
+  // cleared first, as on DOS, in the user's colours; the cursor at Row and
+  // Column. The last row of the window stays the user's.
+  void LeaveOnUserScreen(const uint8_t* Page, int Row, int Column);
+
+ private:
+  HANDLE user_ = INVALID_HANDLE_VALUE;
+  HANDLE program_ = nullptr;
+  CONSOLE_SCREEN_BUFFER_INFO userInfo_{};
+  CellGrid window_;
+  std::wstring title_;
+  bool titleRead_ = false;
+};
+
+}  // namespace windows

@@ -15,17 +15,22 @@ function(drivolux_set_options target)
 endfunction()
 
 # Every test goes through here.
-#   drivolux_add_test(<target> [TIMEOUT <seconds>] <sources...>)
+#   drivolux_add_test(<target> [TIMEOUT <seconds>] <sources...>
+#                     [PROPERTIES <name> <value>...])
 #     a GoogleTest program: the same warnings, with the test framework's
-#     macros allowed; each of its tests is one CTest test.
-#   drivolux_add_test(<name> COMMAND <command...>)
+#     macros allowed; each of its tests is one CTest test, with the given
+#     test properties.
+#   drivolux_add_test(<name> [TIMEOUT <seconds>] COMMAND <command...> [PROPERTIES ...])
 #     a script, one CTest test.
 function(drivolux_add_test target)
-  cmake_parse_arguments(T "" "TIMEOUT" "COMMAND" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT" "COMMAND;PROPERTIES" ${ARGN})
   if(T_COMMAND)
     add_test(NAME ${target} COMMAND ${T_COMMAND})
     if(T_TIMEOUT)
       set_tests_properties(${target} PROPERTIES TIMEOUT ${T_TIMEOUT})
+    endif()
+    if(T_PROPERTIES)
+      set_tests_properties(${target} PROPERTIES ${T_PROPERTIES})
     endif()
     return()
   endif()
@@ -33,8 +38,12 @@ function(drivolux_add_test target)
   drivolux_set_options(${target})
   target_compile_options(${target} PRIVATE -Wno-sign-conversion -Wno-conversion)
   target_link_libraries(${target} PRIVATE GTest::gtest_main GTest::gmock)
+  set(properties ${T_PROPERTIES})
   if(T_TIMEOUT)
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT ${T_TIMEOUT})
+    list(APPEND properties TIMEOUT ${T_TIMEOUT})
+  endif()
+  if(properties)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 30 PROPERTIES ${properties})
   else()
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 30)
   endif()

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "app/usage_report.h"
 #include "services/figure_format.h"
@@ -20,36 +18,6 @@ std::string Text(const harness::Screen& screen, int row, int column, int length)
   return testpage::TextAt(screen.cells, row, column, length);
 }
 
-namespace {
-
-constexpr int TitleRow = 2;
-constexpr int DateColumn = 49;  // the date and time line, to column 77 at most
-
-bool ShowsTitleBar(const std::array<uint8_t, scenario::PageBytes>& page) {
-  const std::string title = ProductTitle;
-  return testpage::TextAt(page, TitleRow, 4, static_cast<int>(title.size())) == title;
-}
-
-bool ShowsAboutWindow(const std::array<uint8_t, scenario::PageBytes>& page) {
-  return testpage::TextAt(page, 19, 67, 10) == "Written by";
-}
-
-}  // namespace
-
-// The page as the golden holds it: the date and time of the run masked, and
-// the logo's colours, which are drawn at random from the time of day.
-std::string Golden(scenario::Snapshot shot, const std::string& label) {
-  if (ShowsTitleBar(shot.page))
-    for (int column = DateColumn; column <= 77; ++column)
-      shot.page[testpage::At(TitleRow, column)] = '*';
-  if (ShowsAboutWindow(shot.page))
-    for (int row = LogoRow; row < LogoRow + LogoLines; ++row)
-      for (int column = LogoColumn; column < LogoColumn + LogoWidth; ++column)
-        shot.page[testpage::At(row, column) + 1] = 0x1F;
-  shot.label = label;
-  return scenario::FormatSnapshot(shot, true);
-}
-
 scenario::Snapshot FromDos(const harness::Screen& screen) {
   scenario::Snapshot shot;
   std::memcpy(shot.page.data(), screen.cells, scenario::PageBytes);
@@ -57,31 +25,6 @@ scenario::Snapshot FromDos(const harness::Screen& screen) {
   shot.cursorColumn = (screen.cursor & 0xFF) + 1;
   shot.cursorShape = screen.shape;
   return shot;
-}
-
-// Compares a build's screens with the golden, naming the first line that
-// differs; the whole text is kept next to the run for a closer look.
-void ExpectSameText(const std::string& actual, const std::string& golden,
-                    const std::string& name, const std::string& build,
-                    const std::string& runDir) {
-  const std::string kept = runDir + "/" + name + "." + build + ".txt";
-  std::ofstream(kept) << actual;
-  if (actual == golden) return;
-  std::istringstream a(actual), g(golden);
-  std::string lineA, lineG;
-  int line = 0;
-  while (true) {
-    ++line;
-    const bool moreA = static_cast<bool>(std::getline(a, lineA));
-    const bool moreG = static_cast<bool>(std::getline(g, lineG));
-    if (!moreA && !moreG) break;
-    if (moreA != moreG || lineA != lineG) {
-      ADD_FAILURE() << build << " screens differ from the golden " << name << ".txt at line "
-                    << line << "\n  " << build << ": " << lineA << "\n  golden: " << lineG
-                    << "\n(all of it in " << kept << ")";
-      return;
-    }
-  }
 }
 
 // The screen and the machine as the user left them: every cell, the INT 24h

@@ -6,7 +6,7 @@
 // the program in it, types keys with WriteConsoleInputW and reads the active
 // screen buffer cell by cell with ReadConsoleOutputW.
 //
-//   console_harness.exe SCRIPT OUTPUT
+//   console_harness.exe SCRIPT OUTPUT      (unix paths)
 //
 // Script lines (numbers in decimal unless said):
 //   console W H               the window and the buffer W x H cells
@@ -17,6 +17,7 @@
 //   cursor X Y                the cursor (0-based column and row)
 //   title TEXT                the window's title (UTF-8)
 //   stdout PATH               the program's standard output is this file
+//   stderr PATH               and its standard error this one
 //   start COMMAND LINE        starts the program (a unix path first)
 //   wait TEXT [MS]            until the active buffer shows TEXT (UTF-8),
 //                             5000 ms at most
@@ -38,7 +39,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -116,6 +116,10 @@ class Harness {
     }
     if (word == "stdout") {
       stdout_ = rest;
+      return true;
+    }
+    if (word == "stderr") {
+      stderr_ = rest;
       return true;
     }
     if (word == "start") return Start(rest);
@@ -197,21 +201,26 @@ class Harness {
     startup.hStdInput = input_;
     startup.hStdOutput = user_;
     startup.hStdError = user_;
-    HANDLE file = INVALID_HANDLE_VALUE;
-    if (!stdout_.empty()) {
-      SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-      file = CreateFileW(UnixPath(stdout_).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (file == INVALID_HANDLE_VALUE) return Fail("CreateFileW stdout", GetLastError());
-      startup.hStdOutput = file;
-    }
+    HANDLE files[2] = {OpenOutput(stdout_), OpenOutput(stderr_)};
+    if (files[0] != INVALID_HANDLE_VALUE) startup.hStdOutput = files[0];
+    if (files[1] != INVALID_HANDLE_VALUE) startup.hStdError = files[1];
     started_ = Clock::now();
     const BOOL made = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                      nullptr, &startup, &program_);
     const DWORD error = GetLastError();
-    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    for (HANDLE file : files) {
+      if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    }
     if (!made) return Fail("CreateProcessW", error);
     return true;
+  }
+
+  // A file for the program to write to, made anew; none for an empty path.
+  static HANDLE OpenOutput(const std::string& path) {
+    if (path.empty()) return INVALID_HANDLE_VALUE;
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    return CreateFileW(UnixPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   }
 
   // The active buffer, opened anew: it is whichever the program made active.
@@ -351,7 +360,7 @@ class Harness {
   std::FILE* out_;
   HANDLE input_ = INVALID_HANDLE_VALUE;
   HANDLE user_ = INVALID_HANDLE_VALUE;
-  std::string stdout_;
+  std::string stdout_, stderr_;
   PROCESS_INFORMATION program_{};
   Clock::time_point started_ = Clock::now();
 };
@@ -368,16 +377,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: console_harness.exe SCRIPT OUTPUT\n");
     return 2;
   }
-  std::ifstream script(argv[1]);
-  std::FILE* out = std::fopen(argv[2], "w");
-  if (!script || out == nullptr) {
+  std::FILE* script = _wfopen(UnixPath(argv[1]).c_str(), L"r");
+  std::FILE* out = _wfopen(UnixPath(argv[2]).c_str(), L"w");
+  if (script == nullptr || out == nullptr) {
     std::fprintf(stderr, "console_harness: cannot open %s or %s\n", argv[1], argv[2]);
     return 2;
   }
   // The console: a copy of this program's, made with a console and no window.
-  wchar_t self[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  std::wstring line = L"\"" + std::wstring(self) + L"\" hold";
+  // Its name as this one was started (wine's module name of a program that
+  // no drive letter reaches cannot be started).
+  const std::wstring command = GetCommandLineW();
+  const size_t nameEnd =
+      command[0] == L'"' ? command.find(L'"', 1) + 1 : command.find_first_of(L" \t");
+  std::wstring line = command.substr(0, nameEnd) + L" hold";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION holder{};
@@ -390,8 +402,14 @@ int main(int argc, char** argv) {
   Harness harness(out);
   bool ok = harness.Attach(holder.hProcess, holder.dwProcessId);
   if (!ok) std::fprintf(out, "error AttachConsole %lu\n", GetLastError());
-  std::string step;
-  while (ok && std::getline(script, step)) ok = harness.Step(step);
+  char step[8192];
+  while (ok && std::fgets(step, sizeof step, script) != nullptr) {
+    std::string text = step;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    ok = harness.Step(text);
+    std::fflush(out);
+  }
+  std::fclose(script);
   harness.End();
   TerminateProcess(holder.hProcess, 0);
   CloseHandle(holder.hProcess);

@@ -91,7 +91,9 @@ uint16_t KeyWordOf(const ConsoleKey& key) {
   }
   if (mods.alt) return AltWord(scan);
   if (key.character == 0) return mods.ctrl ? CtrlWordWithoutCharacter(key.virtualKey, scan) : 0;
-  const int byte = text::UnicodeToCp437(key.character);
+  // Control codes (Ctrl with a letter) are their own character codes.
+  const int byte =
+      key.character < 0x20 ? key.character : text::UnicodeToCp437(key.character);
   if (byte < 0) return 0;
   return Word(scan, static_cast<unsigned>(byte));
 }

@@ -22,11 +22,10 @@ std::vector<CHAR_INFO> ToCharInfo(const CellGrid& grid) {
   return out;
 }
 
-void WriteCells(HANDLE buffer, const CellGrid& grid, SHORT top) {
+void WriteCells(HANDLE buffer, const CellGrid& grid) {
   if (grid.columns <= 0 || grid.rows <= 0) return;
   std::vector<CHAR_INFO> cells = ToCharInfo(grid);
-  SMALL_RECT region{0, top, static_cast<SHORT>(grid.columns - 1),
-                    static_cast<SHORT>(top + grid.rows - 1)};
+  SMALL_RECT region{0, 0, static_cast<SHORT>(grid.columns - 1), static_cast<SHORT>(grid.rows - 1)};
   WriteConsoleOutputW(buffer, cells.data(),
                       COORD{static_cast<SHORT>(grid.columns), static_cast<SHORT>(grid.rows)},
                       COORD{0, 0}, &region);
@@ -64,7 +63,8 @@ bool ConsoleScreen::Open() {
 
 void ConsoleScreen::Show(const CellGrid& cells, int row, int column, bool visible) {
   if (user_ == INVALID_HANDLE_VALUE) return;
-  if (program_ == nullptr) {
+  const bool first = program_ == nullptr;
+  if (first) {
     program_ = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE,
                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                          CONSOLE_TEXTMODE_BUFFER, nullptr);
@@ -78,17 +78,9 @@ void ConsoleScreen::Show(const CellGrid& cells, int row, int column, bool visibl
     SMALL_RECT all{0, 0, static_cast<SHORT>(window_.columns - 1),
                    static_cast<SHORT>(window_.rows - 1)};
     SetConsoleWindowInfo(program_, TRUE, &all);
-    std::wstring title(TitleLength + 1, L'\0');
-    const DWORD length = GetConsoleTitleW(title.data(), TitleLength + 1);
-    title.resize(length);
-    title_ = title;
-    titleRead_ = true;
-    std::wstring own;
-    for (const char* c = ProductTitle; *c != '\0'; ++c) own += static_cast<wchar_t>(*c);
-    SetConsoleTitleW(own.c_str());
-    SetConsoleActiveScreenBuffer(program_);
   }
-  WriteCells(program_, cells, 0);
+  // The cursor before the cells, and the cells before the buffer is shown:
+  // whoever sees the page sees all of it.
   CONSOLE_CURSOR_INFO cursor{};
   GetConsoleCursorInfo(program_, &cursor);
   cursor.bVisible = visible ? TRUE : FALSE;
@@ -96,6 +88,17 @@ void ConsoleScreen::Show(const CellGrid& cells, int row, int column, bool visibl
   const int lastRow = std::max(cells.rows - 1, 0), lastColumn = std::max(cells.columns - 1, 0);
   SetConsoleCursorPosition(program_, COORD{static_cast<SHORT>(std::min(column, lastColumn)),
                                            static_cast<SHORT>(std::min(row, lastRow))});
+  WriteCells(program_, cells);
+  if (first) {
+    std::wstring title(TitleLength + 1, L'\0');
+    title.resize(GetConsoleTitleW(title.data(), TitleLength + 1));
+    title_ = title;
+    titleRead_ = true;
+    std::wstring own;
+    for (const char* c = ProductTitle; *c != '\0'; ++c) own += static_cast<wchar_t>(*c);
+    SetConsoleTitleW(own.c_str());
+    SetConsoleActiveScreenBuffer(program_);
+  }
 }
 
 void ConsoleScreen::GiveBack() {

@@ -1,0 +1,245 @@
+// The Windows host's parts that need no Windows: console key events into key
+// words, the drive letters asked under the deadline, the console's cells from
+// the page, the command tail.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "platform/pc_layout.h"
+#include "platform/text/cp437.h"
+#include "platform/windows/drives/letter_drives.h"
+#include "platform/windows/keys/key_event.h"
+#include "platform/windows/process/command_tail.h"
+#include "platform/windows/screen/console_cells.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using windows::ConsoleKey;
+namespace control = windows::control;
+
+struct KeyCase {
+  const char* name;
+  ConsoleKey key;
+  uint16_t word;
+};
+
+ConsoleKey Down(uint16_t virtualKey, uint16_t scan, char16_t character, uint32_t state = 0) {
+  ConsoleKey key;
+  key.virtualKey = virtualKey;
+  key.scanCode = scan;
+  key.character = character;
+  key.controlState = state;
+  return key;
+}
+
+TEST(WindowsKeys, KeyWordsAsThePcGivesThem) {
+  ConsoleKey up = Down('A', 0x1E, u'a');
+  up.down = false;
+  const KeyCase cases[] = {
+      {"F10", Down(0x79, 0x44, 0), 0x4400},
+      {"Shift+F10", Down(0x79, 0x44, 0, control::Shift), 0x5D00},
+      {"Ctrl+F10", Down(0x79, 0x44, 0, control::LeftCtrl), 0x6700},
+      {"Alt+F10", Down(0x79, 0x44, 0, control::LeftAlt), 0x7100},
+      {"F12", Down(0x7B, 0x58, 0), 0x8600},
+      {"grey Up", Down(0x26, 0x48, 0, control::EnhancedKey), 0x48E0},
+      {"Ctrl+grey Right", Down(0x27, 0x4D, 0, control::EnhancedKey | control::RightCtrl), 0x74E0},
+      {"keypad Up", Down(0x26, 0x48, 0), 0x4800},
+      {"keypad 8 with NumLock", Down(0x68, 0x48, u'8'), 0x4838},
+      {"keypad 5", Down(0x0C, 0x4C, 0), 0x4C00},
+      {"Enter", Down(0x0D, 0x1C, u'\r'), 0x1C0D},
+      {"keypad Enter", Down(0x0D, 0x1C, u'\r', control::EnhancedKey), 0xE00D},
+      {"Ctrl+Enter", Down(0x0D, 0x1C, u'\n', control::LeftCtrl), 0x1C0A},
+      {"Esc", Down(0x1B, 0x01, 0x1B), 0x011B},
+      {"Esc without its character (wine)", Down(0x1B, 0x01, 0), 0x011B},
+      {"Tab", Down(0x09, 0x0F, u'\t'), 0x0F09},
+      {"Shift+Tab", Down(0x09, 0x0F, u'\t', control::Shift), 0x0F00},
+      {"Backspace", Down(0x08, 0x0E, 0x08), 0x0E08},
+      {"a", Down('A', 0x1E, u'a'), 0x1E61},
+      {"Shift+a", Down('A', 0x1E, u'A', control::Shift), 0x1E41},
+      {"Ctrl+C", Down('C', 0x2E, 0x03, control::LeftCtrl), 0x2E03},
+      {"Ctrl+C without its character", Down('C', 0x2E, 0, control::RightCtrl), 0x2E03},
+      {"Alt+x", Down('X', 0x2D, u'x', control::LeftAlt), 0x2D00},
+      {"Alt+1", Down('1', 0x02, u'1', control::LeftAlt), 0x7800},
+      {"AltGr+q for @", Down('Q', 0x10, u'@', control::RightAlt | control::LeftCtrl), 0x1040},
+      {"e acute", Down(0xBA, 0x1A, u'\u00E9'), 0x1A82},
+      {"a character code page 437 lacks", Down(0xBA, 0x1A, u'\u20AC'), 0},
+      {"Shift alone", Down(0x10, 0x2A, 0, control::Shift), 0},
+      {"a key going up", up, 0},
+  };
+  for (const KeyCase& c : cases) {
+    EXPECT_EQ(windows::KeyWordOf(c.key), c.word) << c.name;
+  }
+}
+
+// A query whose letters answer at once, after a delay, or when the test lets
+// them; it counts what it was asked.
+class ScriptedLetters {
+ public:
+  ~ScriptedLetters() { Release(); }
+
+  windows::LetterQuery Query() {
+    return [this](int letter) {
+      asked_[static_cast<size_t>(letter)] = true;
+      if (letter == slow_) std::this_thread::sleep_for(200ms);
+      if (letter == stuck_) {
+        std::unique_lock<std::mutex> hold(lock_);
+        released_.wait(hold, [this] { return release_; });
+      }
+      host::LetterFigures figures;
+      figures.present = true;
+      figures.answered = letter != noMedium_;
+      figures.removable = letter == noMedium_;
+      figures.bytes = {uint64_t{1000000} * static_cast<uint64_t>(letter), 250000};
+      return figures;
+    };
+  }
+  void Release() {
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      release_ = true;
+    }
+    released_.notify_all();
+    // Until the stuck thread has answered into its scan's own record.
+    std::this_thread::sleep_for(20ms);
+  }
+
+  int slow_ = 0, stuck_ = 0, noMedium_ = 0;
+  std::array<std::atomic<bool>, 27> asked_{};
+
+ private:
+  std::mutex lock_;
+  std::condition_variable released_;
+  bool release_ = false;
+};
+
+constexpr uint32_t Letters(std::initializer_list<char> letters) {
+  uint32_t mask = 0;
+  for (const char l : letters) mask |= 1u << (l - 'A');
+  return mask;
+}
+
+TEST(WindowsDrives, FirstQuestionAsksThatLetterAndTheRestAtOnce) {
+  ScriptedLetters script;
+  windows::LetterDrives drives([] { return Letters({'A', 'C', 'D', 'F'}); }, script.Query(), 1s);
+  bool noticed = false;
+  drives.beforeScan = [&] {
+    noticed = true;
+    EXPECT_FALSE(script.asked_[3]) << "the notice comes before the letters are asked";
+  };
+  EXPECT_TRUE(drives.Drive(3).present);
+  EXPECT_TRUE(noticed);
+  EXPECT_FALSE(script.asked_[1]) << "A: is not touched by a scan from C:";
+  EXPECT_TRUE(script.asked_[4] && script.asked_[6]);
+  EXPECT_FALSE(script.asked_[5]) << "E: is no drive";
+  EXPECT_FALSE(drives.Drive(5).present);
+  const emu::DriveFixture d = drives.Drive(4);
+  EXPECT_EQ(uint64_t{d.bytesPerSector} * d.sectorsPerCluster * d.totalClusters, 4000000u);
+  // A later question for A: asks it then.
+  EXPECT_TRUE(drives.Drive(1).present);
+  EXPECT_TRUE(script.asked_[1]);
+  EXPECT_TRUE(drives.Late().empty());
+}
+
+TEST(WindowsDrives, SlowLetterListedStuckOneLeftOutAtTheDeadline) {
+  ScriptedLetters script;
+  script.slow_ = 4;
+  script.stuck_ = 5;
+  windows::LetterDrives drives([] { return Letters({'C', 'D', 'E', 'F'}); }, script.Query(), 600ms);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(drives.Drive(3).present);
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(took, 600ms);
+  EXPECT_LT(took, 1500ms);
+  EXPECT_TRUE(drives.Drive(4).present) << "slow, within the deadline";
+  EXPECT_FALSE(drives.Drive(5).present) << "stuck";
+  EXPECT_TRUE(drives.Drive(6).present);
+  EXPECT_EQ(drives.Late(), std::vector<int>{5});
+  EXPECT_EQ(windows::LetterName(5), "E:");
+}
+
+TEST(WindowsDrives, RemovableWithoutAMediumFailsAsNotReady) {
+  ScriptedLetters script;
+  script.noMedium_ = 2;
+  windows::LetterDrives drives([] { return Letters({'B', 'C'}); }, script.Query(), 1s);
+  const emu::DriveFixture empty = drives.Drive(2);
+  EXPECT_TRUE(empty.present);
+  EXPECT_TRUE(empty.removable);
+  EXPECT_TRUE(empty.errorOnDirectory.has_value());
+}
+
+TEST(WindowsDrives, HugeFiguresFittedAcrossTheLetters) {
+  windows::LetterDrives drives(
+      [] { return Letters({'C', 'D'}); },
+      [](int) {
+        host::LetterFigures f;
+        f.present = f.answered = true;
+        f.bytes = {UINT64_MAX, UINT64_MAX};
+        return f;
+      },
+      1s);
+  const emu::DriveFixture c = drives.Drive(3), d = drives.Drive(4);
+  const auto bytes = [](const emu::DriveFixture& f) {
+    return uint64_t{f.bytesPerSector} * f.sectorsPerCluster * f.totalClusters;
+  };
+  EXPECT_LE(bytes(c) + bytes(d), host::LargestShownBytes);
+}
+
+windows::CellGrid Window(int columns, int rows) {
+  windows::CellGrid grid(columns, rows);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c) grid.At(r, c) = {static_cast<char16_t>(u'a' + (r + c) % 26), 0x1E};
+  return grid;
+}
+
+TEST(WindowsCells, PageOverTheUsersWindow) {
+  windows::CellGrid user = Window(100, 30);
+  user.At(0, 0) = {u'\u20AC', 0xC7};  // no such glyph in code page 437; a bright background
+  std::array<uint8_t, pc::TextPageBytes> userPage{}, page{};
+  windows::PageFromWindow(user, userPage.data());
+  EXPECT_EQ(userPage[0], '?');
+  EXPECT_EQ(userPage[1], 0xC7);
+  page = userPage;
+  page[static_cast<size_t>(pc::CellOffset(1, 1))] = 0xDB;  // a full block, blinking red on blue
+  page[static_cast<size_t>(pc::CellOffset(1, 1) + 1)] = 0x94;
+  page[static_cast<size_t>(pc::CellOffset(2, 2))] = 'X';
+  bool blinks = false;
+  const windows::CellGrid on = windows::ComposeCells(user, userPage.data(), page.data(), true, blinks);
+  EXPECT_TRUE(blinks);
+  EXPECT_EQ(on.columns, 100);
+  EXPECT_EQ(on.At(0, 0), user.At(0, 0)) << "a cell the program left shows as the user had it";
+  EXPECT_EQ(on.At(29, 99), user.At(29, 99)) << "beyond the page";
+  EXPECT_EQ(on.At(1, 1), (windows::ConsoleCell{u'\u2588', 0x14}));
+  EXPECT_EQ(on.At(2, 2), (windows::ConsoleCell{u'X', 0x1E}));
+  const windows::CellGrid off = windows::ComposeCells(user, userPage.data(), page.data(), false, blinks);
+  EXPECT_EQ(off.At(1, 1), (windows::ConsoleCell{u'\u2588', 0x11})) << "the glyph in the background's colour";
+  EXPECT_EQ(off.At(2, 2), on.At(2, 2));
+}
+
+TEST(WindowsCells, SmallWindowShowsWhatFits) {
+  const windows::CellGrid user = Window(60, 20);
+  std::array<uint8_t, pc::TextPageBytes> userPage{}, page{};
+  windows::PageFromWindow(user, userPage.data());
+  EXPECT_EQ(userPage[static_cast<size_t>(pc::CellOffset(24, 79))], ' ') << "no cell there";
+  page = userPage;
+  page[static_cast<size_t>(pc::CellOffset(19, 59))] = 'Z';
+  page[static_cast<size_t>(pc::CellOffset(24, 79))] = 'Q';
+  bool blinks = true;
+  const windows::CellGrid shown = windows::ComposeCells(user, userPage.data(), page.data(), true, blinks);
+  EXPECT_FALSE(blinks);
+  EXPECT_EQ(shown.columns * shown.rows, 1200);
+  EXPECT_EQ(shown.At(19, 59).character, u'Z');
+}
+
+TEST(WindowsCommandTail, WhatFollowsTheProgramsName) {
+  EXPECT_EQ(windows::CommandTailOf(L"\"C:\\Program Files\\drivolux.exe\" /F /T45"), " /F /T45");
+  EXPECT_EQ(windows::CommandTailOf(L"drivolux /?"), " /?");
+  EXPECT_EQ(windows::CommandTailOf(L"drivolux"), "");
+  EXPECT_EQ(windows::CommandTailOf(L"drivolux \u00E9\u20AC"), " \x82?");
+}
+
+}  // namespace

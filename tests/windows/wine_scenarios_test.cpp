@@ -1,0 +1,432 @@
+// drivolux.exe under wine, end to end: in a console of its own, with drive
+// letters of the test's own, keys typed and the console read back cell by
+// cell. Its pages are those of the DOS build and the emulated PC (the goldens
+// in tests/dos/goldens); the user's console comes back exactly every time.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "platform/pc_layout.h"
+#include "platform/text/cp437.h"
+#include "platform/text/utf8.h"
+#include "tests/golden_pages.h"
+#include "tests/windows/wine_session.h"
+#include "tools/scenario_run.h"
+
+namespace {
+
+using Page = std::array<uint8_t, pc::TextPageBytes>;
+
+const std::string Program = DRIVOLUX_WINDOWS_EXE;
+const std::string SlowDrives = DRIVOLUX_WINDOWS_TESTS_DIR "/slow_drives.exe";
+constexpr const char* Prompt = "Press any key to continue";
+constexpr const char* UserTitle = "user title";
+constexpr int UserCursorColumn = 5, UserCursorRow = 7;
+constexpr uint32_t EndedByCtrlBreak = 0xC000013A;
+
+// A golden's page with its heading.
+struct GoldenPage {
+  std::string label;
+  Page page{};
+};
+
+std::vector<GoldenPage> ReadGolden(const std::string& name, std::string& text) {
+  std::ifstream in(std::string(DOS_GOLDEN_DIR) + "/" + name + ".txt");
+  std::stringstream all;
+  all << in.rdbuf();
+  text = all.str();
+  std::vector<GoldenPage> pages;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind("=== ", 0) != 0) continue;
+    GoldenPage golden;
+    golden.label = line.substr(4, line.find(',') - 4);
+    for (int r = 0; r < pc::TextRows && std::getline(lines, line); ++r) {
+      const std::u32string row = text::DecodeUtf8(line.substr(1, line.size() - 2));
+      for (int c = 0; c < pc::TextColumns && c < static_cast<int>(row.size()); ++c) {
+        const char32_t glyph = row[static_cast<size_t>(c)];
+        const int byte = glyph == U'\u2400' ? 0 : text::UnicodeToCp437(glyph);
+        golden.page[static_cast<size_t>(pc::CellOffset(r, c))] = static_cast<uint8_t>(byte);
+      }
+    }
+    std::getline(lines, line);  // --- attributes
+    for (int r = 0; r < pc::TextRows && std::getline(lines, line); ++r) {
+      for (int c = 0; c < pc::TextColumns; ++c) {
+        golden.page[static_cast<size_t>(pc::CellOffset(r, c) + 1)] =
+            static_cast<uint8_t>(std::stoul(line.substr(static_cast<size_t>(c) * 2, 2), nullptr, 16));
+      }
+    }
+    pages.push_back(golden);
+  }
+  return pages;
+}
+
+// What a blinking cell shows in its phase without the character.
+uint16_t Hidden(uint8_t attribute) {
+  const auto background = static_cast<uint16_t>(attribute & 0x70);
+  return static_cast<uint16_t>(background | (background >> 4));
+}
+
+// The console's cells as the PC's page: code page 437, the PC's attributes.
+// A cell that blinks in Golden is given its golden attribute when the console
+// shows it in either phase.
+scenario::Snapshot PageOf(const wine::Screen& screen, const Page* golden = nullptr) {
+  scenario::Snapshot shot;
+  for (int r = 0; r < std::min(screen.rows, pc::TextRows); ++r) {
+    for (int c = 0; c < std::min(screen.columns, pc::TextColumns); ++c) {
+      const size_t cell = static_cast<size_t>(r * screen.columns + c);
+      const int byte = text::UnicodeToCp437(screen.characters[cell]);
+      auto attribute = static_cast<uint8_t>(screen.attributes[cell]);
+      const auto at = static_cast<size_t>(pc::CellOffset(r, c));
+      if (golden != nullptr && ((*golden)[at + 1] & 0x80)) {
+        const uint8_t blinking = (*golden)[at + 1];
+        if (attribute == (blinking & 0x7F) || attribute == Hidden(blinking)) attribute = blinking;
+      }
+      shot.page[at] = static_cast<uint8_t>(byte < 0 ? '?' : byte);
+      shot.page[at + 1] = attribute;
+    }
+  }
+  shot.cursorRow = screen.cursorRow + 1;
+  shot.cursorColumn = screen.cursorColumn + 1;
+  return shot;
+}
+
+// The screens, in order, against the golden's pages of the same count; the
+// golden's last page, the DOS build's screen after the end, applies only
+// where asked (on Windows the user's console comes back with its own cursor).
+void ExpectGolden(const std::string& name, const std::vector<const wine::Screen*>& screens) {
+  std::string whole;
+  const std::vector<GoldenPage> golden = ReadGolden(name, whole);
+  ASSERT_GE(golden.size(), screens.size()) << name;
+  std::string actual, expected;
+  for (size_t i = 0; i < screens.size(); ++i) {
+    actual += goldens::Golden(PageOf(*screens[i], &golden[i].page), golden[i].label);
+    std::istringstream blocks(whole);
+    std::string line, block;
+    int seen = -1;
+    while (std::getline(blocks, line)) {
+      if (line.rfind("=== ", 0) == 0) ++seen;
+      if (seen == static_cast<int>(i)) block += line + "\n";
+    }
+    expected += block;
+  }
+  goldens::ExpectSameText(actual, expected, name, "wine", DRIVOLUX_WINE_RUNS);
+}
+
+Page UserPage() {
+  Page page{};
+  scenario::FillPattern(page.data());
+  return page;
+}
+
+// The user's console: 80 x 25 unless given, the pattern of the DOS tests.
+std::string UserConsole(int columns = pc::TextColumns, int rows = pc::TextRows) {
+  const Page page = UserPage();
+  return wine::UserConsole(page.data(), columns, rows, UserCursorColumn, UserCursorRow, UserTitle);
+}
+
+// Every cell, its colours, the cursor and the title as they were.
+void ExpectUserConsoleBack(const wine::Screen& screen) {
+  SCOPED_TRACE("the user's console after " + screen.label);
+  const Page page = UserPage();
+  ASSERT_EQ(screen.columns, pc::TextColumns);
+  ASSERT_EQ(screen.rows, pc::TextRows);
+  int differing = 0;
+  for (int r = 0; r < pc::TextRows; ++r) {
+    for (int c = 0; c < pc::TextColumns; ++c) {
+      const auto at = static_cast<size_t>(pc::CellOffset(r, c));
+      const size_t cell = static_cast<size_t>(r * screen.columns + c);
+      if (screen.characters[cell] != text::Cp437ToUnicode(page[at]) ||
+          screen.attributes[cell] != page[at + 1]) {
+        if (++differing == 1) ADD_FAILURE() << "row " << r + 1 << ", column " << c + 1 << " differs";
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(screen.cursorColumn, UserCursorColumn);
+  EXPECT_EQ(screen.cursorRow, UserCursorRow);
+  EXPECT_TRUE(screen.cursorVisible);
+  EXPECT_EQ(screen.title, u"user title");
+}
+
+// Text of one row of a screen, as UTF-8.
+std::string RowOf(const wine::Screen& screen, int row) {
+  std::string text;
+  for (int c = 0; c < screen.columns; ++c)
+    text::AppendUtf8(text, screen.characters[static_cast<size_t>(row * screen.columns + c)]);
+  return text;
+}
+
+// The letters of the drive rows a screen lists.
+std::string ListedLetters(const wine::Screen& screen) {
+  std::string letters;
+  for (int r = 6; r < 21 && r < screen.rows; ++r) {
+    const size_t at = static_cast<size_t>(r * screen.columns);
+    const char16_t letter = screen.characters[at + 3];
+    if (screen.characters[at + 4] == u':' && letter >= u'A' && letter <= u'Z')
+      letters += static_cast<char>(letter);
+  }
+  return letters;
+}
+
+// Plain text with the date and time of the title bar (row 2, columns 49 to
+// 77) masked as the goldens mask them.
+std::string MaskedDate(const std::string& text) {
+  std::istringstream lines(text);
+  std::string line, out;
+  for (int row = 1; std::getline(lines, line); ++row) {
+    if (row == 2) {
+      std::u32string glyphs = text::DecodeUtf8(line);
+      for (size_t c = 48; c < 77 && c < glyphs.size(); ++c) glyphs[c] = U'*';
+      line.clear();
+      for (const char32_t glyph : glyphs) text::AppendUtf8(line, glyph);
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+
+constexpr uint64_t Mb = 1000000;
+
+class WineConsole : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root: a private mount namespace and loop devices";
+    const std::string missing = wine::Missing();
+    if (!missing.empty()) FAIL() << missing;
+    session_ = std::make_unique<wine::Session>(
+        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  }
+
+  // The drives of the DOS tests' geometry scenario: half full, empty, over
+  // 1000 MB, full, and a full Z: of 2^30 bytes as DOSBox has it.
+  void GeometryDrives() {
+    session_->AddDrive('C', 8192000, 4096000);
+    session_->AddDrive('D', 16384000, 16384000);
+    session_->AddDrive('E', 1310720000, 98304000);
+    session_->AddDrive('F', 4096000, 0);
+    session_->AddDrive('Z', 1073741824, 0);
+  }
+
+  // Runs Steps after the user's console is set up; every step must work.
+  wine::HarnessRun Run(const std::string& steps, const std::string& console = UserConsole()) {
+    wine::HarnessRun run = session_->Run(console + steps);
+    EXPECT_TRUE(run.errors.empty()) << run.output;
+    return run;
+  }
+
+  std::unique_ptr<wine::Session> session_;
+};
+
+TEST_F(WineConsole, ReportWithExactFiguresAndItsBlinkingTenths) {
+  GeometryDrives();
+  const wine::HarnessRun run = Run("start " + Program + "\nwait " + Prompt + "\nsnap wait 1\n" +
+                                   "sleep 600\nsnap later\n" + wine::Key("Enter") + "exit\nsnap end\n");
+  ASSERT_EQ(run.screens.size(), 3u) << run.output;
+  EXPECT_EQ(run.exitCode, 0u);
+  ExpectGolden("geometry", {&run.screens[0]});
+  EXPECT_EQ(run.screens[0].title, u"Drivolux 1.0");
+  EXPECT_FALSE(run.screens[0].cursorVisible);
+  // The last tenth of E:'s bar blinks: in one of the two screens its cells
+  // show their glyph, in the other only the background.
+  std::string whole;
+  const Page golden = ReadGolden("geometry", whole)[0].page;
+  int blinking = 0, toggled = 0;
+  for (int c = 0; c < pc::TextColumns; ++c) {
+    const auto at = static_cast<size_t>(pc::CellOffset(8, c));
+    if (!(golden[at + 1] & 0x80)) continue;
+    ++blinking;
+    const size_t cell = static_cast<size_t>(8 * pc::TextColumns + c);
+    const uint16_t first = run.screens[0].attributes[cell], second = run.screens[1].attributes[cell];
+    if (first != second && (first == Hidden(golden[at + 1]) || second == Hidden(golden[at + 1])))
+      ++toggled;
+  }
+  EXPECT_GT(blinking, 0);
+  EXPECT_EQ(toggled, blinking);
+  ExpectUserConsoleBack(run.screens[2]);
+}
+
+TEST_F(WineConsole, AboutWindowOnF10AtTheFinalPrompt) {
+  GeometryDrives();
+  const wine::HarnessRun run =
+      Run("start " + Program + "\nwait " + Prompt + "\nsnap wait 1\n" + wine::Key("F10") +
+          "wait Written by\nsnap wait 2\n" + wine::Key("Esc") + "exit\nsnap end\n");
+  ASSERT_EQ(run.screens.size(), 3u) << run.output;
+  EXPECT_EQ(run.exitCode, 0u);
+  ExpectGolden("about", {&run.screens[0], &run.screens[1]});
+  ExpectUserConsoleBack(run.screens[2]);
+}
+
+TEST_F(WineConsole, SixteenDrivesPageByPageWithTheAboutWindowBetween) {
+  for (char letter = 'C'; letter <= 'Q'; ++letter) {
+    const auto k = static_cast<uint64_t>(letter - 'B');
+    session_->AddDrive(letter, 2048000 * k, 614400 * k);
+  }
+  session_->AddDrive('Z', 1073741824, 0);
+  const wine::HarnessRun run =
+      Run("start " + Program + "\nwait More...\nsnap wait 1\n" + wine::Key("F10") +
+          "wait Written by\nsnap wait 2\n" + wine::Key("Enter") + "wait \u2551  Z:\nsnap wait 3\n" +
+          wine::Key("Enter") + "exit\nsnap end\n");
+  ASSERT_EQ(run.screens.size(), 4u) << run.output;
+  EXPECT_EQ(run.exitCode, 0u);
+  ExpectGolden("two_pages", {&run.screens[0], &run.screens[1], &run.screens[2]});
+  ExpectUserConsoleBack(run.screens[3]);
+}
+
+TEST_F(WineConsole, HelpScreenStaysOnTheUsersConsole) {
+  const wine::HarnessRun run = Run("start " + Program + " /?\nexit\nsnap end\n");
+  ASSERT_EQ(run.screens.size(), 1u) << run.output;
+  EXPECT_EQ(run.exitCode, 0u);
+  ExpectGolden("help", {&run.screens[0]});
+  EXPECT_EQ(run.screens[0].title, u"user title");
+}
+
+TEST_F(WineConsole, TimeOutEndsTheRun) {
+  GeometryDrives();
+  const wine::HarnessRun run =
+      Run("start " + Program + " /T 1\nwait " + Prompt + "\nexit 5000\nsnap end\n");
+  ASSERT_EQ(run.screens.size(), 1u) << run.output;
+  EXPECT_EQ(run.exitCode, 0u);
+  // Ended by itself, not at once: the wait runs to the clock's next second
+  // after the one it started in.
+  EXPECT_GE(run.exitMilliseconds - run.seen.at(Prompt), 400);
+  ExpectUserConsoleBack(run.screens[0]);
+}
+
+// Ctrl+C ends the wait as any key does, whether the console sends it as a
+// key or, as wine does from a terminal, as an event.
+TEST_F(WineConsole, CtrlCEndsTheWait) {
+  GeometryDrives();
+  for (const std::string& ctrlC : {wine::Key("Ctrl+C"), std::string("ctrl c\n")}) {
+    SCOPED_TRACE(ctrlC);
+    const wine::HarnessRun run =
+        Run("start " + Program + " /T -1\nwait " + Prompt + "\n" + ctrlC + "exit\nsnap end\n");
+    ASSERT_EQ(run.screens.size(), 1u) << run.output;
+    EXPECT_EQ(run.exitCode, 0u);
+    ExpectUserConsoleBack(run.screens[0]);
+  }
+}
+
+// Ctrl+Break and the closing of the window end the program as they end any
+// other; the user's console is given back first.
+TEST_F(WineConsole, CtrlBreakAndClosingGiveTheConsoleBack) {
+  GeometryDrives();
+  for (const char* event : {"break", "close"}) {
+    SCOPED_TRACE(event);
+    const wine::HarnessRun run = Run("start " + Program + " /T -1\nwait " + Prompt + "\nctrl " +
+                                     event + "\nexit 5000\nsnap end\n");
+    ASSERT_EQ(run.screens.size(), 1u) << run.output;
+    EXPECT_EQ(run.exitCode, EndedByCtrlBreak);
+    ExpectUserConsoleBack(run.screens[0]);
+  }
+}
+
+// With /F: A:, a floppy drive without a disk, is left out at once and without
+// a word; B:, one with a disk, is listed.
+TEST_F(WineConsole, FloppyWithoutADiskLeftOutWithTheFloppySwitch) {
+  session_->AddEmpty('A');
+  session_->AddDrive('B', 1474560, 737280);
+  session_->AddDrive('C', 8192000, 4096000);
+  const wine::HarnessRun run =
+      Run("start " + Program + " /F\nwait " + Prompt + "\nsnap wait 1\n" + wine::Key("Enter") +
+          "exit\nsnap end\n");
+  ASSERT_EQ(run.screens.size(), 2u) << run.output;
+  EXPECT_EQ(ListedLetters(run.screens[0]), "BC");
+  // 1,474,560 bytes: 1.48 mb, as the report rounds (from 0.45 of the last place up).
+  EXPECT_NE(RowOf(run.screens[0], 6).find("0.74 mb     1.48 mb"), std::string::npos)
+      << RowOf(run.screens[0], 6);
+  EXPECT_LT(run.seen.at(Prompt), 2000) << "the empty drive held the scan up to the deadline";
+  ExpectUserConsoleBack(run.screens[1]);
+}
+
+// A letter that answers late is listed; one that never answers is left out
+// at the deadline, and named once the console is given back.
+TEST_F(WineConsole, SlowDriveListedStuckDriveLeftOutAtTheDeadline) {
+  session_->AddDrive('C', 8192000, 4096000);
+  session_->AddDrive('D', 16384000, 16384000);
+  session_->AddDrive('E', 4096000, 0);
+  setenv("DRIVOLUX_SLOW_DRIVES", "D=600,E=-1", 1);
+  const std::string errors = session_->Dir() + "/errors.txt";
+  const wine::HarnessRun run = Run("stderr " + errors + "\nstart " + SlowDrives + "\nwait " +
+                                   Prompt + " 6000\nsnap wait 1\n" + wine::Key("Enter") +
+                                   "exit\nsnap end\n");
+  unsetenv("DRIVOLUX_SLOW_DRIVES");
+  ASSERT_EQ(run.screens.size(), 2u) << run.output;
+  EXPECT_EQ(ListedLetters(run.screens[0]), "CD");
+  const long shown = run.seen.at(Prompt);
+  EXPECT_GE(shown, 2000) << "before the deadline";
+  EXPECT_LE(shown, 4000) << "long after the deadline";
+  std::ifstream in(errors);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "drivolux: left out, no answer within 2 seconds: E:");
+  ExpectUserConsoleBack(run.screens[1]);
+}
+
+// Standard output to a file: each page as plain UTF-8 text, the console's own
+// buffer untouched.
+TEST_F(WineConsole, PlainTextWhenOutputIsAFile) {
+  GeometryDrives();
+  const std::string file = session_->Dir() + "/report.txt";
+  const wine::HarnessRun run = Run("stdout " + file + "\nstart " + Program + " /T 1\nexit\nsnap end\n");
+  ASSERT_EQ(run.screens.size(), 1u) << run.output;
+  EXPECT_EQ(run.exitCode, 0u);
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string whole;
+  ReadGolden("geometry", whole);
+  // The golden's first page as plain text: rows without their marks and
+  // trailing blanks, up to the last that holds something, and an empty line.
+  std::string expected;
+  std::istringstream lines(whole);
+  std::string line;
+  std::getline(lines, line);
+  std::vector<std::string> rows;
+  // Row 25 is the user's on the console; in a file there is none.
+  for (int r = 1; r < pc::TextRows && std::getline(lines, line); ++r) {
+    std::string row = line.substr(line.find('|') + 1);
+    row = row.substr(0, row.rfind('|'));
+    while (!row.empty() && row.back() == ' ') row.pop_back();
+    rows.push_back(row);
+  }
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  for (const std::string& row : rows) expected += row + "\n";
+  expected += "\n";
+  EXPECT_EQ(MaskedDate(text.str()), expected);
+  ExpectUserConsoleBack(run.screens[0]);
+}
+
+// A console smaller than 80 x 25 shows what fits of the page.
+TEST_F(WineConsole, SmallConsoleShowsWhatFits) {
+  GeometryDrives();
+  const wine::HarnessRun run = Run("start " + Program + "\nwait " + "Press any key" + "\nsnap wait 1\n" +
+                                       wine::Key("Enter") + "exit\nsnap end\n",
+                                   UserConsole(60, 20));
+  ASSERT_EQ(run.screens.size(), 2u) << run.output;
+  const wine::Screen& shown = run.screens[0];
+  EXPECT_EQ(shown.columns, 60);
+  EXPECT_EQ(shown.rows, 20);
+  std::string whole;
+  const Page golden = ReadGolden("geometry", whole)[0].page;
+  const scenario::Snapshot page = PageOf(shown, &golden);
+  int differing = 0;
+  for (int r = 0; r < 20; ++r) {
+    for (int c = 0; c < 60; ++c) {
+      const auto at = static_cast<size_t>(pc::CellOffset(r, c));
+      const bool date = r == 1 && c >= 48;
+      if ((!date && page.page[at] != golden[at]) || page.page[at + 1] != golden[at + 1]) ++differing;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(run.screens[1].columns, 60);
+  EXPECT_EQ(run.screens[1].title, u"user title");
+}
+
+}  // namespace

@@ -53,7 +53,7 @@ int RunProgram(const LetterQuery& query) {
   if (IsConsole(STD_OUTPUT_HANDLE) && screen.Open()) {
     presentation = std::make_unique<FullScreen>(machine, screen, input);
   } else {
-    presentation = std::make_unique<PlainText>(machine, input);
+    presentation = std::make_unique<PlainText>(machine);
   }
   // Ctrl+Break or a closed window: the console back, then the end.
   auto endIfAsked = [&presentation] {

@@ -369,12 +369,13 @@ TEST_F(WineConsole, SlowDriveListedStuckDriveLeftOutAtTheDeadline) {
   ExpectUserConsoleBack(run.screens[1]);
 }
 
-// Standard output to a file: each page as plain UTF-8 text, the console's own
-// buffer untouched.
+// Standard output to a file: each page as plain UTF-8 text, with no wait (a
+// file has no reader to wait for), the console's own buffer untouched.
 TEST_F(WineConsole, PlainTextWhenOutputIsAFile) {
   GeometryDrives();
   const std::string file = session_->Dir() + "/report.txt";
-  const wine::HarnessRun run = Run("stdout " + file + "\nstart " + Program + " /T 1\nexit\nsnap end\n");
+  const wine::HarnessRun run =
+      Run("stdout " + file + "\nstart " + Program + " /T -1\nexit 5000\nsnap end\n");
   ASSERT_EQ(run.screens.size(), 1u) << run.output;
   EXPECT_EQ(run.exitCode, 0u);
   std::ifstream in(file);

@@ -5,28 +5,22 @@
 
 namespace windows {
 
-PlainText::PlainText(emu::Machine& machine, ConsoleInput& input)
-    : machine_(machine), input_(input), keys_(machine, input) {}
-
 void PlainText::OnKeyboardPoll() {
   if (watch_.Changed(machine_.TextPage())) {
     WriteOutput(host::PageText(machine_.TextPage()) + "\n");
     shown_ = true;
   }
-  keys_.Take();
+  // Every wait ends at once, its page written.
+  if (machine_.KeysWaiting() == 0) machine_.PushKey(host::NoMoreKeysKey);
 }
 
-void PlainText::OnIdle(uint32_t hundredths) {
-  const auto limit = host::IdleLimit(hundredths);
-  std::optional<KeyFeed::Clock::time_point> end;
-  if (limit) end = KeyFeed::Clock::now() + *limit;
-  keys_.WaitUntil(end);
+void PlainText::OnIdle(uint32_t) {
+  if (machine_.KeysWaiting() == 0) machine_.PushKey(host::NoMoreKeysKey);
 }
 
 void PlainText::Finish() {
   if (finished_) return;
   finished_ = true;
-  input_.GiveBack();
   if (!shown_) WriteOutput(host::PageText(machine_.TextPage()));
 }
 

@@ -8,8 +8,11 @@
 set -euo pipefail
 source_dir=$(cd "$1" && pwd)
 
-# Each package script prints, last, the path of the package it made.
+# Each package script prints, last, the path of the package it made. The
+# Windows one where its cross compiler is (the Windows tests name it where it
+# is not).
 scripts=(scripts/package-deb scripts/package-freedos)
+command -v x86_64-w64-mingw32-g++-posix >/dev/null && scripts+=(scripts/package-windows)
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -18,7 +18,8 @@
 //   title TEXT                the window's title (UTF-8)
 //   stdout PATH               the program's standard output is this file
 //   stderr PATH               and its standard error this one
-//   start COMMAND LINE        starts the program (a unix path first)
+//   start COMMAND LINE        starts the program (a unix or a Windows path
+//                             first), once the one before has ended
 //   wait TEXT [MS]            until the active buffer shows TEXT (UTF-8),
 //                             5000 ms at most
 //   snap LABEL                writes down the active buffer
@@ -136,14 +137,15 @@ class Harness {
     return false;
   }
 
+  // The program's end, made so if need be.
   void End() {
-    if (program_.hProcess != nullptr) {
-      if (WaitForSingleObject(program_.hProcess, 0) == WAIT_TIMEOUT) {
-        TerminateProcess(program_.hProcess, 99);
-      }
-      CloseHandle(program_.hProcess);
-      CloseHandle(program_.hThread);
+    if (program_.hProcess == nullptr) return;
+    if (WaitForSingleObject(program_.hProcess, 0) == WAIT_TIMEOUT) {
+      TerminateProcess(program_.hProcess, 99);
     }
+    CloseHandle(program_.hProcess);
+    CloseHandle(program_.hThread);
+    program_ = PROCESS_INFORMATION{};
   }
 
  private:
@@ -193,7 +195,8 @@ class Harness {
   bool Start(const std::string& rest) {
     const size_t blank = rest.find(' ');
     const std::string program = rest.substr(0, blank);
-    std::wstring line = L"\"" + UnixPath(program) + L"\"";
+    std::wstring line = L"\"" + (program[0] == '/' ? UnixPath(program) : Wide(program)) + L"\"";
+    End();
     if (blank != std::string::npos) line += Wide(rest.substr(blank));
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;

@@ -16,6 +16,7 @@
 #include "platform/text/utf8.h"
 #include "tests/golden_pages.h"
 #include "tests/windows/wine_session.h"
+#include "tests/windows/wine_world.h"
 #include "tools/scenario_run.h"
 
 namespace {

@@ -1,22 +1,14 @@
 #include "tests/windows/wine_session.h"
 
-#include <sched.h>
-#include <stdlib.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-
-#include "platform/pc_layout.h"
-#include "platform/text/cp437.h"
 
 namespace wine {
 namespace {
@@ -27,30 +19,6 @@ const std::string Prefix = DRIVOLUX_WINE_PREFIX;
 const std::string Harness = DRIVOLUX_WINDOWS_TESTS_DIR "/console_harness.exe";
 constexpr uint64_t BlockBytes = 4096;
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  size_t got;
-  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
-  pclose(pipe);
-  return out;
-}
-
-// For what may leave a process behind that holds its output open (wine's
-// server and its programs): the output to a file, not a pipe to wait on.
-int Launch(const std::string& command, const std::string& log) {
-  return std::system((command + " </dev/null >" + log + " 2>&1").c_str());
-}
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 bool HaveCommand(const std::string& name) {
   return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
 }
@@ -58,19 +26,6 @@ bool HaveCommand(const std::string& name) {
 std::string Trimmed(std::string s) {
   while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
   return s;
-}
-
-std::string Hex(unsigned value, int digits) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%0*X", digits, value);
-  return text;
-}
-
-std::u16string Utf16OfHex(const std::string& hex) {
-  std::u16string out;
-  for (size_t i = 0; i + 4 <= hex.size(); i += 4)
-    out += static_cast<char16_t>(std::stoul(hex.substr(i, 4), nullptr, 16));
-  return out;
 }
 
 }  // namespace
@@ -94,73 +49,28 @@ std::string Missing() {
   return "";
 }
 
-Session::Session(const std::string& name) {
-  // Everything mounted from here on is this process's alone, and goes with
-  // it whatever happens.
-  EXPECT_EQ(unshare(CLONE_NEWNS), 0) << std::strerror(errno);
-  EXPECT_EQ(mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0) << std::strerror(errno);
-  dir_ = std::string(DRIVOLUX_WINE_RUNS) + "/" + name + "-" + std::to_string(getpid());
-  fs::remove_all(dir_);
-  fs::create_directories(dir_);
-  dosDevices_ = MakeDir("dosdevices");
-  setenv("WINEPREFIX", Prefix.c_str(), 1);
-  setenv("WINEARCH", "win64", 1);
-  setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
-  setenv("WINEDEBUG", "-all", 1);
-  unsetenv("DISPLAY");
-  unsetenv("WAYLAND_DISPLAY");
-}
-
-Session::~Session() {
-  if (started_) {
-    Launch("wineserver -k", dir_ + "/server-end.log");
-    Launch("timeout 10 wineserver -w", dir_ + "/server-end.log");
-  }
-  // The loop devices go with their mounts (mount -o loop sets them to).
-  for (auto it = mounted_.rbegin(); it != mounted_.rend(); ++it) umount2(it->c_str(), MNT_DETACH);
-  fs::remove_all(dir_);
-}
-
-std::string Session::MakeDir(const std::string& name) {
-  const std::string path = dir_ + "/" + name;
-  fs::create_directories(path);
-  return path;
-}
-
-void Session::Mount(const std::string& source, const std::string& point, const char* type,
-                    unsigned long flags, const std::string& options) {
-  const int done = mount(source.c_str(), point.c_str(), type, flags,
-                         options.empty() ? nullptr : options.c_str());
-  EXPECT_EQ(done, 0) << "mount " << source << " on " << point << ": " << std::strerror(errno);
-  if (done == 0) mounted_.push_back(point);
-}
-
-void Session::Link(char letter, const std::string& target) {
-  const char lower = static_cast<char>(std::tolower(letter));
-  letters_[lower] = target;
-  fs::create_symlink(target, dosDevices_ + "/" + std::string(1, lower) + ":");
-}
+Session::Session(const std::string& name)
+    : world_(Prefix, std::string(DRIVOLUX_WINE_RUNS) + "/" + name + "-" + std::to_string(getpid())) {}
 
 void Session::AddDrive(char letter, uint64_t total, uint64_t free) {
   ASSERT_EQ(total % BlockBytes, 0u);
   ASSERT_EQ(free % BlockBytes, 0u);
   const std::string name = std::string("drive-") + static_cast<char>(std::tolower(letter));
-  const std::string point = MakeDir(name);
+  const std::string point = world_.MakeDir(name);
   std::string loop;
   if (free == total) {
-    Mount("tmpfs", point, "tmpfs", 0, "size=" + std::to_string(total));
+    ASSERT_EQ(world_.Mount("tmpfs", point, "tmpfs", 0, "size=" + std::to_string(total)), "");
   } else {
-    const std::string image = dir_ + "/" + name + ".img";
+    const std::string image = world_.Dir() + "/" + name + ".img";
     std::ofstream(image).close();
     fs::resize_file(image, total);
     // No journal and few inodes: a small image keeps most of its blocks.
-    const std::string made = Shell("mkfs.ext4 -q -F -b 4096 -m 0 -N 16 -O ^has_journal,^resize_inode "
-                                   "-E lazy_itable_init=1 " + image);
-    ASSERT_EQ(Trimmed(made), "");
+    ASSERT_EQ(Trimmed(Shell("mkfs.ext4 -q -F -b 4096 -m 0 -N 16 -O ^has_journal,^resize_inode "
+                            "-E lazy_itable_init=1 " + image)),
+              "");
     // minixdf: the size is every block of the image, its metadata too.
-    const std::string mounted = Shell("mount -t ext4 -o loop,minixdf " + image + " " + point);
-    ASSERT_EQ(Trimmed(mounted), "");
-    mounted_.push_back(point);
+    ASSERT_EQ(Trimmed(Shell("mount -t ext4 -o loop,minixdf " + image + " " + point)), "");
+    world_.Mounted(point);
     loop = Shell("losetup -j " + image);
     loop = loop.substr(0, loop.find(':'));
     ASSERT_EQ(loop.rfind("/dev/loop", 0), 0u) << loop;
@@ -170,8 +80,7 @@ void Session::AddDrive(char letter, uint64_t total, uint64_t free) {
   std::vector<std::string> binds;
   if (std::tolower(letter) == 'c') {
     for (const auto& entry : fs::directory_iterator(Prefix + "/drive_c")) {
-      const std::string inside = point + "/" + entry.path().filename().string();
-      fs::create_directory(inside);
+      fs::create_directory(point + "/" + entry.path().filename().string());
       binds.push_back(entry.path().string());
     }
   }
@@ -179,136 +88,27 @@ void Session::AddDrive(char letter, uint64_t total, uint64_t free) {
   ASSERT_EQ(statvfs(point.c_str(), &figures), 0);
   if (!loop.empty()) {
     // The clusters the filesystem keeps back are not free to the user.
-    const uint64_t keep = figures.f_bfree - free / BlockBytes;
     ASSERT_GE(figures.f_bfree, free / BlockBytes) << name << " has too little room";
-    std::ofstream(("/sys/fs/ext4/" + fs::path(loop).filename().string() + "/reserved_clusters"))
-        << keep;
+    std::ofstream("/sys/fs/ext4/" + fs::path(loop).filename().string() + "/reserved_clusters")
+        << figures.f_bfree - free / BlockBytes;
     ASSERT_EQ(statvfs(point.c_str(), &figures), 0);
   }
   ASSERT_EQ(figures.f_blocks * figures.f_frsize, total) << name;
   ASSERT_EQ(figures.f_bavail * figures.f_frsize, free) << name;
   for (const std::string& from : binds) {
-    Mount(from, point + "/" + fs::path(from).filename().string(), nullptr, MS_BIND, "");
+    ASSERT_EQ(world_.Mount(from, point + "/" + fs::path(from).filename().string(), nullptr,
+                           MS_BIND, ""),
+              "");
   }
-  Link(letter, point);
+  world_.Link(letter, point);
 }
 
-void Session::AddFolder(char letter, const std::string& folder) { Link(letter, folder); }
-
-void Session::AddEmpty(char letter) { Link(letter, dir_ + "/no-medium-" + std::string(1, letter)); }
-
-void Session::Start() {
-  if (started_) return;
-  started_ = true;
-  if (!letters_.count('c')) Link('C', Prefix + "/drive_c");
-  // The session's letters stand for the prefix's, in this namespace only.
-  Mount(dosDevices_, Prefix + "/dosdevices", nullptr, MS_BIND, "");
-  EXPECT_EQ(Launch("wineserver -p", dir_ + "/server.log"), 0) << ReadText(dir_ + "/server.log");
+void Session::AddEmpty(char letter) {
+  world_.Link(letter, world_.Dir() + "/no-medium-" + std::string(1, letter));
 }
 
 HarnessRun Session::Run(const std::string& script, std::chrono::seconds limit) {
-  Start();
-  static int runs = 0;
-  const std::string base = dir_ + "/run" + std::to_string(++runs);
-  std::ofstream(base + ".script") << script;
-  HarnessRun run;
-  const int status = Launch("cd " + dir_ + " && timeout -k 5 " + std::to_string(limit.count()) +
-                                " wine " + Harness + " " + base + ".script " + base + ".out",
-                            base + ".log");
-  std::ifstream out(base + ".out");
-  std::string line;
-  Screen* screen = nullptr;
-  while (std::getline(out, line)) {
-    run.output += line + "\n";
-    std::istringstream words(line);
-    std::string word;
-    words >> word;
-    if (word == "snap") {
-      run.screens.emplace_back();
-      screen = &run.screens.back();
-      std::getline(words >> std::ws, screen->label);
-    } else if (word == "size" && screen != nullptr) {
-      words >> screen->columns >> screen->rows;
-    } else if (word == "cursor" && screen != nullptr) {
-      int visible = 0;
-      words >> screen->cursorColumn >> screen->cursorRow >> visible;
-      screen->cursorVisible = visible != 0;
-    } else if (word == "title" && screen != nullptr) {
-      std::string hex;
-      words >> hex;
-      screen->title = Utf16OfHex(hex);
-    } else if (word == "row" && screen != nullptr) {
-      int row = 0;
-      std::string hex;
-      words >> row >> hex;
-      for (size_t i = 0; i + 6 <= hex.size(); i += 6) {
-        screen->characters.push_back(static_cast<char16_t>(std::stoul(hex.substr(i, 4), nullptr, 16)));
-        screen->attributes.push_back(static_cast<uint16_t>(std::stoul(hex.substr(i + 4, 2), nullptr, 16)));
-      }
-    } else if (word == "seen") {
-      const size_t last = line.rfind(' ');
-      run.seen[line.substr(5, last - 5)] = std::stol(line.substr(last + 1));
-    } else if (word == "exit") {
-      long code = 0;
-      words >> code >> run.exitMilliseconds;
-      run.exitCode = static_cast<uint32_t>(code);
-    } else if (word == "error") {
-      run.errors.push_back(line.substr(6));
-    }
-  }
-  if (status != 0) run.errors.push_back("the harness ended with status " + std::to_string(status));
-  run.output += ReadText(base + ".log");
-  return run;
-}
-
-std::string UserConsole(const uint8_t* page, int columns, int rows, int cursorColumn,
-                        int cursorRow, const std::string& title) {
-  std::string script = "console " + std::to_string(columns) + " " + std::to_string(rows) + "\n";
-  for (int r = 0; r < std::min(rows, pc::TextRows); ++r) {
-    script += "row " + std::to_string(r) + " ";
-    for (int c = 0; c < std::min(columns, pc::TextColumns); ++c) {
-      const uint8_t* cell = page + pc::CellOffset(r, c);
-      script += Hex(static_cast<unsigned>(text::Cp437ToUnicode(cell[0])), 4) + Hex(cell[1], 2);
-    }
-    script += "\n";
-  }
-  script += "attribute 07\ncursor " + std::to_string(cursorColumn) + " " +
-            std::to_string(cursorRow) + "\ntitle " + title + "\n";
-  return script;
-}
-
-std::string Key(const std::string& name) {
-  struct Named {
-    const char* name;
-    unsigned virtualKey, scan, character, state;
-  };
-  // Esc with character 0, as wine gives it from a terminal.
-  static constexpr Named Keys[] = {
-      {"F10", 0x79, 0x44, 0, 0},         {"Shift+F10", 0x79, 0x44, 0, 0x10},
-      {"Ctrl+F10", 0x79, 0x44, 0, 0x08}, {"Alt+F10", 0x79, 0x44, 0, 0x02},
-      {"Enter", 0x0D, 0x1C, 0x0D, 0},    {"Esc", 0x1B, 0x01, 0, 0},
-      {"Up", 0x26, 0x48, 0, 0x100},      {"Down", 0x28, 0x50, 0, 0x100},
-      {"Left", 0x25, 0x4B, 0, 0x100},    {"Right", 0x27, 0x4D, 0, 0x100},
-      {"Ctrl+C", 0x43, 0x2E, 0x03, 0x08},
-  };
-  for (const Named& key : Keys) {
-    if (name == key.name) {
-      return "key " + Hex(key.virtualKey, 2) + " " + Hex(key.scan, 2) + " " +
-             Hex(key.character, 2) + " " + Hex(key.state, 2) + "\n";
-    }
-  }
-  static const std::string Rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  static constexpr unsigned FirstScan[] = {0x10, 0x1E, 0x2C};
-  for (int r = 0; r < 3; ++r) {
-    const size_t at = Rows[r].find(name);
-    if (name.size() == 1 && at != std::string::npos) {
-      return "key " + Hex(static_cast<unsigned>(std::toupper(name[0])), 2) + " " +
-             Hex(FirstScan[r] + static_cast<unsigned>(at), 2) + " " +
-             Hex(static_cast<unsigned>(name[0]), 2) + " 0\n";
-    }
-  }
-  ADD_FAILURE() << "no key named " << name;
-  return "";
+  return world_.Run(Harness, script, limit);
 }
 
 }  // namespace wine

@@ -83,6 +83,7 @@ HarnessRun Parse(const std::string& path) {
     } else if (word == "seen") {
       const size_t last = line.rfind(' ');
       run.seen[line.substr(5, last - 5)] = std::stol(line.substr(last + 1));
+      run.sightings.emplace_back(line.substr(5, last - 5), std::stol(line.substr(last + 1)));
     } else if (word == "exit") {
       long code = 0;
       words >> code >> run.exitMilliseconds;

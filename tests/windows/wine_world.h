@@ -29,6 +29,7 @@ struct Screen {
 struct HarnessRun {
   std::vector<Screen> screens;
   std::map<std::string, long> seen;  // text waited for, milliseconds after its start
+  std::vector<std::pair<std::string, long>> sightings;  // all of them, in order
   std::optional<uint32_t> exitCode;  // of the last program that ended
   long exitMilliseconds = 0;
   std::vector<long> exits;           // every program's end, milliseconds after its start
@@ -64,6 +65,8 @@ class World {
   // server, with the letters linked so far (C: the prefix's own unless one
   // was given: wine needs its Windows folder).
   HarnessRun Run(const std::string& Harness, const std::string& Script, std::chrono::seconds Limit);
+  // Where the next run's harness writes, line by line as it goes.
+  std::string NextOutput() const { return dir_ + "/run" + std::to_string(runs_ + 1) + ".out"; }
 
  private:
   void Start();

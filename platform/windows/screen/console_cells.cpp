@@ -48,6 +48,21 @@ uint16_t ConsoleAttributes(uint8_t attribute, bool blinkOn) {
   return static_cast<uint16_t>(background | (background >> 4));
 }
 
+std::vector<int> BlinkingRows(const uint8_t* userPage, const uint8_t* page, int rows) {
+  std::vector<int> blinking;
+  for (int r = 0; r < std::min(rows, pc::TextRows); ++r) {
+    for (int c = 0; c < pc::TextColumns; ++c) {
+      const int offset = pc::CellOffset(r, c);
+      const bool own = page[offset] != userPage[offset] || page[offset + 1] != userPage[offset + 1];
+      if (own && (page[offset + 1] & BlinkBit)) {
+        blinking.push_back(r);
+        break;
+      }
+    }
+  }
+  return blinking;
+}
+
 CellGrid ComposeCells(const CellGrid& window, const uint8_t* userPage, const uint8_t* page,
                       bool blinkOn, bool& blinks) {
   CellGrid shown = window;

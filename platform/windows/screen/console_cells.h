@@ -45,6 +45,10 @@ void PageFromWindow(const CellGrid& Window, uint8_t* Page);
 CellGrid ComposeCells(const CellGrid& Window, const uint8_t* UserPage, const uint8_t* Page,
                       bool BlinkOn, bool& Blinks);
 
+// The rows (0-based) of the console that hold blinking cells of Page, of the
+// first Rows.
+std::vector<int> BlinkingRows(const uint8_t* UserPage, const uint8_t* Page, int Rows);
+
 // The console's attributes of a page attribute: bit 7, blink, left out; with
 // BlinkOn false the character takes the background's colour.
 uint16_t ConsoleAttributes(uint8_t Attribute, bool BlinkOn);

@@ -22,13 +22,15 @@ std::vector<CHAR_INFO> ToCharInfo(const CellGrid& grid) {
   return out;
 }
 
-void WriteCells(HANDLE buffer, const CellGrid& grid) {
+// Rows First to Last of Grid.
+void WriteCells(HANDLE buffer, const CellGrid& grid, int first, int last) {
   if (grid.columns <= 0 || grid.rows <= 0) return;
   std::vector<CHAR_INFO> cells = ToCharInfo(grid);
-  SMALL_RECT region{0, 0, static_cast<SHORT>(grid.columns - 1), static_cast<SHORT>(grid.rows - 1)};
+  SMALL_RECT region{0, static_cast<SHORT>(first), static_cast<SHORT>(grid.columns - 1),
+                    static_cast<SHORT>(last)};
   WriteConsoleOutputW(buffer, cells.data(),
                       COORD{static_cast<SHORT>(grid.columns), static_cast<SHORT>(grid.rows)},
-                      COORD{0, 0}, &region);
+                      COORD{0, static_cast<SHORT>(first)}, &region);
 }
 
 }  // namespace
@@ -80,15 +82,20 @@ void ConsoleScreen::Show(const CellGrid& cells, int row, int column, bool visibl
     SetConsoleWindowInfo(program_, TRUE, &all);
   }
   // The cursor before the cells, and the cells before the buffer is shown:
-  // whoever sees the page sees all of it.
-  CONSOLE_CURSOR_INFO cursor{};
-  GetConsoleCursorInfo(program_, &cursor);
-  cursor.bVisible = visible ? TRUE : FALSE;
-  SetConsoleCursorInfo(program_, &cursor);
+  // whoever sees the page sees all of it. Each call is a round trip to the
+  // console: the cursor is set only when it changed.
   const int lastRow = std::max(cells.rows - 1, 0), lastColumn = std::max(cells.columns - 1, 0);
-  SetConsoleCursorPosition(program_, COORD{static_cast<SHORT>(std::min(column, lastColumn)),
-                                           static_cast<SHORT>(std::min(row, lastRow))});
-  WriteCells(program_, cells);
+  const Cursor wanted{std::min(row, lastRow), std::min(column, lastColumn), visible};
+  if (first || !(wanted == cursor_)) {
+    CONSOLE_CURSOR_INFO info{};
+    GetConsoleCursorInfo(program_, &info);
+    info.bVisible = visible ? TRUE : FALSE;
+    SetConsoleCursorInfo(program_, &info);
+    SetConsoleCursorPosition(program_, COORD{static_cast<SHORT>(wanted.column),
+                                             static_cast<SHORT>(wanted.row)});
+    cursor_ = wanted;
+  }
+  WriteCells(program_, cells, 0, cells.rows - 1);
   if (first) {
     std::wstring title(TitleLength + 1, L'\0');
     title.resize(GetConsoleTitleW(title.data(), TitleLength + 1));
@@ -98,6 +105,13 @@ void ConsoleScreen::Show(const CellGrid& cells, int row, int column, bool visibl
     for (const char* c = ProductTitle; *c != '\0'; ++c) own += static_cast<wchar_t>(*c);
     SetConsoleTitleW(own.c_str());
     SetConsoleActiveScreenBuffer(program_);
+  }
+}
+
+void ConsoleScreen::ShowRows(const CellGrid& cells, const std::vector<int>& rows) {
+  if (program_ == nullptr) return;
+  for (const int row : rows) {
+    if (row < cells.rows) WriteCells(program_, cells, row, row);
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/windows/screen/console_cells.h"
 
@@ -31,6 +32,9 @@ class ConsoleScreen {
   // the buffer and shows it.
   void Show(const CellGrid& Cells, int Row, int Column, bool Visible);
   bool Shown() const { return program_ != nullptr; }
+  // Draws only Rows of Cells, once the buffer is shown (the blinking cells'
+  // rows at each blink phase: fewer bytes to the console).
+  void ShowRows(const CellGrid& Cells, const std::vector<int>& Rows);
 
   // The user's buffer active again and the title back.
   void GiveBack();
@@ -42,8 +46,15 @@ class ConsoleScreen {
   void LeaveOnUserScreen(const uint8_t* Page, int Row, int Column);
 
  private:
+  struct Cursor {
+    int row = 0, column = 0;
+    bool visible = false;
+    bool operator==(const Cursor&) const = default;
+  };
+
   HANDLE user_ = INVALID_HANDLE_VALUE;
   HANDLE program_ = nullptr;
+  Cursor cursor_;
   CONSOLE_SCREEN_BUFFER_INFO userInfo_{};
   CellGrid window_;
   std::wstring title_;

@@ -50,7 +50,10 @@ void FullScreen::OnIdle(uint32_t hundredths) {
       blinkOn_ = !blinkOn_;
       nextBlink_ += BlinkPhase;
       if (nextBlink_ < now) nextBlink_ = now + BlinkPhase;
-      Show(true);
+      bool blinks = false;
+      screen_.ShowRows(ComposeCells(screen_.UserWindow(), userPage_.data(), machine_.TextPage(),
+                                    blinkOn_, blinks),
+                       BlinkingRows(userPage_.data(), machine_.TextPage(), screen_.UserWindow().rows));
     }
     if (end && now >= *end) return;
   }

@@ -78,14 +78,16 @@ Use UseOf(const std::vector<int>& pids) {
   Use use;
   for (const int pid : pids) {
     std::error_code error;
-    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    for (const auto& task :
+         fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
       std::istringstream schedule(ReadText(task.path().string() + "/schedstat"));
       double nanoseconds = 0;
       if (schedule >> nanoseconds) use.cpuMilliseconds += nanoseconds / 1e6;
       std::istringstream status(ReadText(task.path().string() + "/status"));
       std::string line;
       while (std::getline(status, line)) {
-        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) use.wakeUps += std::stol(line.substr(24));
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+          use.wakeUps += std::stol(line.substr(24));
       }
     }
   }
@@ -102,11 +104,13 @@ Use Less(const Use& after, const Use& before) {
 std::vector<Use> WaitUse(wine::World& world) {
   const std::string out = world.NextOutput();
   std::thread waiting([&world] {
-    world.Run(Harness, "console 80 25\nstart " + Program + " /T 5\nwait " + Prompt + "\nexit 20000\n",
+    world.Run(Harness,
+              "console 80 25\nstart " + Program + " /T 5\nwait " + Prompt + "\nexit 20000\n",
               std::chrono::seconds(30));
   });
   const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (ReadText(out).find("seen") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+  while (ReadText(out).find("seen") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(2ms);
   std::this_thread::sleep_for(250ms);
   const std::vector<std::vector<int>> groups = {
@@ -120,8 +124,8 @@ std::vector<Use> WaitUse(wine::World& world) {
 }
 
 std::string DrivoluxRound() {
-  return "start " + Program + " /T -1\nwait " + FirstFrame + " 10000\nwait " + Prompt +
-         " 10000\n" + wine::Key("Esc") + "exit\n";
+  return "start " + Program + " /T -1\nwait " + FirstFrame + " 10000\nwait " + Prompt + " 10000\n" +
+         wine::Key("Esc") + "exit\n";
 }
 
 std::string DirRound() { return "start C:\\windows\\system32\\cmd.exe /c dir\nexit\n"; }
@@ -135,7 +139,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!fs::exists(Prefix + "/.drivolux-ready") || !fs::exists(Program)) {
-    std::fprintf(stderr, "windows_bench: build and test first (scripts/test): no %s or no prefix %s\n",
+    std::fprintf(stderr,
+                 "windows_bench: build and test first (scripts/test): no %s or no prefix %s\n",
                  Program.c_str(), Prefix.c_str());
     return 1;
   }
@@ -148,7 +153,8 @@ int main(int argc, char** argv) {
   // Rounds in turned order (drivolux then dir, dir then drivolux), one
   // round first that is not counted.
   std::string script = "console 80 25\n" + DrivoluxRound() + DirRound();
-  for (int r = 0; r < rounds; ++r) script += r % 2 ? DirRound() + DrivoluxRound() : DrivoluxRound() + DirRound();
+  for (int r = 0; r < rounds; ++r)
+    script += r % 2 ? DirRound() + DrivoluxRound() : DrivoluxRound() + DirRound();
   const wine::HarnessRun run = world.Run(Harness, script, std::chrono::seconds(30 + rounds * 5));
   if (!run.errors.empty()) {
     std::fprintf(stderr, "windows_bench: %s\n%s", run.errors.front().c_str(), run.output.c_str());
@@ -184,8 +190,9 @@ int main(int argc, char** argv) {
     wine::World plain(Prefix, Dir + "-still");
     still = WaitUse(plain);
   }
-  std::printf("a 5-second wait, from a quarter of a second after the report to half a\n"
-              "second before the time-out (4.25 s): CPU time and wake-ups\n");
+  std::printf(
+      "a 5-second wait, from a quarter of a second after the report to half a\n"
+      "second before the time-out (4.25 s): CPU time and wake-ups\n");
   std::printf("                   blinking                 nothing blinking\n");
   const char* names[] = {"drivolux.exe", "wine's console", "wine's server"};
   for (size_t i = 0; i < 3; ++i) {

@@ -12,8 +12,31 @@ namespace host {
 
 // In this order: a host may count on from F1 or F3.
 enum class NamedKey {
-  None, Up, Down, Right, Left, Home, End, PageUp, PageDown, Insert, Delete,
-  Centre, BackTab, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  None,
+  Up,
+  Down,
+  Right,
+  Left,
+  Home,
+  End,
+  PageUp,
+  PageDown,
+  Insert,
+  Delete,
+  Centre,
+  BackTab,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
 };
 
 struct KeyModifiers {

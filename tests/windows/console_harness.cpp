@@ -52,8 +52,8 @@ BOOL WINAPI IgnoreCtrl(DWORD) { return TRUE; }
 
 std::wstring Wide(const std::string& utf8) {
   if (utf8.empty()) return L"";
-  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                         nullptr, 0);
+  const int length =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring out(static_cast<size_t>(length), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), length);
   return out;
@@ -169,7 +169,8 @@ class Harness {
       return Fail("SetConsoleScreenBufferSize", GetLastError());
     }
     SMALL_RECT all{0, 0, static_cast<SHORT>(w - 1), static_cast<SHORT>(h - 1)};
-    if (!SetConsoleWindowInfo(user_, TRUE, &all)) return Fail("SetConsoleWindowInfo", GetLastError());
+    if (!SetConsoleWindowInfo(user_, TRUE, &all))
+      return Fail("SetConsoleWindowInfo", GetLastError());
     return true;
   }
 
@@ -243,7 +244,8 @@ class Harness {
     }
     for (int r = 0; r < rows; ++r) {
       std::wstring row;
-      for (int c = 0; c < columns; ++c) row += cells[static_cast<size_t>(r * columns + c)].Char.UnicodeChar;
+      for (int c = 0; c < columns; ++c)
+        row += cells[static_cast<size_t>(r * columns + c)].Char.UnicodeChar;
       if (row.find(text) != std::wstring::npos) return true;
     }
     return false;
@@ -253,7 +255,8 @@ class Harness {
     std::string text = rest;
     DWORD most = 5000;
     if (const size_t blank = rest.rfind(' ');
-        blank != std::string::npos && rest.find_first_not_of("0123456789", blank + 1) == std::string::npos) {
+        blank != std::string::npos &&
+        rest.find_first_not_of("0123456789", blank + 1) == std::string::npos) {
       most = static_cast<DWORD>(std::stoul(rest.substr(blank + 1)));
       text = rest.substr(0, blank);
     }
@@ -284,8 +287,9 @@ class Harness {
     const int columns = w.Right - w.Left + 1, rows = w.Bottom - w.Top + 1;
     std::vector<CHAR_INFO> cells(static_cast<size_t>(columns * rows));
     SMALL_RECT region = w;
-    ReadConsoleOutputW(buffer, cells.data(), COORD{static_cast<SHORT>(columns), static_cast<SHORT>(rows)},
-                       COORD{0, 0}, &region);
+    ReadConsoleOutputW(buffer, cells.data(),
+                       COORD{static_cast<SHORT>(columns), static_cast<SHORT>(rows)}, COORD{0, 0},
+                       &region);
     CloseHandle(buffer);
     wchar_t title[1024] = {};
     const DWORD length = GetConsoleTitleW(title, 1024);
@@ -322,7 +326,8 @@ class Harness {
       k.dwControlKeyState = state;
     }
     DWORD written = 0;
-    if (!WriteConsoleInputW(input_, events, 2, &written)) return Fail("WriteConsoleInputW", GetLastError());
+    if (!WriteConsoleInputW(input_, events, 2, &written))
+      return Fail("WriteConsoleInputW", GetLastError());
     return true;
   }
 
@@ -332,16 +337,17 @@ class Harness {
   // has no window to close).
   bool Ctrl(const std::string& which) {
     if (which == "c") {
-      if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) return Fail("GenerateConsoleCtrlEvent", GetLastError());
+      if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0))
+        return Fail("GenerateConsoleCtrlEvent", GetLastError());
       return true;
     }
     const DWORD event = which == "close" ? CTRL_CLOSE_EVENT : CTRL_BREAK_EVENT;
-    const auto routine = reinterpret_cast<LPTHREAD_START_ROUTINE>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernelbase.dll"), "CtrlRoutine")));
+    const auto routine = reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernelbase.dll"), "CtrlRoutine")));
     if (routine == nullptr) return Fail("CtrlRoutine", GetLastError());
-    HANDLE thread = CreateRemoteThread(program_.hProcess, nullptr, 0, routine,
-                                       reinterpret_cast<void*>(static_cast<uintptr_t>(event)), 0,
-                                       nullptr);
+    HANDLE thread =
+        CreateRemoteThread(program_.hProcess, nullptr, 0, routine,
+                           reinterpret_cast<void*>(static_cast<uintptr_t>(event)), 0, nullptr);
     if (thread == nullptr) return Fail("CreateRemoteThread", GetLastError());
     CloseHandle(thread);
     return true;

@@ -174,7 +174,9 @@ TEST(WindowsDrives, RemovableWithoutAMediumFailsAsNotReady) {
 
 TEST(WindowsDrives, HugeFiguresFittedAcrossTheLetters) {
   windows::LetterDrives drives(
-      [] { return Letters({'C', 'D'}); },
+      [] {
+        return Letters({'C', 'D'});
+      },
       [](int) {
         host::LetterFigures f;
         f.present = f.answered = true;
@@ -192,7 +194,8 @@ TEST(WindowsDrives, HugeFiguresFittedAcrossTheLetters) {
 windows::CellGrid Window(int columns, int rows) {
   windows::CellGrid grid(columns, rows);
   for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < columns; ++c) grid.At(r, c) = {static_cast<char16_t>(u'a' + (r + c) % 26), 0x1E};
+    for (int c = 0; c < columns; ++c)
+      grid.At(r, c) = {static_cast<char16_t>(u'a' + (r + c) % 26), 0x1E};
   return grid;
 }
 
@@ -208,15 +211,18 @@ TEST(WindowsCells, PageOverTheUsersWindow) {
   page[static_cast<size_t>(pc::CellOffset(1, 1) + 1)] = 0x94;
   page[static_cast<size_t>(pc::CellOffset(2, 2))] = 'X';
   bool blinks = false;
-  const windows::CellGrid on = windows::ComposeCells(user, userPage.data(), page.data(), true, blinks);
+  const windows::CellGrid on =
+      windows::ComposeCells(user, userPage.data(), page.data(), true, blinks);
   EXPECT_TRUE(blinks);
   EXPECT_EQ(on.columns, 100);
   EXPECT_EQ(on.At(0, 0), user.At(0, 0)) << "a cell the program left shows as the user had it";
   EXPECT_EQ(on.At(29, 99), user.At(29, 99)) << "beyond the page";
   EXPECT_EQ(on.At(1, 1), (windows::ConsoleCell{u'\u2588', 0x14}));
   EXPECT_EQ(on.At(2, 2), (windows::ConsoleCell{u'X', 0x1E}));
-  const windows::CellGrid off = windows::ComposeCells(user, userPage.data(), page.data(), false, blinks);
-  EXPECT_EQ(off.At(1, 1), (windows::ConsoleCell{u'\u2588', 0x11})) << "the glyph in the background's colour";
+  const windows::CellGrid off =
+      windows::ComposeCells(user, userPage.data(), page.data(), false, blinks);
+  EXPECT_EQ(off.At(1, 1), (windows::ConsoleCell{u'\u2588', 0x11}))
+      << "the glyph in the background's colour";
   EXPECT_EQ(off.At(2, 2), on.At(2, 2));
 }
 
@@ -229,7 +235,8 @@ TEST(WindowsCells, SmallWindowShowsWhatFits) {
   page[static_cast<size_t>(pc::CellOffset(19, 59))] = 'Z';
   page[static_cast<size_t>(pc::CellOffset(24, 79))] = 'Q';
   bool blinks = true;
-  const windows::CellGrid shown = windows::ComposeCells(user, userPage.data(), page.data(), true, blinks);
+  const windows::CellGrid shown =
+      windows::ComposeCells(user, userPage.data(), page.data(), true, blinks);
   EXPECT_FALSE(blinks);
   EXPECT_EQ(shown.columns * shown.rows, 1200);
   EXPECT_EQ(shown.At(19, 59).character, u'Z');

@@ -59,8 +59,8 @@ std::vector<GoldenPage> ReadGolden(const std::string& name, std::string& text) {
     std::getline(lines, line);  // --- attributes
     for (int r = 0; r < pc::TextRows && std::getline(lines, line); ++r) {
       for (int c = 0; c < pc::TextColumns; ++c) {
-        golden.page[static_cast<size_t>(pc::CellOffset(r, c) + 1)] =
-            static_cast<uint8_t>(std::stoul(line.substr(static_cast<size_t>(c) * 2, 2), nullptr, 16));
+        golden.page[static_cast<size_t>(pc::CellOffset(r, c) + 1)] = static_cast<uint8_t>(
+            std::stoul(line.substr(static_cast<size_t>(c) * 2, 2), nullptr, 16));
       }
     }
     pages.push_back(golden);
@@ -145,7 +145,8 @@ void ExpectUserConsoleBack(const wine::Screen& screen) {
       const size_t cell = static_cast<size_t>(r * screen.columns + c);
       if (screen.characters[cell] != text::Cp437ToUnicode(page[at]) ||
           screen.attributes[cell] != page[at + 1]) {
-        if (++differing == 1) ADD_FAILURE() << "row " << r + 1 << ", column " << c + 1 << " differs";
+        if (++differing == 1)
+          ADD_FAILURE() << "row " << r + 1 << ", column " << c + 1 << " differs";
       }
     }
   }
@@ -227,8 +228,9 @@ class WineConsole : public ::testing::Test {
 
 TEST_F(WineConsole, ReportWithExactFiguresAndItsBlinkingTenths) {
   GeometryDrives();
-  const wine::HarnessRun run = Run("start " + Program + "\nwait " + Prompt + "\nsnap wait 1\n" +
-                                   "sleep 600\nsnap later\n" + wine::Key("Enter") + "exit\nsnap end\n");
+  const wine::HarnessRun run =
+      Run("start " + Program + "\nwait " + Prompt + "\nsnap wait 1\n" + "sleep 600\nsnap later\n" +
+          wine::Key("Enter") + "exit\nsnap end\n");
   ASSERT_EQ(run.screens.size(), 3u) << run.output;
   EXPECT_EQ(run.exitCode, 0u);
   ExpectGolden("geometry", {&run.screens[0]});
@@ -244,7 +246,8 @@ TEST_F(WineConsole, ReportWithExactFiguresAndItsBlinkingTenths) {
     if (!(golden[at + 1] & 0x80)) continue;
     ++blinking;
     const size_t cell = static_cast<size_t>(8 * pc::TextColumns + c);
-    const uint16_t first = run.screens[0].attributes[cell], second = run.screens[1].attributes[cell];
+    const uint16_t first = run.screens[0].attributes[cell],
+                   second = run.screens[1].attributes[cell];
     if (first != second && (first == Hidden(golden[at + 1]) || second == Hidden(golden[at + 1])))
       ++toggled;
   }
@@ -334,9 +337,8 @@ TEST_F(WineConsole, FloppyWithoutADiskLeftOutWithTheFloppySwitch) {
   session_->AddEmpty('A');
   session_->AddDrive('B', 1474560, 737280);
   session_->AddDrive('C', 8192000, 4096000);
-  const wine::HarnessRun run =
-      Run("start " + Program + " /F\nwait " + Prompt + "\nsnap wait 1\n" + wine::Key("Enter") +
-          "exit\nsnap end\n");
+  const wine::HarnessRun run = Run("start " + Program + " /F\nwait " + Prompt + "\nsnap wait 1\n" +
+                                   wine::Key("Enter") + "exit\nsnap end\n");
   ASSERT_EQ(run.screens.size(), 2u) << run.output;
   EXPECT_EQ(ListedLetters(run.screens[0]), "BC");
   // 1,474,560 bytes: 1.48 mb, as the report rounds (from 0.45 of the last place up).
@@ -354,9 +356,9 @@ TEST_F(WineConsole, SlowDriveListedStuckDriveLeftOutAtTheDeadline) {
   session_->AddDrive('E', 4096000, 0);
   setenv("DRIVOLUX_SLOW_DRIVES", "D=600,E=-1", 1);
   const std::string errors = session_->Dir() + "/errors.txt";
-  const wine::HarnessRun run = Run("stderr " + errors + "\nstart " + SlowDrives + "\nwait " +
-                                   Prompt + " 6000\nsnap wait 1\n" + wine::Key("Enter") +
-                                   "exit\nsnap end\n");
+  const wine::HarnessRun run =
+      Run("stderr " + errors + "\nstart " + SlowDrives + "\nwait " + Prompt +
+          " 6000\nsnap wait 1\n" + wine::Key("Enter") + "exit\nsnap end\n");
   unsetenv("DRIVOLUX_SLOW_DRIVES");
   ASSERT_EQ(run.screens.size(), 2u) << run.output;
   EXPECT_EQ(ListedLetters(run.screens[0]), "CD");
@@ -408,8 +410,8 @@ TEST_F(WineConsole, PlainTextWhenOutputIsAFile) {
 // A console smaller than 80 x 25 shows what fits of the page.
 TEST_F(WineConsole, SmallConsoleShowsWhatFits) {
   GeometryDrives();
-  const wine::HarnessRun run = Run("start " + Program + "\nwait " + "Press any key" + "\nsnap wait 1\n" +
-                                       wine::Key("Enter") + "exit\nsnap end\n",
+  const wine::HarnessRun run = Run("start " + Program + "\nwait " + "Press any key" +
+                                       "\nsnap wait 1\n" + wine::Key("Enter") + "exit\nsnap end\n",
                                    UserConsole(60, 20));
   ASSERT_EQ(run.screens.size(), 2u) << run.output;
   const wine::Screen& shown = run.screens[0];
@@ -423,7 +425,8 @@ TEST_F(WineConsole, SmallConsoleShowsWhatFits) {
     for (int c = 0; c < 60; ++c) {
       const auto at = static_cast<size_t>(pc::CellOffset(r, c));
       const bool date = r == 1 && c >= 48;
-      if ((!date && page.page[at] != golden[at]) || page.page[at + 1] != golden[at + 1]) ++differing;
+      if ((!date && page.page[at] != golden[at]) || page.page[at + 1] != golden[at + 1])
+        ++differing;
     }
   }
   EXPECT_EQ(differing, 0);

@@ -1,10 +1,9 @@
 #include "tests/windows/wine_session.h"
 
+#include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cctype>
 #include <filesystem>
@@ -44,13 +43,15 @@ std::string Missing() {
   const std::pair<const char*, const char*> tools[] = {
       {"mkfs.ext4", "e2fsprogs"}, {"losetup", "mount"}, {"timeout", "coreutils"}};
   for (const auto& [command, package] : tools) {
-    if (!HaveCommand(command)) return std::string(command) + " is missing: apt-get install " + package;
+    if (!HaveCommand(command))
+      return std::string(command) + " is missing: apt-get install " + package;
   }
   return "";
 }
 
 Session::Session(const std::string& name)
-    : world_(Prefix, std::string(DRIVOLUX_WINE_RUNS) + "/" + name + "-" + std::to_string(getpid())) {}
+    : world_(Prefix,
+             std::string(DRIVOLUX_WINE_RUNS) + "/" + name + "-" + std::to_string(getpid())) {}
 
 void Session::AddDrive(char letter, uint64_t total, uint64_t free) {
   ASSERT_EQ(total % BlockBytes, 0u);
@@ -66,7 +67,8 @@ void Session::AddDrive(char letter, uint64_t total, uint64_t free) {
     fs::resize_file(image, total);
     // No journal and few inodes: a small image keeps most of its blocks.
     ASSERT_EQ(Trimmed(Shell("mkfs.ext4 -q -F -b 4096 -m 0 -N 16 -O ^has_journal,^resize_inode "
-                            "-E lazy_itable_init=1 " + image)),
+                            "-E lazy_itable_init=1 " +
+                            image)),
               "");
     // minixdf: the size is every block of the image, its metadata too.
     ASSERT_EQ(Trimmed(Shell("mount -t ext4 -o loop,minixdf " + image + " " + point)), "");
@@ -84,7 +86,7 @@ void Session::AddDrive(char letter, uint64_t total, uint64_t free) {
       binds.push_back(entry.path().string());
     }
   }
-  struct statvfs figures{};
+  struct statvfs figures {};
   ASSERT_EQ(statvfs(point.c_str(), &figures), 0);
   if (!loop.empty()) {
     // The clusters the filesystem keeps back are not free to the user.
@@ -96,9 +98,9 @@ void Session::AddDrive(char letter, uint64_t total, uint64_t free) {
   ASSERT_EQ(figures.f_blocks * figures.f_frsize, total) << name;
   ASSERT_EQ(figures.f_bavail * figures.f_frsize, free) << name;
   for (const std::string& from : binds) {
-    ASSERT_EQ(world_.Mount(from, point + "/" + fs::path(from).filename().string(), nullptr,
-                           MS_BIND, ""),
-              "");
+    ASSERT_EQ(
+        world_.Mount(from, point + "/" + fs::path(from).filename().string(), nullptr, MS_BIND, ""),
+        "");
   }
   world_.Link(letter, point);
 }

@@ -76,7 +76,8 @@ HarnessRun Parse(const std::string& path) {
       std::string hex;
       words >> row >> hex;
       for (size_t i = 0; i + 6 <= hex.size(); i += 6) {
-        screen->characters.push_back(static_cast<char16_t>(std::stoul(hex.substr(i, 4), nullptr, 16)));
+        screen->characters.push_back(
+            static_cast<char16_t>(std::stoul(hex.substr(i, 4), nullptr, 16)));
         screen->attributes.push_back(
             static_cast<uint16_t>(std::stoul(hex.substr(i + 4, 2), nullptr, 16)));
       }
@@ -185,8 +186,8 @@ HarnessRun World::Run(const std::string& harness, const std::string& script,
   return run;
 }
 
-std::string UserConsole(const uint8_t* page, int columns, int rows, int cursorColumn,
-                        int cursorRow, const std::string& title) {
+std::string UserConsole(const uint8_t* page, int columns, int rows, int cursorColumn, int cursorRow,
+                        const std::string& title) {
   std::string script = "console " + std::to_string(columns) + " " + std::to_string(rows) + "\n";
   for (int r = 0; r < std::min(rows, pc::TextRows); ++r) {
     script += "row " + std::to_string(r) + " ";
@@ -208,11 +209,11 @@ std::string Key(const std::string& name) {
   };
   // Esc with character 0, as wine gives it from a terminal.
   static constexpr Named Keys[] = {
-      {"F10", 0x79, 0x44, 0, 0},         {"Shift+F10", 0x79, 0x44, 0, 0x10},
-      {"Ctrl+F10", 0x79, 0x44, 0, 0x08}, {"Alt+F10", 0x79, 0x44, 0, 0x02},
-      {"Enter", 0x0D, 0x1C, 0x0D, 0},    {"Esc", 0x1B, 0x01, 0, 0},
-      {"Up", 0x26, 0x48, 0, 0x100},      {"Down", 0x28, 0x50, 0, 0x100},
-      {"Left", 0x25, 0x4B, 0, 0x100},    {"Right", 0x27, 0x4D, 0, 0x100},
+      {"F10", 0x79, 0x44, 0, 0},          {"Shift+F10", 0x79, 0x44, 0, 0x10},
+      {"Ctrl+F10", 0x79, 0x44, 0, 0x08},  {"Alt+F10", 0x79, 0x44, 0, 0x02},
+      {"Enter", 0x0D, 0x1C, 0x0D, 0},     {"Esc", 0x1B, 0x01, 0, 0},
+      {"Up", 0x26, 0x48, 0, 0x100},       {"Down", 0x28, 0x50, 0, 0x100},
+      {"Left", 0x25, 0x4B, 0, 0x100},     {"Right", 0x27, 0x4D, 0, 0x100},
       {"Ctrl+C", 0x43, 0x2E, 0x03, 0x08},
   };
   for (const Named& key : Keys) {

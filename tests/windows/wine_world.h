@@ -30,9 +30,9 @@ struct HarnessRun {
   std::vector<Screen> screens;
   std::map<std::string, long> seen;  // text waited for, milliseconds after its start
   std::vector<std::pair<std::string, long>> sightings;  // all of them, in order
-  std::optional<uint32_t> exitCode;  // of the last program that ended
+  std::optional<uint32_t> exitCode;                     // of the last program that ended
   long exitMilliseconds = 0;
-  std::vector<long> exits;           // every program's end, milliseconds after its start
+  std::vector<long> exits;  // every program's end, milliseconds after its start
   std::vector<std::string> errors;
   std::string output;  // all the harness wrote, and wine's messages
 };
@@ -81,8 +81,8 @@ class World {
 // The script lines that set the user's console up: W x H cells, the page's
 // cells (code page 437, attribute bytes) over its top-left corner, the
 // cursor and the title.
-std::string UserConsole(const uint8_t* Page, int Columns, int Rows, int CursorColumn,
-                        int CursorRow, const std::string& Title);
+std::string UserConsole(const uint8_t* Page, int Columns, int Rows, int CursorColumn, int CursorRow,
+                        const std::string& Title);
 
 // The script line for a key by name: F10, Shift+F10, Ctrl+F10, Alt+F10, Enter,
 // Esc, Up, Down, Left, Right, Ctrl+C, or one lower-case letter; empty for any

@@ -27,7 +27,8 @@ void LetterDrives::AskFrom(int number) {
     if (present_ & (1u << (n - 1))) letters.push_back(n);
   }
   const LetterScan scan = AskLetters(letters, query_, deadline_);
-  for (const int n : letters) letters_[static_cast<size_t>(n)] = scan.letters[static_cast<size_t>(n)];
+  for (const int n : letters)
+    letters_[static_cast<size_t>(n)] = scan.letters[static_cast<size_t>(n)];
   for (const int n : scan.late) late_[static_cast<size_t>(n)] = true;
   // The figures fitted to what the report can show, all letters together.
   std::vector<host::ByteCounts> counts;
@@ -49,6 +50,8 @@ std::vector<int> LetterDrives::Late() const {
   return late;
 }
 
-std::string LetterName(int number) { return std::string(1, static_cast<char>('A' + number - 1)) + ":"; }
+std::string LetterName(int number) {
+  return std::string(1, static_cast<char>('A' + number - 1)) + ":";
+}
 
 }  // namespace windows

@@ -12,18 +12,30 @@ uint16_t Word(unsigned scan, unsigned chr) {
 
 host::NamedKey CursorKeyOf(uint16_t virtualKey) {
   switch (virtualKey) {
-    case vk::Up: return host::NamedKey::Up;
-    case vk::Down: return host::NamedKey::Down;
-    case vk::Left: return host::NamedKey::Left;
-    case vk::Right: return host::NamedKey::Right;
-    case vk::Home: return host::NamedKey::Home;
-    case vk::End: return host::NamedKey::End;
-    case vk::Prior: return host::NamedKey::PageUp;
-    case vk::Next: return host::NamedKey::PageDown;
-    case vk::Insert: return host::NamedKey::Insert;
-    case vk::Delete: return host::NamedKey::Delete;
-    case vk::Clear: return host::NamedKey::Centre;
-    default: return host::NamedKey::None;
+    case vk::Up:
+      return host::NamedKey::Up;
+    case vk::Down:
+      return host::NamedKey::Down;
+    case vk::Left:
+      return host::NamedKey::Left;
+    case vk::Right:
+      return host::NamedKey::Right;
+    case vk::Home:
+      return host::NamedKey::Home;
+    case vk::End:
+      return host::NamedKey::End;
+    case vk::Prior:
+      return host::NamedKey::PageUp;
+    case vk::Next:
+      return host::NamedKey::PageDown;
+    case vk::Insert:
+      return host::NamedKey::Insert;
+    case vk::Delete:
+      return host::NamedKey::Delete;
+    case vk::Clear:
+      return host::NamedKey::Centre;
+    default:
+      return host::NamedKey::None;
   }
 }
 
@@ -39,9 +51,12 @@ uint16_t AltWord(unsigned scan) {
 uint16_t CtrlWordWithoutCharacter(uint16_t virtualKey, unsigned scan) {
   if (virtualKey >= 'A' && virtualKey <= 'Z') return Word(scan, virtualKey - 'A' + 1u);
   switch (virtualKey) {
-    case '2': return Word(0x03, 0x00);  // Ctrl+@
-    case '6': return Word(0x07, 0x1E);
-    default: return 0;
+    case '2':
+      return Word(0x03, 0x00);  // Ctrl+@
+    case '6':
+      return Word(0x07, 0x1E);
+    default:
+      return 0;
   }
 }
 
@@ -92,8 +107,7 @@ uint16_t KeyWordOf(const ConsoleKey& key) {
   if (mods.alt) return AltWord(scan);
   if (key.character == 0) return mods.ctrl ? CtrlWordWithoutCharacter(key.virtualKey, scan) : 0;
   // Control codes (Ctrl with a letter) are their own character codes.
-  const int byte =
-      key.character < 0x20 ? key.character : text::UnicodeToCp437(key.character);
+  const int byte = key.character < 0x20 ? key.character : text::UnicodeToCp437(key.character);
   if (byte < 0) return 0;
   return Word(scan, static_cast<unsigned>(byte));
 }

@@ -52,9 +52,10 @@ bool ConsoleScreen::Open() {
   window_ = CellGrid(w.Right - w.Left + 1, w.Bottom - w.Top + 1);
   std::vector<CHAR_INFO> cells(window_.cells.size());
   SMALL_RECT region = w;
-  if (ReadConsoleOutputW(user_, cells.data(),
-                         COORD{static_cast<SHORT>(window_.columns), static_cast<SHORT>(window_.rows)},
-                         COORD{0, 0}, &region)) {
+  if (ReadConsoleOutputW(
+          user_, cells.data(),
+          COORD{static_cast<SHORT>(window_.columns), static_cast<SHORT>(window_.rows)}, COORD{0, 0},
+          &region)) {
     for (size_t i = 0; i < cells.size(); ++i) {
       window_.cells[i].character = static_cast<char16_t>(cells[i].Char.UnicodeChar);
       window_.cells[i].attributes = cells[i].Attributes;
@@ -67,16 +68,16 @@ void ConsoleScreen::Show(const CellGrid& cells, int row, int column, bool visibl
   if (user_ == INVALID_HANDLE_VALUE) return;
   const bool first = program_ == nullptr;
   if (first) {
-    program_ = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                         CONSOLE_TEXTMODE_BUFFER, nullptr);
+    program_ =
+        CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
     if (program_ == INVALID_HANDLE_VALUE) {
       program_ = nullptr;
       return;
     }
     // As large as the user's window, and all of it in view.
-    SetConsoleScreenBufferSize(program_, COORD{static_cast<SHORT>(window_.columns),
-                                               static_cast<SHORT>(window_.rows)});
+    SetConsoleScreenBufferSize(
+        program_, COORD{static_cast<SHORT>(window_.columns), static_cast<SHORT>(window_.rows)});
     SMALL_RECT all{0, 0, static_cast<SHORT>(window_.columns - 1),
                    static_cast<SHORT>(window_.rows - 1)};
     SetConsoleWindowInfo(program_, TRUE, &all);
@@ -91,8 +92,8 @@ void ConsoleScreen::Show(const CellGrid& cells, int row, int column, bool visibl
     GetConsoleCursorInfo(program_, &info);
     info.bVisible = visible ? TRUE : FALSE;
     SetConsoleCursorInfo(program_, &info);
-    SetConsoleCursorPosition(program_, COORD{static_cast<SHORT>(wanted.column),
-                                             static_cast<SHORT>(wanted.row)});
+    SetConsoleCursorPosition(
+        program_, COORD{static_cast<SHORT>(wanted.column), static_cast<SHORT>(wanted.row)});
     cursor_ = wanted;
   }
   WriteCells(program_, cells, 0, cells.rows - 1);
@@ -144,9 +145,9 @@ void ConsoleScreen::LeaveOnUserScreen(const uint8_t* page, int row, int column) 
   WriteConsoleOutputW(user_, cells.data(),
                       COORD{static_cast<SHORT>(grid.columns), static_cast<SHORT>(grid.rows)},
                       COORD{0, 0}, &region);
-  SetConsoleCursorPosition(
-      user_, COORD{static_cast<SHORT>(w.Left + std::min(column, window_.columns - 1)),
-                   static_cast<SHORT>(w.Top + std::min(row, window_.rows - 1))});
+  SetConsoleCursorPosition(user_,
+                           COORD{static_cast<SHORT>(w.Left + std::min(column, window_.columns - 1)),
+                                 static_cast<SHORT>(w.Top + std::min(row, window_.rows - 1))});
 }
 
 }  // namespace windows

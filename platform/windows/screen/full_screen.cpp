@@ -51,9 +51,10 @@ void FullScreen::OnIdle(uint32_t hundredths) {
       nextBlink_ += BlinkPhase;
       if (nextBlink_ < now) nextBlink_ = now + BlinkPhase;
       bool blinks = false;
-      screen_.ShowRows(ComposeCells(screen_.UserWindow(), userPage_.data(), machine_.TextPage(),
-                                    blinkOn_, blinks),
-                       BlinkingRows(userPage_.data(), machine_.TextPage(), screen_.UserWindow().rows));
+      screen_.ShowRows(
+          ComposeCells(screen_.UserWindow(), userPage_.data(), machine_.TextPage(), blinkOn_,
+                       blinks),
+          BlinkingRows(userPage_.data(), machine_.TextPage(), screen_.UserWindow().rows));
     }
     if (end && now >= *end) return;
   }

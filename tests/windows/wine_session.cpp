@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/terminal/terminal_session.h"
+
 namespace wine {
 namespace {
 
@@ -18,9 +20,7 @@ const std::string Prefix = DRIVOLUX_WINE_PREFIX;
 const std::string Harness = DRIVOLUX_WINDOWS_TESTS_DIR "/console_harness.exe";
 constexpr uint64_t BlockBytes = 4096;
 
-bool HaveCommand(const std::string& name) {
-  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
+using e2e::HaveCommand;
 
 std::string Trimmed(std::string s) {
   while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();

@@ -15,6 +15,7 @@
 
 #include "platform/pc_layout.h"
 #include "platform/text/cp437.h"
+#include "tests/terminal/terminal_session.h"
 
 namespace wine {
 namespace {
@@ -99,16 +100,7 @@ HarnessRun Parse(const std::string& path) {
 
 }  // namespace
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  size_t got;
-  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
-  pclose(pipe);
-  return out;
-}
+std::string Shell(const std::string& command) { return e2e::Run(command + " 2>&1"); }
 
 World::World(const std::string& prefix, const std::string& dir) : prefix_(prefix), dir_(dir) {
   // Everything mounted from here on is this process's alone, and goes with

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -77,44 +78,49 @@ TEST(WindowsKeys, KeyWordsAsThePcGivesThem) {
 }
 
 // A query whose letters answer at once, after a delay, or when the test lets
-// them; it counts what it was asked.
+// them; it notes what it was asked. What its threads use is theirs too, so
+// that one given up may end after the test.
 class ScriptedLetters {
  public:
-  ~ScriptedLetters() { Release(); }
+  ScriptedLetters() : state_(std::make_shared<State>()) {}
+  ~ScriptedLetters() {
+    {
+      const std::lock_guard<std::mutex> hold(state_->lock);
+      state_->release = true;
+    }
+    state_->released.notify_all();
+  }
 
   windows::LetterQuery Query() {
-    return [this](int letter) {
-      asked_[static_cast<size_t>(letter)] = true;
-      if (letter == slow_) std::this_thread::sleep_for(200ms);
-      if (letter == stuck_) {
-        std::unique_lock<std::mutex> hold(lock_);
-        released_.wait(hold, [this] { return release_; });
+    return [state = state_](int letter) {
+      state->asked[static_cast<size_t>(letter)] = true;
+      if (letter == state->slow) std::this_thread::sleep_for(200ms);
+      if (letter == state->stuck) {
+        std::unique_lock<std::mutex> hold(state->lock);
+        state->released.wait(hold, [&state] { return state->release; });
       }
       host::LetterFigures figures;
       figures.present = true;
-      figures.answered = letter != noMedium_;
-      figures.removable = letter == noMedium_;
+      figures.answered = letter != state->noMedium;
+      figures.removable = letter == state->noMedium;
       figures.bytes = {uint64_t{1000000} * static_cast<uint64_t>(letter), 250000};
       return figures;
     };
   }
-  void Release() {
-    {
-      const std::lock_guard<std::mutex> hold(lock_);
-      release_ = true;
-    }
-    released_.notify_all();
-    // Until the stuck thread has answered into its scan's own record.
-    std::this_thread::sleep_for(20ms);
-  }
-
-  int slow_ = 0, stuck_ = 0, noMedium_ = 0;
-  std::array<std::atomic<bool>, 27> asked_{};
+  bool Asked(int letter) const { return state_->asked[static_cast<size_t>(letter)]; }
+  void Slow(int letter) { state_->slow = letter; }
+  void Stuck(int letter) { state_->stuck = letter; }
+  void NoMedium(int letter) { state_->noMedium = letter; }
 
  private:
-  std::mutex lock_;
-  std::condition_variable released_;
-  bool release_ = false;
+  struct State {
+    std::atomic<int> slow{0}, stuck{0}, noMedium{0};
+    std::array<std::atomic<bool>, 27> asked{};
+    std::mutex lock;
+    std::condition_variable released;
+    bool release = false;
+  };
+  std::shared_ptr<State> state_;
 };
 
 constexpr uint32_t Letters(std::initializer_list<char> letters) {
@@ -129,26 +135,26 @@ TEST(WindowsDrives, FirstQuestionAsksThatLetterAndTheRestAtOnce) {
   bool noticed = false;
   drives.beforeScan = [&] {
     noticed = true;
-    EXPECT_FALSE(script.asked_[3]) << "the notice comes before the letters are asked";
+    EXPECT_FALSE(script.Asked(3)) << "the notice comes before the letters are asked";
   };
   EXPECT_TRUE(drives.Drive(3).present);
   EXPECT_TRUE(noticed);
-  EXPECT_FALSE(script.asked_[1]) << "A: is not touched by a scan from C:";
-  EXPECT_TRUE(script.asked_[4] && script.asked_[6]);
-  EXPECT_FALSE(script.asked_[5]) << "E: is no drive";
+  EXPECT_FALSE(script.Asked(1)) << "A: is not touched by a scan from C:";
+  EXPECT_TRUE(script.Asked(4) && script.Asked(6));
+  EXPECT_FALSE(script.Asked(5)) << "E: is no drive";
   EXPECT_FALSE(drives.Drive(5).present);
   const emu::DriveFixture d = drives.Drive(4);
   EXPECT_EQ(uint64_t{d.bytesPerSector} * d.sectorsPerCluster * d.totalClusters, 4000000u);
   // A later question for A: asks it then.
   EXPECT_TRUE(drives.Drive(1).present);
-  EXPECT_TRUE(script.asked_[1]);
+  EXPECT_TRUE(script.Asked(1));
   EXPECT_TRUE(drives.Late().empty());
 }
 
 TEST(WindowsDrives, SlowLetterListedStuckOneLeftOutAtTheDeadline) {
   ScriptedLetters script;
-  script.slow_ = 4;
-  script.stuck_ = 5;
+  script.Slow(4);
+  script.Stuck(5);
   windows::LetterDrives drives([] { return Letters({'C', 'D', 'E', 'F'}); }, script.Query(), 600ms);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(drives.Drive(3).present);
@@ -164,7 +170,7 @@ TEST(WindowsDrives, SlowLetterListedStuckOneLeftOutAtTheDeadline) {
 
 TEST(WindowsDrives, RemovableWithoutAMediumFailsAsNotReady) {
   ScriptedLetters script;
-  script.noMedium_ = 2;
+  script.NoMedium(2);
   windows::LetterDrives drives([] { return Letters({'B', 'C'}); }, script.Query(), 1s);
   const emu::DriveFixture empty = drives.Drive(2);
   EXPECT_TRUE(empty.present);

@@ -126,25 +126,30 @@ Page UserPage() {
   return page;
 }
 
+// Beyond 80 x 25 the user's console holds these.
+constexpr wine::UserCell Around{u'#', 0x2E};
+
 // The user's console: 80 x 25 unless given, the pattern of the DOS tests.
 std::string UserConsole(int columns = pc::TextColumns, int rows = pc::TextRows) {
   const Page page = UserPage();
-  return wine::UserConsole(page.data(), columns, rows, UserCursorColumn, UserCursorRow, UserTitle);
+  return wine::UserConsole(page.data(), columns, rows, UserCursorColumn, UserCursorRow, UserTitle,
+                           Around);
 }
 
 // Every cell, its colours, the cursor and the title as they were.
 void ExpectUserConsoleBack(const wine::Screen& screen) {
   SCOPED_TRACE("the user's console after " + screen.label);
   const Page page = UserPage();
-  ASSERT_EQ(screen.columns, pc::TextColumns);
-  ASSERT_EQ(screen.rows, pc::TextRows);
   int differing = 0;
-  for (int r = 0; r < pc::TextRows; ++r) {
-    for (int c = 0; c < pc::TextColumns; ++c) {
-      const auto at = static_cast<size_t>(pc::CellOffset(r, c));
+  for (int r = 0; r < screen.rows; ++r) {
+    for (int c = 0; c < screen.columns; ++c) {
+      wine::UserCell was = Around;
+      if (r < pc::TextRows && c < pc::TextColumns) {
+        const auto at = static_cast<size_t>(pc::CellOffset(r, c));
+        was = {static_cast<char16_t>(text::Cp437ToUnicode(page[at])), page[at + 1]};
+      }
       const size_t cell = static_cast<size_t>(r * screen.columns + c);
-      if (screen.characters[cell] != text::Cp437ToUnicode(page[at]) ||
-          screen.attributes[cell] != page[at + 1]) {
+      if (screen.characters[cell] != was.character || screen.attributes[cell] != was.attribute) {
         if (++differing == 1)
           ADD_FAILURE() << "row " << r + 1 << ", column " << c + 1 << " differs";
       }
@@ -407,6 +412,31 @@ TEST_F(WineConsole, PlainTextWhenOutputIsAFile) {
   ExpectUserConsoleBack(run.screens[0]);
 }
 
+// A console larger than 80 x 25 shows the page over the user's window: what
+// lies beyond the page stays in view as it was.
+TEST_F(WineConsole, LargerConsoleShowsTheUsersCellsAroundThePage) {
+  GeometryDrives();
+  const wine::HarnessRun run = Run("start " + Program + "\nwait " + Prompt + "\nsnap wait 1\n" +
+                                       wine::Key("Enter") + "exit\nsnap end\n",
+                                   UserConsole(120, 40));
+  ASSERT_EQ(run.screens.size(), 2u) << run.output;
+  const wine::Screen& shown = run.screens[0];
+  ASSERT_EQ(shown.columns, 120);
+  ASSERT_EQ(shown.rows, 40);
+  int differing = 0;
+  for (int r = 0; r < shown.rows; ++r) {
+    for (int c = 0; c < shown.columns; ++c) {
+      if (r < pc::TextRows && c < pc::TextColumns) continue;
+      const size_t cell = static_cast<size_t>(r * shown.columns + c);
+      if (shown.characters[cell] != Around.character || shown.attributes[cell] != Around.attribute)
+        ++differing;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  ExpectGolden("geometry", {&shown});
+  ExpectUserConsoleBack(run.screens[1]);
+}
+
 // A console smaller than 80 x 25 shows what fits of the page.
 TEST_F(WineConsole, SmallConsoleShowsWhatFits) {
   GeometryDrives();
@@ -430,8 +460,7 @@ TEST_F(WineConsole, SmallConsoleShowsWhatFits) {
     }
   }
   EXPECT_EQ(differing, 0);
-  EXPECT_EQ(run.screens[1].columns, 60);
-  EXPECT_EQ(run.screens[1].title, u"user title");
+  ExpectUserConsoleBack(run.screens[1]);
 }
 
 }  // namespace

@@ -179,13 +179,17 @@ HarnessRun World::Run(const std::string& harness, const std::string& script,
 }
 
 std::string UserConsole(const uint8_t* page, int columns, int rows, int cursorColumn, int cursorRow,
-                        const std::string& title) {
+                        const std::string& title, UserCell around) {
   std::string script = "console " + std::to_string(columns) + " " + std::to_string(rows) + "\n";
-  for (int r = 0; r < std::min(rows, pc::TextRows); ++r) {
+  for (int r = 0; r < rows; ++r) {
     script += "row " + std::to_string(r) + " ";
-    for (int c = 0; c < std::min(columns, pc::TextColumns); ++c) {
-      const uint8_t* cell = page + pc::CellOffset(r, c);
-      script += Hex(static_cast<unsigned>(text::Cp437ToUnicode(cell[0])), 4) + Hex(cell[1], 2);
+    for (int c = 0; c < columns; ++c) {
+      if (r < pc::TextRows && c < pc::TextColumns) {
+        const uint8_t* cell = page + pc::CellOffset(r, c);
+        script += Hex(static_cast<unsigned>(text::Cp437ToUnicode(cell[0])), 4) + Hex(cell[1], 2);
+      } else {
+        script += Hex(around.character, 4) + Hex(around.attribute, 2);
+      }
     }
     script += "\n";
   }

@@ -78,11 +78,17 @@ class World {
   int runs_ = 0;
 };
 
+// A cell of the user's console.
+struct UserCell {
+  char16_t character = u' ';
+  uint8_t attribute = 0x07;
+};
+
 // The script lines that set the user's console up: W x H cells, the page's
-// cells (code page 437, attribute bytes) over its top-left corner, the
-// cursor and the title.
+// cells (code page 437, attribute bytes) over its top-left corner and Around
+// beyond it, the cursor and the title.
 std::string UserConsole(const uint8_t* Page, int Columns, int Rows, int CursorColumn, int CursorRow,
-                        const std::string& Title);
+                        const std::string& Title, UserCell Around = {});
 
 // The script line for a key by name: F10, Shift+F10, Ctrl+F10, Alt+F10, Enter,
 // Esc, Up, Down, Left, Right, Ctrl+C, or one lower-case letter; empty for any

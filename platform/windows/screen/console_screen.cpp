@@ -22,15 +22,24 @@ std::vector<CHAR_INFO> ToCharInfo(const CellGrid& grid) {
   return out;
 }
 
-// Rows First to Last of Grid.
-void WriteCells(HANDLE buffer, const CellGrid& grid, int first, int last) {
+// The console takes and gives at most 64 KB of cells a call: a large window
+// goes in bands of whole rows.
+constexpr int BandCells = 8192;
+
+int BandRows(int columns) { return std::max(1, BandCells / std::max(columns, 1)); }
+
+// Rows First to Last of Grid, to the buffer's cells from Origin on.
+void WriteCells(HANDLE buffer, const CellGrid& grid, int first, int last, COORD origin = {0, 0}) {
   if (grid.columns <= 0 || grid.rows <= 0) return;
   std::vector<CHAR_INFO> cells = ToCharInfo(grid);
-  SMALL_RECT region{0, static_cast<SHORT>(first), static_cast<SHORT>(grid.columns - 1),
-                    static_cast<SHORT>(last)};
-  WriteConsoleOutputW(buffer, cells.data(),
-                      COORD{static_cast<SHORT>(grid.columns), static_cast<SHORT>(grid.rows)},
-                      COORD{0, static_cast<SHORT>(first)}, &region);
+  const COORD size{static_cast<SHORT>(grid.columns), static_cast<SHORT>(grid.rows)};
+  for (int from = first; from <= last; from += BandRows(grid.columns)) {
+    const int to = std::min(last, from + BandRows(grid.columns) - 1);
+    SMALL_RECT region{origin.X, static_cast<SHORT>(origin.Y + from),
+                      static_cast<SHORT>(origin.X + grid.columns - 1),
+                      static_cast<SHORT>(origin.Y + to)};
+    WriteConsoleOutputW(buffer, cells.data(), size, COORD{0, static_cast<SHORT>(from)}, &region);
+  }
 }
 
 }  // namespace
@@ -51,15 +60,16 @@ bool ConsoleScreen::Open() {
   const SMALL_RECT& w = userInfo_.srWindow;
   window_ = CellGrid(w.Right - w.Left + 1, w.Bottom - w.Top + 1);
   std::vector<CHAR_INFO> cells(window_.cells.size());
-  SMALL_RECT region = w;
-  if (ReadConsoleOutputW(
-          user_, cells.data(),
-          COORD{static_cast<SHORT>(window_.columns), static_cast<SHORT>(window_.rows)}, COORD{0, 0},
-          &region)) {
-    for (size_t i = 0; i < cells.size(); ++i) {
-      window_.cells[i].character = static_cast<char16_t>(cells[i].Char.UnicodeChar);
-      window_.cells[i].attributes = cells[i].Attributes;
-    }
+  const COORD size{static_cast<SHORT>(window_.columns), static_cast<SHORT>(window_.rows)};
+  for (int from = 0; from < window_.rows; from += BandRows(window_.columns)) {
+    const int to = std::min(window_.rows - 1, from + BandRows(window_.columns) - 1);
+    SMALL_RECT region{w.Left, static_cast<SHORT>(w.Top + from), w.Right,
+                      static_cast<SHORT>(w.Top + to)};
+    ReadConsoleOutputW(user_, cells.data(), size, COORD{0, static_cast<SHORT>(from)}, &region);
+  }
+  for (size_t i = 0; i < cells.size(); ++i) {
+    window_.cells[i].character = static_cast<char16_t>(cells[i].Char.UnicodeChar);
+    window_.cells[i].attributes = cells[i].Attributes;
   }
   return true;
 }
@@ -140,11 +150,7 @@ void ConsoleScreen::LeaveOnUserScreen(const uint8_t* page, int row, int column) 
       if (from[1] != 0x07) cell.attributes = from[1] & 0x7F;
     }
   }
-  std::vector<CHAR_INFO> cells = ToCharInfo(grid);
-  SMALL_RECT region{w.Left, w.Top, w.Right, static_cast<SHORT>(w.Top + rows - 1)};
-  WriteConsoleOutputW(user_, cells.data(),
-                      COORD{static_cast<SHORT>(grid.columns), static_cast<SHORT>(grid.rows)},
-                      COORD{0, 0}, &region);
+  WriteCells(user_, grid, 0, rows - 1, COORD{w.Left, w.Top});
   SetConsoleCursorPosition(user_,
                            COORD{static_cast<SHORT>(w.Left + std::min(column, window_.columns - 1)),
                                  static_cast<SHORT>(w.Top + std::min(row, window_.rows - 1))});

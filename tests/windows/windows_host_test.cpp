@@ -10,6 +10,8 @@
 #include <mutex>
 #include <thread>
 
+#include "app/main_sequence.h"
+#include "platform/emulated/machine.h"
 #include "platform/pc_layout.h"
 #include "platform/text/cp437.h"
 #include "platform/windows/drives/letter_drives.h"
@@ -246,6 +248,24 @@ TEST(WindowsCells, SmallWindowShowsWhatFits) {
   EXPECT_FALSE(blinks);
   EXPECT_EQ(shown.columns * shown.rows, 1200);
   EXPECT_EQ(shown.At(19, 59).character, u'Z');
+}
+
+TEST(WindowsCells, HelpAsACommandWritesIt) {
+  emu::MachineConfig config;
+  config.commandTail = " /?";
+  emu::Machine machine(config);
+  // The user's last row, which the help screen leaves alone.
+  for (int c = 0; c < pc::TextColumns; ++c) machine.TextPage()[pc::CellOffset(24, c)] = 'u';
+  emu::Run(machine, DrivoluxMain);
+  const std::vector<std::u16string> lines =
+      windows::HelpLines(machine.TextPage(), machine.CursorRow());
+  ASSERT_EQ(lines.size(), 19u);
+  EXPECT_EQ(lines[0], u"             ............. Drivolux Help .............");
+  EXPECT_EQ(lines[2], u"<application> /F /Txxx");
+  EXPECT_EQ(lines[10], u"         DRIVOLUX /F /T45   [pause 45 seconds and scan floppies]");
+  EXPECT_EQ(lines[11], u"") << "one empty line before the credit block";
+  EXPECT_EQ(lines[12].substr(lines[12].find_first_not_of(u' ')), u"Version 1.0 - Dec 1990");
+  EXPECT_EQ(lines[18].substr(lines[18].find_first_not_of(u' ')), u"Quill Marrowvane");
 }
 
 TEST(WindowsCommandTail, WhatFollowsTheProgramsName) {

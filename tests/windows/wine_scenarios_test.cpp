@@ -288,12 +288,41 @@ TEST_F(WineConsole, SixteenDrivesPageByPageWithTheAboutWindowBetween) {
   ExpectUserConsoleBack(run.screens[3]);
 }
 
-TEST_F(WineConsole, HelpScreenStaysOnTheUsersConsole) {
-  const wine::HarnessRun run = Run("start " + Program + " /?\nexit\nsnap end\n");
+// The help screen's text is written at the cursor, as any command writes:
+// its lines as the DOS build's help screen has them (the golden's), the
+// credit block after one empty line.
+TEST_F(WineConsole, HelpWrittenAtTheCursor) {
+  const Page user = UserPage();
+  const wine::HarnessRun run = Run("start " + Program + " /?\nexit\nsnap end\n",
+                                   wine::UserConsole(user.data(), 80, 25, 0, 2, UserTitle, Around));
   ASSERT_EQ(run.screens.size(), 1u) << run.output;
   EXPECT_EQ(run.exitCode, 0u);
-  ExpectGolden("help", {&run.screens[0]});
-  EXPECT_EQ(run.screens[0].title, u"user title");
+  const wine::Screen& screen = run.screens[0];
+  std::string whole;
+  const Page help = ReadGolden("help", whole)[0].page;
+  std::vector<int> rows;
+  for (int r = 0; r < 11; ++r) rows.push_back(r);
+  rows.push_back(-1);  // the empty line
+  for (int r = 15; r < 22; ++r) rows.push_back(r);
+  for (size_t line = 0; line < rows.size(); ++line) {
+    const int row = 2 + static_cast<int>(line);
+    int end = pc::TextColumns;
+    if (rows[line] >= 0) {
+      while (end > 0 && help[static_cast<size_t>(pc::CellOffset(rows[line], end - 1))] == ' ')
+        --end;
+    } else {
+      end = 0;
+    }
+    for (int c = 0; c < end; ++c) {
+      const size_t cell = static_cast<size_t>(row * screen.columns + c);
+      const auto at = static_cast<size_t>(pc::CellOffset(rows[line], c));
+      ASSERT_EQ(screen.characters[cell], text::Cp437ToUnicode(help[at])) << "line " << line;
+      ASSERT_EQ(screen.attributes[cell], 0x07) << "the console's own colours, line " << line;
+    }
+  }
+  EXPECT_EQ(screen.cursorRow, 2 + static_cast<int>(rows.size()));
+  EXPECT_EQ(screen.cursorColumn, 0);
+  EXPECT_EQ(screen.title, u"user title");
 }
 
 TEST_F(WineConsole, TimeOutEndsTheRun) {

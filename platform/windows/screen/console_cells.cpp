@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/host/page_text.h"
 #include "platform/pc_layout.h"
 #include "platform/text/cp437.h"
 
@@ -39,6 +40,28 @@ void PageFromWindow(const CellGrid& window, uint8_t* page) {
       cell[1] = static_cast<uint8_t>(from.attributes & 0xFF);
     }
   }
+}
+
+std::vector<std::u16string> HelpLines(const uint8_t* page, int cursorRow) {
+  const int lastRow = pc::TextRows - 1;  // the 25th is the user's
+  auto rowText = [page](int row) {
+    std::u16string text;
+    for (int c = 0; c < host::RowEnd(page, row); ++c)
+      text += static_cast<char16_t>(text::Cp437ToUnicode(page[pc::CellOffset(row, c)]));
+    return text;
+  };
+  std::vector<std::u16string> lines;
+  const int above = std::clamp(cursorRow, 0, lastRow);
+  for (int r = 0; r < above; ++r) lines.push_back(rowText(r));
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  int first = above, end = lastRow;
+  while (first < end && host::RowEnd(page, first) == 0) ++first;
+  while (end > first && host::RowEnd(page, end - 1) == 0) --end;
+  if (first < end) {
+    lines.emplace_back();
+    for (int r = first; r < end; ++r) lines.push_back(rowText(r));
+  }
+  return lines;
 }
 
 uint16_t ConsoleAttributes(uint8_t attribute, bool blinkOn) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace windows {
@@ -48,6 +49,12 @@ CellGrid ComposeCells(const CellGrid& Window, const uint8_t* UserPage, const uin
 // The rows (0-based) of the console that hold blinking cells of Page, of the
 // first Rows.
 std::vector<int> BlinkingRows(const uint8_t* UserPage, const uint8_t* Page, int Rows);
+
+// The help screen as a command at a console writes it, line by line from the
+// cursor on: the page's rows above CursorRow (0-based: the console's cursor
+// ends below the help text), an empty line, and the credit block below it;
+// trailing blanks trimmed. Rows 1 to 24 only: the 25th is the user's.
+std::vector<std::u16string> HelpLines(const uint8_t* Page, int CursorRow);
 
 // The console's attributes of a page attribute: bit 7, blink, left out; with
 // BlinkOn false the character takes the background's colour.

@@ -4,8 +4,6 @@
 #include <vector>
 
 #include "app/main_sequence.h"
-#include "platform/pc_layout.h"
-#include "platform/text/cp437.h"
 
 namespace windows {
 namespace {
@@ -134,26 +132,15 @@ void ConsoleScreen::GiveBack() {
   if (titleRead_) SetConsoleTitleW(title_.c_str());
 }
 
-void ConsoleScreen::LeaveOnUserScreen(const uint8_t* page, int row, int column) {
+void ConsoleScreen::WriteOnUserScreen(const std::vector<std::u16string>& lines) {
   if (user_ == INVALID_HANDLE_VALUE) return;
-  const SMALL_RECT& w = userInfo_.srWindow;
-  const int rows = std::min(window_.rows, pc::TextRows - 1);
-  CellGrid grid(window_.columns, rows);
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < grid.columns; ++c) {
-      ConsoleCell& cell = grid.At(r, c);
-      cell.attributes = userInfo_.wAttributes;
-      if (c >= pc::TextColumns) continue;
-      const uint8_t* from = page + pc::CellOffset(r, c);
-      cell.character = static_cast<char16_t>(text::Cp437ToUnicode(from[0]));
-      // The console's light grey is the user's own colours here.
-      if (from[1] != 0x07) cell.attributes = from[1] & 0x7F;
-    }
+  std::wstring text;
+  for (const std::u16string& line : lines) {
+    text.append(line.begin(), line.end());
+    text += L"\r\n";
   }
-  WriteCells(user_, grid, 0, rows - 1, COORD{w.Left, w.Top});
-  SetConsoleCursorPosition(user_,
-                           COORD{static_cast<SHORT>(w.Left + std::min(column, window_.columns - 1)),
-                                 static_cast<SHORT>(w.Top + std::min(row, window_.rows - 1))});
+  DWORD written = 0;
+  WriteConsoleW(user_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
 }  // namespace windows

@@ -39,11 +39,9 @@ class ConsoleScreen {
   // The user's buffer active again and the title back.
   void GiveBack();
 
-  // For a run that never showed its own buffer (the help screen): rows 1 to
-  // 24 of Page written over the top of the user's window, whole rows
-  // cleared first, as on DOS, in the user's colours; the cursor at Row and
-  // Column. The last row of the window stays the user's.
-  void LeaveOnUserScreen(const uint8_t* Page, int Row, int Column);
+  // For a run that never showed its own buffer (the help screen): Lines
+  // written on the user's buffer at its cursor, as any command writes.
+  void WriteOnUserScreen(const std::vector<std::u16string>& Lines);
 
  private:
   struct Cursor {

@@ -68,7 +68,7 @@ void FullScreen::Finish() {
     screen_.GiveBack();
     return;
   }
-  screen_.LeaveOnUserScreen(machine_.TextPage(), machine_.CursorRow(), machine_.CursorColumn());
+  screen_.WriteOnUserScreen(HelpLines(machine_.TextPage(), machine_.CursorRow()));
 }
 
 }  // namespace windows

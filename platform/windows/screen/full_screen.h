@@ -31,7 +31,7 @@ class FullScreen : public Presentation {
   void OnKeyboardPoll() override;
   void OnIdle(uint32_t Hundredths) override;
   // The user's buffer back; a run that never showed a page of its own (the
-  // help screen) leaves its page on the user's, as on DOS.
+  // help screen) writes its text at the user's cursor, as a command does.
   void Finish() override;
 
  private:

@@ -1,7 +1,9 @@
 #include "platform/windows/screen/plain_text.h"
 
 #include "platform/host/key_wait.h"
+#include "platform/text/utf8.h"
 #include "platform/windows/process/standard_output.h"
+#include "platform/windows/screen/console_cells.h"
 
 namespace windows {
 
@@ -21,7 +23,13 @@ void PlainText::OnIdle(uint32_t) {
 void PlainText::Finish() {
   if (finished_) return;
   finished_ = true;
-  if (!shown_) WriteOutput(host::PageText(machine_.TextPage()));
+  if (shown_) return;
+  std::string text;
+  for (const std::u16string& line : HelpLines(machine_.TextPage(), machine_.CursorRow())) {
+    for (const char16_t c : line) text::AppendUtf8(text, c);
+    text += '\n';
+  }
+  WriteOutput(text);
 }
 
 }  // namespace windows

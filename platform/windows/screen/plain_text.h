@@ -17,7 +17,8 @@ class PlainText : public Presentation {
   void BeforeScan() override {}
   void OnKeyboardPoll() override;
   void OnIdle(uint32_t Hundredths) override;
-  // A run that showed no page (the help screen) writes the one it ends on.
+  // A run that showed no page (the help screen) writes its text, as on the
+  // console.
   void Finish() override;
 
  private:

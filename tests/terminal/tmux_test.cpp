@@ -181,6 +181,54 @@ TEST_F(Terminal, SuspendAndResumeDrawsTheScreenAgain) {
   ASSERT_TRUE(t.WaitForGone(Prompt));
 }
 
+// The process's state letter in /proc (R, S, T, ...); 0 once it has gone.
+char StateOf(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(status, line);
+  const size_t name = line.rfind(')');
+  return name != std::string::npos && name + 2 < line.size() ? line[name + 2] : '\0';
+}
+
+// Stops and continues sent in a storm, as fast as they can be sent: however
+// they cross in the program's handlers, it ends either stopped with the
+// terminal given back, or running with its screen drawn.
+TEST_F(Terminal, AStormOfStopsAndContinuesLeavesTheTerminalRight) {
+  TmuxSession t(80, 25);
+  t.Line(Program + " /t -1");
+  ASSERT_TRUE(t.WaitFor(Prompt));
+  const pid_t pid = t.Foreground();
+  ASSERT_GT(pid, 0);
+  for (int storm = 0; storm < 10; ++storm) {
+    SCOPED_TRACE("storm " + std::to_string(storm));
+    // Each continue a little after its stop, while the stop handler works:
+    // a little later each storm (a sleep is too coarse for this).
+    const auto gap = std::chrono::microseconds(5 + 8 * storm);
+    for (int i = 0; i < 30; ++i) {
+      kill(pid, SIGTSTP);
+      const auto until = std::chrono::steady_clock::now() + gap;
+      while (std::chrono::steady_clock::now() < until) {
+      }
+      kill(pid, SIGCONT);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // A stop that came while it ran in the background (the shell had taken
+    // the terminal) stops it again once fg has given it back: fg again.
+    for (int fg = 0; fg < 5 && StateOf(pid) == 'T'; ++fg) {
+      EXPECT_EQ(t.Format("#{alternate_on} #{cursor_flag}"), "0 1") << "stopped";
+      t.Line("fg");
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    EXPECT_NE(StateOf(pid), 'T');
+    EXPECT_EQ(t.Format("#{alternate_on} #{cursor_flag}"), "1 0") << "running";
+    ASSERT_TRUE(t.WaitFor(Prompt)) << t.Screen();
+    EXPECT_NE(t.Screen().find("Drivolux 1.0"), std::string::npos) << t.Screen();
+  }
+  t.Keys("Enter");
+  EXPECT_TRUE(ProcessGone(pid));
+  EXPECT_EQ(t.Format("#{alternate_on} #{cursor_flag}"), "0 1");
+}
+
 TEST_F(Terminal, NoColorShowsAMonochromeDisplay) {
   TmuxSession t(80, 25, "NO_COLOR=1");
   t.Line(Program + " /t -1");

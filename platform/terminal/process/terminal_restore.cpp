@@ -84,6 +84,23 @@ void OnEndingSignal(int sig) {
   errno = saved;
 }
 
+// The stop and the continue handler each run with the other's signal
+// blocked, so that neither runs in the middle of the other. A continue that
+// comes while the terminal is being given back waits for the stop; should it
+// come before the stop, the stop drops it, and the program stays stopped with
+// the terminal given back until the next one. A stop that comes while the
+// screen is taken again waits until that is done.
+void OnStop(int);
+void OnContinue(int);
+
+struct sigaction JobControlAction(void (*handler)(int), int other) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaddset(&action.sa_mask, other);
+  return action;
+}
+
 void OnStop(int) {
   const int saved = errno;
   RestoreTerminal();
@@ -93,10 +110,8 @@ void OnStop(int) {
   sigaddset(&set, SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
   raise(SIGTSTP);
-  // Here again after SIGCONT.
-  struct sigaction again {};
-  again.sa_handler = OnStop;
-  sigemptyset(&again.sa_mask);
+  // Here again after SIGCONT, whose handler runs once this one has returned.
+  const struct sigaction again = JobControlAction(OnStop, SIGCONT);
   sigaction(SIGTSTP, &again, nullptr);
   errno = saved;
 }
@@ -162,14 +177,8 @@ void InstallSignalHandlers() {
     if (EndsTheProgram(sig)) Handle(sig, action);
   }
 
-  struct sigaction stop {};
-  sigemptyset(&stop.sa_mask);
-  stop.sa_handler = OnStop;
-  Handle(SIGTSTP, stop);
-
-  struct sigaction resume {};
-  sigemptyset(&resume.sa_mask);
-  resume.sa_handler = OnContinue;
+  Handle(SIGTSTP, JobControlAction(OnStop, SIGCONT));
+  const struct sigaction resume = JobControlAction(OnContinue, SIGTSTP);
   sigaction(SIGCONT, &resume, nullptr);
 
   struct sigaction resize {};

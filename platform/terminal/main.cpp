@@ -3,11 +3,13 @@
 // the terminal's.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "platform/terminal/drives/mount_table.h"
 #include "platform/terminal/drives/path_selection.h"
 #include "platform/terminal/drives/space_scan.h"
+#include "platform/terminal/process/run_failure.h"
 #include "platform/terminal/process/standard_files.h"
 #include "platform/terminal/process/standard_output.h"
 #include "platform/terminal/process/terminal_restore.h"
@@ -61,10 +64,11 @@ std::string HelpOutput(terminal::Palette palette, const terminal::Terminfo* term
                             terminal != nullptr ? &controls : nullptr);
 }
 
-// Exit code 1 and the message when standard output could not be written.
-int EndOfOutput(int code) {
-  if (const int error = terminal::OutputError(); error != 0) {
-    std::fprintf(stderr, "drivolux: write error: %s\n", std::strerror(error));
+// Exit code 1 and the message when the run failed: standard output could
+// not be written, the mount table could not be read.
+int EndOfRun(int code) {
+  if (terminal::RunFailed()) {
+    std::fputs(terminal::RunFailureLine().c_str(), stderr);
     return 1;
   }
   return code;
@@ -73,6 +77,7 @@ int EndOfOutput(int code) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  terminal::InstallOutOfMemoryHandler();
   terminal::HoldClosedStandardFiles();
   const terminal::ParsedCommandLine commandLine =
       terminal::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -101,14 +106,18 @@ int main(int argc, char** argv) {
   if (options.help || options.version) {
     terminal::WriteOutput(options.help ? HelpOutput(palette, fullScreen ? terminfo.get() : nullptr)
                                        : terminal::VersionText());
-    return EndOfOutput(0);
+    return EndOfRun(0);
   }
 
   terminal::PathSelection selection;
   if (!options.paths.empty()) {
-    const terminal::PathsFound found = terminal::FindPathFilesystems(
-        options.paths,
-        terminal::ParseMountInfo(terminal::ReadFileText("/proc/self/mountinfo").value_or("")));
+    const std::optional<std::string> table = terminal::ReadFileText("/proc/self/mountinfo");
+    if (!table) {
+      std::fprintf(stderr, "drivolux: cannot read the mount table: %s\n", std::strerror(errno));
+      return 1;
+    }
+    const terminal::PathsFound found =
+        terminal::FindPathFilesystems(options.paths, terminal::ParseMountInfo(*table));
     if (!found.error.empty()) {
       std::fprintf(stderr, "%s\n", found.error.c_str());
       return UsageError;
@@ -162,5 +171,5 @@ int main(int argc, char** argv) {
   for (const std::string& line : terminal::LeftOutLines(drives.Omissions())) {
     std::fprintf(stderr, "%s\n", line.c_str());
   }
-  return EndOfOutput(code < 0 ? 0 : code);
+  return EndOfRun(code < 0 ? 0 : code);
 }

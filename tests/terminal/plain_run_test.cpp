@@ -1,6 +1,7 @@
 // drivolux run from a script, not a terminal: its command line, no wait,
 // output to files that fail, what it says on standard error.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,16 +32,22 @@ std::string FileText(const std::string& path) {
 }
 
 // Runs the shell command line Redirections applied to the program, stderr
-// captured, and stdout too unless Redirections sends it elsewhere.
-Outcome RunProgram(const std::string& arguments, const std::string& redirections) {
+// captured, and stdout too unless Redirections sends it elsewhere; with
+// Before, that shell command runs first, in the shell that then becomes the
+// program (ulimit), and Wrapper runs that shell.
+Outcome RunProgram(const std::string& arguments, const std::string& redirections,
+                   const std::string& before = "", const std::string& wrapper = "") {
   char errPattern[] = "/tmp/drivolux-err-XXXXXX";
   close(mkstemp(errPattern));
   char outPattern[] = "/tmp/drivolux-out-XXXXXX";
   close(mkstemp(outPattern));
   const auto start = std::chrono::steady_clock::now();
-  const int status = std::system(("timeout -s KILL 10 " + Program + " " + arguments + " >" +
-                                  outPattern + " " + redirections + " 2>" + errPattern)
-                                     .c_str());
+  const std::string run = Program + " " + arguments;
+  const int status = std::system(
+      ("timeout -s KILL 10 " +
+       (before.empty() ? run : wrapper + " sh -c " + e2e::Quote(before + "; exec " + run)) + " >" +
+       outPattern + " " + redirections + " 2>" + errPattern)
+          .c_str());
   Outcome o;
   o.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -196,6 +203,51 @@ TEST(Output, AFailedWriteEndsWithAMessageAndExitCode1) {
   const Outcome fine = RunProgram("/t -1", "</dev/null >/dev/null");
   EXPECT_EQ(fine.exitCode, 0);
   EXPECT_EQ(fine.err, "");
+}
+
+// A mount table that cannot be read is an error, not an empty report.
+TEST(MountTable, AMountTableThatCannotBeReadIsAnError) {
+  const Outcome noFiles = RunProgram("/t .4", "</dev/null >/dev/null", "ulimit -n 3");
+  EXPECT_EQ(noFiles.exitCode, 1);
+  EXPECT_EQ(noFiles.err, "drivolux: cannot read the mount table: Too many open files\n");
+  if (geteuid() != 0 || !e2e::HaveCommand("unshare")) return;  // /proc unmounted: as root
+  const Outcome noProc = RunProgram("/t .4", "</dev/null >/dev/null", "umount -l /proc",
+                                    "unshare -m --propagation private");
+  EXPECT_EQ(noProc.exitCode, 1);
+  EXPECT_EQ(noProc.err, "drivolux: cannot read the mount table: No such file or directory\n");
+}
+
+// Memory limits from too little to start the program up to enough for a
+// run: the program, once it has started, either runs or says it is out of
+// memory, and is never ended by a signal.
+TEST(OutOfMemory, EveryRunEndsWithAReportOrTheMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' own memory needs no limit";
+#endif
+  int outOfMemory = 0;
+  bool reported = false;
+  for (int kib = 1000; kib <= 65536 && !reported; kib += 100) {
+    SCOPED_TRACE("ulimit -v " + std::to_string(kib));
+    const Outcome o = RunProgram("/t .4", "</dev/null >/dev/null",
+                                 "ulimit -v " + std::to_string(kib));
+    // Below what it needs to start, the kernel, the loader or the C library
+    // ends it before it runs.
+    const bool notStarted =
+        (o.exitCode == 128 + SIGSEGV && (o.err.empty() || o.err == "Segmentation fault\n")) ||
+        (o.exitCode == 127 && (o.err.find("Fatal glibc error") != std::string::npos ||
+                               o.err.find("error while loading shared libraries") != std::string::npos));
+    if (outOfMemory == 0 && notStarted) continue;
+    if (o.exitCode == 1) {
+      EXPECT_EQ(o.err, "drivolux: out of memory\n");
+      ++outOfMemory;
+    } else {
+      EXPECT_EQ(o.exitCode, 0) << o.err;
+      EXPECT_EQ(o.err, "");
+      reported = true;
+    }
+  }
+  EXPECT_GT(outOfMemory, 0);
+  EXPECT_TRUE(reported);
 }
 
 }  // namespace

@@ -437,4 +437,96 @@ TEST_F(Terminal, TheTerminalGoingAwayEndsTheProgram) {
   EXPECT_TRUE(ProcessGone(pid));
 }
 
+// The file's text, empty when it is not there.
+std::string FileText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A mount table that cannot be read ends the run with a message once the
+// terminal is given back.
+TEST_F(Terminal, AMountTableThatCannotBeReadIsAnErrorAndTheTerminalComesBack) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: /proc unmounted in a mount namespace";
+  TmuxSession t(80, 25);
+  t.Line("unshare -m --propagation private sh -c 'umount -l /proc; exec " + Program +
+         " /t -1'; echo exit=$?");
+  ASSERT_TRUE(t.WaitFor("exit=1")) << t.Screen();
+  EXPECT_NE(t.Screen().find("drivolux: cannot read the mount table: No such file or directory\n"
+                            "exit=1"),
+            std::string::npos)
+      << t.Screen();
+  EXPECT_EQ(t.Format("#{alternate_on} #{cursor_flag}"), "0 1");
+  t.Line("echo typed-and-echoed");
+  ASSERT_TRUE(t.WaitFor("$>echo typed-and-echoed\ntyped-and-echoed")) << t.Screen();
+}
+
+// Memory limits from too little to start the program to enough for a run,
+// in a terminal: each run that starts either runs or says it is out of
+// memory, and the terminal is the shell's again after each.
+TEST_F(Terminal, OutOfMemoryIsSaidAndTheTerminalComesBack) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' own memory needs no limit";
+#endif
+  char pattern[] = "/tmp/drivolux-memory-XXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  TmuxSession t(80, 25);
+  // Up from too little to start, until a run gives its report.
+  t.Line("n=1500; while [ $n -le 65536 ]; do (ulimit -v $n; exec " + Program + " /t .4 2>" + dir +
+         "/err.$n); c=$?; echo $n $c >>" + dir +
+         "/codes; [ $c = 0 ] && break; n=$((n + 50)); done; clear; echo sweep-done");
+  ASSERT_TRUE(t.WaitFor("sweep-done", std::chrono::seconds(60))) << t.Screen();
+  EXPECT_EQ(t.Format("#{alternate_on} #{cursor_flag}"), "0 1");
+  t.Line("echo typed-and-echoed");
+  ASSERT_TRUE(t.WaitFor("$>echo typed-and-echoed\ntyped-and-echoed")) << t.Screen();
+  std::istringstream codes(FileText(dir + "/codes"));
+  int kib = 0, code = 0, outOfMemory = 0, reports = 0;
+  while (codes >> kib >> code) {
+    SCOPED_TRACE("ulimit -v " + std::to_string(kib));
+    const std::string err = FileText(dir + "/err." + std::to_string(kib));
+    std::remove((dir + "/err." + std::to_string(kib)).c_str());
+    // Below what it needs to start, the kernel, the loader or the C library
+    // ends it before it runs.
+    const bool notStarted =
+        (code == 128 + SIGSEGV && err.empty()) ||
+        (code == 127 && (err.find("Fatal glibc error") != std::string::npos ||
+                         err.find("error while loading shared libraries") != std::string::npos));
+    if (outOfMemory == 0 && notStarted) continue;
+    if (code == 1) {
+      EXPECT_EQ(err, "drivolux: out of memory\n");
+      ++outOfMemory;
+    } else {
+      EXPECT_EQ(code, 0) << err;
+      EXPECT_EQ(err, "");
+      ++reports;
+    }
+  }
+  std::remove((dir + "/codes").c_str());
+  rmdir(dir.c_str());
+  EXPECT_GT(outOfMemory, 0);
+  EXPECT_GT(reports, 0);
+}
+
+// A terminal that hangs up while the program ignores SIGHUP: its output can
+// no longer be written, which is a write error as on a file.
+TEST_F(Terminal, AHangUpWithHupIgnoredIsAWriteError) {
+  char pattern[] = "/tmp/drivolux-hangup-XXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  {
+    TmuxSession t(80, 25);
+    t.Line("trap '' HUP; " + Program + " /t 30 2>" + dir + "/err; echo $? >" + dir + "/code");
+    ASSERT_TRUE(t.WaitFor(Prompt));
+  }  // the session is killed: the terminal hangs up
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (FileText(dir + "/code").empty() && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(FileText(dir + "/code"), "1\n");
+  EXPECT_EQ(FileText(dir + "/err"), "drivolux: write error: Input/output error\n");
+  std::remove((dir + "/code").c_str());
+  std::remove((dir + "/err").c_str());
+  rmdir(dir.c_str());
+}
+
 }  // namespace

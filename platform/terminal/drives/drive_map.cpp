@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/host/drive_answers.h"
 #include "platform/terminal/drives/file_text.h"
+#include "platform/terminal/process/run_failure.h"
 
 namespace terminal {
 
@@ -152,8 +154,13 @@ AskedMounts AskForLetters(const std::vector<DriveMount>& mounts, const SpaceScan
 }
 
 DriveScan ScanMountedDrives() {
-  const std::vector<DriveMount> mounts =
-      SelectDriveMounts(ParseMountInfo(ReadFileText("/proc/self/mountinfo").value_or("")));
+  const std::optional<std::string> table = ReadFileText("/proc/self/mountinfo");
+  if (!table) {
+    // Not an empty report: the drives are unknown, not absent.
+    FailRun("cannot read the mount table", errno);
+    return {};
+  }
+  const std::vector<DriveMount> mounts = SelectDriveMounts(ParseMountInfo(*table));
   AskedMounts asked = AskForLetters(
       mounts, [](const std::vector<std::string>& paths, const std::vector<uint64_t>& devices,
                  std::chrono::milliseconds deadline) {

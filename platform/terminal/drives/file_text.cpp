@@ -18,7 +18,9 @@ std::optional<std::string> ReadFileText(const char* path) {
     const ssize_t got = read(fd, text.data() + have, text.size() - have);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
+      const int error = errno;
       close(fd);
+      errno = error;
       return std::nullopt;
     }
     if (got == 0) break;

@@ -8,7 +8,8 @@
 
 namespace terminal {
 
-// The whole content of Path; empty when it cannot be opened or read.
+// The whole content of Path; none when it cannot be opened or read, and
+// errno says why.
 std::optional<std::string> ReadFileText(const char* Path);
 
 // Its first line, without the line break.

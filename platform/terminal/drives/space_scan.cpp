@@ -16,6 +16,7 @@
 #include <cerrno>
 
 #include "platform/terminal/process/due_work.h"
+#include "platform/terminal/process/run_failure.h"
 
 namespace terminal {
 namespace {
@@ -154,6 +155,7 @@ std::vector<SpaceFigures> ScanSpace(const std::vector<std::string>& paths,
       sizeof(Shared) + sizeof(Slot) * count + sizeof(std::atomic<uint32_t>) * count;
   void* shared = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (shared == MAP_FAILED) {
+    if (errno == ENOMEM) EndOutOfMemory();
     if (startError == 0) startError = errno;
     return figures;
   }

@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "platform/host/key_wait.h"
-#include "platform/terminal/process/standard_output.h"
+#include "platform/terminal/process/run_failure.h"
 #include "platform/terminal/process/terminal_restore.h"
 
 namespace terminal {
@@ -12,10 +12,11 @@ KeyFeed::KeyFeed(emu::Machine& machine)
     : machine_(machine), input_(STDIN_FILENO, isatty(STDIN_FILENO) != 0) {}
 
 bool KeyFeed::Present() {
-  // Output that cannot be written shows no page: no wait is worth waiting.
-  const bool endless = input_.Gone() || OutputError() != 0;
+  // A run that failed (output that cannot be written among them) shows no
+  // page: no wait is worth waiting.
+  const bool endless = input_.Gone() || RunFailed();
   if (endless && machine_.KeysWaiting() == 0) machine_.PushKey(host::NoMoreKeysKey);
-  return !input_.Gone();
+  return !endless;
 }
 
 void KeyFeed::Take() {

@@ -14,8 +14,8 @@ class KeyFeed {
  public:
   explicit KeyFeed(emu::Machine& Machine);
 
-  // False once the terminal has gone: then an Esc is kept waiting, so that
-  // every wait ends at once; so too after a write error.
+  // False once the terminal has gone or the run has failed (a write error,
+  // say): then an Esc is kept waiting, so that every wait ends at once.
   bool Present();
   // Puts the keys that came into the keyboard buffer, without waiting.
   void Take();

@@ -4,20 +4,30 @@
 
 #include <cerrno>
 
+#include "platform/terminal/process/run_failure.h"
 #include "platform/terminal/process/write_all.h"
 
 namespace terminal {
 namespace {
 
-int firstError = 0;
+constexpr const char* WriteError = "write error";
+bool failed = false;
+
+void Fail(int error) {
+  failed = true;
+  FailRun(WriteError, error != 0 ? error : EIO);
+}
 
 }  // namespace
 
 void WriteOutput(std::string_view text) {
-  if (firstError != 0) return;
-  if (!WriteAll(STDOUT_FILENO, text.data(), text.size())) firstError = errno != 0 ? errno : EIO;
+  if (failed) return;
+  if (!WriteAll(STDOUT_FILENO, text.data(), text.size())) Fail(errno);
 }
 
-int OutputError() { return firstError; }
+void CheckOutput() {
+  if (failed) return;
+  if (write(STDOUT_FILENO, "", 0) < 0) Fail(errno);
+}
 
 }  // namespace terminal

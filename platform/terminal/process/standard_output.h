@@ -1,7 +1,7 @@
 // What the program writes to standard output outside the full screen: the
 // plain pages, the page left on the normal screen. The first write that
-// fails is remembered and nothing more is written; the program then ends
-// with "drivolux: write error: ..." and exit code 1.
+// fails fails the run ("drivolux: write error: ...", exit code 1: see
+// run_failure.h) and nothing more is written.
 #pragma once
 
 #include <string_view>
@@ -9,7 +9,11 @@
 namespace terminal {
 
 void WriteOutput(std::string_view Text);
-// The errno of the first write that failed, 0 while none has.
-int OutputError();
+
+// Whether standard output still takes what is written, after the terminal
+// library has written to it: the library keeps its write errors to itself.
+// A write of no bytes asks (a terminal that has hung up answers EIO); one
+// that fails fails the run as above.
+void CheckOutput();
 
 }  // namespace terminal

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/terminal/process/run_failure.h"
 #include "platform/terminal/process/terminal_restore.h"
 #include "platform/terminal/screen/terminfo.h"
 #include "platform/terminal/process/tty_modes.h"
@@ -62,6 +63,7 @@ bool CursesScreen::Enter(Palette palette, const ScreenSwitch& screenSwitch) {
   termios shell{};
   const bool haveModes = tcgetattr(STDIN_FILENO, &shell) == 0;
   UseUtf8Characters();
+  EnsureRoomForTheTerminalLibrary();
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) return false;
   screen_ = screen;

@@ -10,6 +10,7 @@
 #include "platform/terminal/drives/legend.h"
 #include "platform/terminal/drives/space_scan.h"
 #include "platform/terminal/process/due_work.h"
+#include "platform/terminal/process/standard_output.h"
 #include "platform/terminal/process/terminal_restore.h"
 
 namespace terminal {
@@ -74,6 +75,7 @@ void FullScreen::Show() {
       ComposeFrame(page, palette_, LegendOf(page, drives_), lastRows_, lastColumns_, WidthOf),
       screen_);
   screen_.Update();
+  CheckOutput();
 }
 
 void FullScreen::OnKeyboardPoll() {
@@ -99,6 +101,7 @@ void FullScreen::Finish() {
   if (fallback_) return fallback_->Finish();
   if (!screen_.Entered()) return;
   screen_.Leave();
+  CheckOutput();
   // What is left of the last keystroke is not the shell's.
   tcflush(STDIN_FILENO, TCIFLUSH);
 }

@@ -3,12 +3,15 @@
 #include <curses.h>
 #include <term.h>
 
+#include "platform/terminal/process/run_failure.h"
+
 namespace terminal {
 
 Terminfo::Terminfo(int fd) {
   if (fd < 0) return;
   TERMINAL* previous = cur_term;
   int error = 0;
+  EnsureRoomForTheTerminalLibrary();
   if (setupterm(nullptr, fd, &error) != OK) return;
   previous_ = previous;
   entry_ = cur_term;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/terminal/drives/drive_map.h"
+#include "platform/terminal/drives/left_out.h"
 #include "platform/terminal/drives/legend.h"
 
 namespace {
@@ -322,6 +323,32 @@ TEST(Legend, ALineForEachDriveRowOfThePage) {
   put(8, 3, "D:");
   EXPECT_EQ(LegendOf(page.data(), drives),
             (std::vector<LegendLine>{{5, "C: /"}, {6, "E: /srv"}, {8, "D: /home"}}));
+}
+
+// Each mount asked that gave no figures is named with what kept it out: an
+// error its filesystem answered (one line for each error, in the order they
+// came), a mount point that cannot be reached, a covering. Only one that
+// answered nothing at all is one that did not answer in time.
+TEST(LeftOut, EachMountIsNamedWithWhatKeptItOut) {
+  SpaceFigures eio, eacces, far, covered;
+  eio.error = EIO;
+  eacces.error = EACCES;
+  far.error = ENAMETOOLONG;
+  covered.covered = true;
+  LeftOut l = LeftOutOf({Mount("/", Answer(10, 5), true), Mount("/a", eio), Mount("/slow"),
+                         Mount("/b", eacces), Mount("/far", far), Mount("/c", eio),
+                         Mount("/under", covered), Mount("/fine", Answer(10, 5))});
+  l.withoutLetter = 1;
+  EXPECT_EQ(LeftOutLines(l),
+            (std::vector<std::string>{
+                "drivolux: left out, no answer within 2 seconds: /slow",
+                "drivolux: left out, Input/output error: /a, /c",
+                "drivolux: left out, Permission denied: /b",
+                "drivolux: left out, mount point cannot be reached: /far",
+                "drivolux: left out, mount point covered by a later mount: /under",
+                "drivolux: left out, 1 filesystem without a drive letter: all 24 from C: to Z: "
+                "were taken"}));
+  EXPECT_TRUE(LeftOutLines(LeftOutOf({Mount("/", Answer(10, 5), true)})).empty());
 }
 
 TEST(Legend, NamesAreMadeSafeToShow) {

@@ -497,6 +497,58 @@ TEST_F(Mounts, AScanKeptWaitingShowsItsNotice) {
   EXPECT_EQ(t.Foreground(), 0) << "the shell still waits for its command";
 }
 
+// Every mount left out is named with what kept it out, at once: the error
+// its filesystem answered (a daemon that has died among them), or a mount
+// point that cannot be reached (its path grown longer than a path can be).
+// None of them is taken for a mount covered by a later one, nor for one that
+// did not answer in time.
+TEST_F(Mounts, EveryLeftOutMountIsNamedWithItsReason) {
+#ifndef FAILING_FS_BINARY
+  FAIL() << "the FUSE test filesystems were not built: apt-get install libfuse3-dev fuse3";
+#else
+  const std::string eio = MountFuse(FAILING_FS_BINARY, {std::to_string(EIO)}, "eio");
+  const std::string eacces = MountFuse(FAILING_FS_BINARY, {std::to_string(EACCES)}, "eacces");
+  const std::string enosys = MountFuse(FAILING_FS_BINARY, {std::to_string(ENOSYS)}, "enosys");
+  const std::string gone = MountFuse(FIGURES_FS_BINARY, {"1000", "500", "4096"}, "gone");
+  const pid_t daemon = fusePids_.back();
+  kill(daemon, SIGKILL);
+  waitpid(daemon, nullptr, 0);
+  fusePids_.pop_back();
+  // Seventeen folders of 250 bytes above a mount point: more than PATH_MAX.
+  // Renamed through descriptors of their parents, as no path reaches them.
+  constexpr int Depth = 17;
+  std::string folders;
+  for (int level = 0; level < Depth; ++level) folders += "d/";
+  MountFuse(FIGURES_FS_BINARY, {"1000", "500", "4096"}, folders + "m");
+  std::vector<int> parents;
+  std::string shortPath = dir_;
+  for (int level = 0; level < Depth; ++level) {
+    parents.push_back(open(shortPath.c_str(), O_RDONLY | O_DIRECTORY));
+    shortPath += "/d";
+  }
+  std::string longPath = dir_;
+  for (int level = 0; level < Depth; ++level) {
+    const std::string name(250, static_cast<char>('a' + level));
+    ASSERT_EQ(renameat(parents[level], "d", parents[level], name.c_str()), 0) << std::strerror(errno);
+    longPath += "/" + name;
+  }
+  longPath += "/m";
+  std::chrono::milliseconds took{};
+  std::string err;
+  RunDrivolux({"/t", ".4"}, took, &err);
+  for (int level = Depth - 1; level >= 0; --level) {
+    const std::string name(250, static_cast<char>('a' + level));
+    EXPECT_EQ(renameat(parents[level], name.c_str(), parents[level], "d"), 0) << std::strerror(errno);
+    close(parents[level]);
+  }
+  EXPECT_EQ(err, "drivolux: left out, Input/output error: " + eio + "\n" +
+                     "drivolux: left out, Permission denied: " + eacces + "\n" +
+                     "drivolux: left out, Function not implemented: " + enosys + "\n" +
+                     "drivolux: left out, Transport endpoint is not connected: " + gone + "\n" +
+                     "drivolux: left out, mount point cannot be reached: " + longPath + "\n");
+#endif
+}
+
 // A mount whose mount point a later mount on a folder above it covered: the
 // path now leads into the later filesystem, so asking it there would show
 // that one's figures as its own. It is left out and named.

@@ -1,6 +1,7 @@
 #include "platform/terminal/drives/space_scan.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +34,8 @@ TEST(SpaceScan, EveryMountAnswersOrIsGivenUpAtTheDeadline) {
   EXPECT_EQ(figures[0].freeBytes, 2u);
   EXPECT_FALSE(figures[1].answered);
   EXPECT_FALSE(figures[2].answered);
+  EXPECT_EQ(figures[2].error, EIO) << "a failure that says nothing more";
+  EXPECT_EQ(figures[1].error, 0) << "no answer is no error";
   EXPECT_TRUE(figures[3].answered) << "a slow mount within the deadline";
   EXPECT_FALSE(figures[4].answered);
   EXPECT_TRUE(figures[5].answered) << "a stuck mount holds up no other";
@@ -60,7 +63,23 @@ TEST(SpaceScan, FiguresAreThoseOfStatvfs) {
   EXPECT_NEAR(static_cast<double>(figures[0].freeBytes),
               static_cast<double>(uint64_t{s.f_bavail} * s.f_frsize), 1e6);
   EXPECT_FALSE(figures[1].answered);
+  EXPECT_EQ(figures[1].error, ENOENT);
   EXPECT_TRUE(ScanSpace({}).empty());
+}
+
+// A path whose own device is not its mount's was covered by a later mount;
+// one whose device cannot be asked is an error, not a covering.
+TEST(SpaceScan, ACoveringIsToldFromAnError) {
+  struct stat root;
+  ASSERT_EQ(stat("/", &root), 0);
+  const auto figures = ScanSpace({"/", "/", "/nonexistent/path"}, ScanDeadline, StatvfsQuery,
+                                 {root.st_dev, root.st_dev + 1, root.st_dev});
+  EXPECT_TRUE(figures[0].answered);
+  EXPECT_FALSE(figures[0].covered);
+  EXPECT_TRUE(figures[1].covered);
+  EXPECT_FALSE(figures[1].answered);
+  EXPECT_FALSE(figures[2].covered);
+  EXPECT_EQ(figures[2].error, ENOENT);
 }
 
 }  // namespace

@@ -170,16 +170,27 @@ DriveScan ScanMountedDrives() {
   struct stat s;
   const std::array<bool, 2> floppies = {stat("/dev/fd0", &s) == 0 && S_ISBLK(s.st_mode),
                                         stat("/dev/fd1", &s) == 0 && S_ISBLK(s.st_mode)};
-  DriveScan scan(AssignLetters(asked.mounts, floppies));
-  for (const DriveMount& m : asked.mounts) {
-    if (m.figures.covered) {
-      scan.leftOut.covered.push_back(m.mountPoint);
-    } else if (!m.figures.answered) {
-      scan.leftOut.unanswered.push_back(m.mountPoint);
-    }
-  }
+  DriveScan scan(AssignLetters(asked.mounts, floppies), LeftOutOf(asked.mounts));
   scan.leftOut.withoutLetter = asked.notAsked;
   return scan;
+}
+
+LeftOut LeftOutOf(const std::vector<DriveMount>& asked) {
+  LeftOut out;
+  for (const DriveMount& m : asked) {
+    const SpaceFigures& f = m.figures;
+    if (f.answered) continue;
+    if (f.covered) {
+      out.covered.push_back(m.mountPoint);
+    } else if (f.error == ENAMETOOLONG) {
+      out.unreachable.push_back(m.mountPoint);
+    } else if (f.error != 0) {
+      out.failed.push_back({f.error, m.mountPoint});
+    } else {
+      out.unanswered.push_back(m.mountPoint);
+    }
+  }
+  return out;
 }
 
 }  // namespace terminal

@@ -49,12 +49,22 @@ void FitFigures(DriveLetters& Letters);
 emu::DriveFixture FixtureOf(const LetterDrive& Drive);
 
 // What a scan left out, for the user to be told after the screen is given
-// back.
+// back: each mount point asked that did not give its figures, by what kept
+// it out.
 struct LeftOut {
-  std::vector<std::string> unanswered;  // mount points asked that did not answer in time
-  std::vector<std::string> covered;     // mount points covered by a later mount
-  size_t withoutLetter = 0;             // filesystems beyond the letters C: to Z:
+  std::vector<std::string> unanswered;  // no answer in time
+  struct Failed {
+    int error;  // the errno its filesystem answered
+    std::string mountPoint;
+  };
+  std::vector<Failed> failed;
+  std::vector<std::string> unreachable;  // a path longer than a path can be
+  std::vector<std::string> covered;      // covered by a later mount
+  size_t withoutLetter = 0;              // filesystems beyond the letters C: to Z:
 };
+
+// What kept the mounts asked out of the report, in mount table order.
+LeftOut LeftOutOf(const std::vector<DriveMount>& Asked);
 
 // The letters and what did not get one.
 struct DriveScan {

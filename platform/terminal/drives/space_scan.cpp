@@ -36,6 +36,7 @@ struct Slot {
   std::atomic<uint32_t> state;
   uint8_t answered;
   uint8_t covered;
+  int32_t error;
   uint64_t totalBytes;
   uint64_t freeBytes;
 };
@@ -113,12 +114,17 @@ int64_t Ticks(std::chrono::steady_clock::time_point t) {
     SpaceFigures figures;
     Slot& slot = board.slots[i];
     struct stat reached;
-    if (device != 0 && (stat(path, &reached) != 0 || reached.st_dev != device)) {
+    errno = 0;
+    if (device != 0 && stat(path, &reached) != 0) {
+      slot.error = errno;  // a filesystem in trouble, or a path too long to follow
+    } else if (device != 0 && reached.st_dev != device) {
       slot.covered = 1;
     } else if (query(path, figures)) {
       slot.answered = 1;
       slot.totalBytes = figures.totalBytes;
       slot.freeBytes = figures.freeBytes;
+    } else {
+      slot.error = errno != 0 ? errno : EIO;
     }
     slot.state.store(Slot::Published, std::memory_order_release);
   }
@@ -202,6 +208,7 @@ std::vector<SpaceFigures> ScanSpace(const std::vector<std::string>& paths,
       SpaceFigures& f = figures[i];
       f.answered = slot.answered != 0;
       f.covered = slot.covered != 0;
+      f.error = slot.error;
       f.totalBytes = slot.totalBytes;
       f.freeBytes = slot.freeBytes;
     }

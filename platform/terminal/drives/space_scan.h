@@ -23,9 +23,11 @@ struct SpaceFigures {
   uint64_t totalBytes = 0;  // f_blocks x f_frsize
   uint64_t freeBytes = 0;   // f_bavail x f_frsize: what the user can still write
   bool covered = false;     // the path reaches another filesystem than the mount's
+  int error = 0;            // the errno its stat or statvfs answered; 0 when none did
 };
 
-// Runs in a helper process: fills the figures of Path, false when it fails.
+// Runs in a helper process: fills the figures of Path, false when it fails,
+// and errno then says why.
 using SpaceQuery = bool (*)(const char* Path, SpaceFigures& Figures);
 bool StatvfsQuery(const char* Path, SpaceFigures& Figures);
 
@@ -34,7 +36,8 @@ using host::ScanDeadline;
 // Asks every path at once and gives the figures in the same order. With
 // Devices (one per path, 0 for none), a path whose own device (stat) is not
 // the one given is not asked: its mount point was covered by a later mount
-// on a folder above it, and the path now leads into that one.
+// on a folder above it, and the path now leads into that one. A stat that
+// fails is an error, not a covering: the path is not asked either.
 std::vector<SpaceFigures> ScanSpace(const std::vector<std::string>& Paths,
                                     std::chrono::milliseconds Deadline = ScanDeadline,
                                     SpaceQuery Query = StatvfsQuery,

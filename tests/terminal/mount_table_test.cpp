@@ -378,9 +378,34 @@ TEST(Legend, NamesAreMadeSafeToShow) {
       {"/line\u2028para\u2029", "/line\\xE2\\x80\\xA8para\\xE2\\x80\\xA9"},
       {"/zero\u200Bwidth\u200D\uFEFF", "/zero\\xE2\\x80\\x8Bwidth\\xE2\\x80\\x8D\\xEF\\xBB\\xBF"},
       {"/back\\slash\\x41", "/back\\\\slash\\\\x41"},
+      {"/soft\u00ADhyphen", "/soft\\xC2\\xADhyphen"},
+      {"/tag\U000E0041", "/tag\\xF3\\xA0\\x81\\x81"},
+      // What looks like another name: blanks other than U+0020, blanks at
+      // the end; an inner blank stays.
+      {"/nb\u00A0sp", "/nb\\xC2\\xA0sp"},
+      {"/ideo\u3000sp", "/ideo\\xE3\\x80\\x80sp"},
+      {"/thin\u2009sp", "/thin\\xE2\\x80\\x89sp"},
+      {"/filler\u3164", "/filler\\xE3\\x85\\xA4"},
+      {"/sp ace ", "/sp ace\\x20"},
+      {"/two  ", "/two\\x20\\x20"},
+      {"   ", "\\x20\\x20\\x20"},
+      // Combining marks: on their glyph they stay, two at most; with no
+      // glyph of the name before them (at the start, after "/", a blank or
+      // an escape) they are escaped, so as not to sit on what is not theirs.
       {"/cafe\u0301", "/cafe\u0301"},
+      {"/vie\u0323\u0302t", "/vie\u0323\u0302t"},
+      {"/\u0301start", "/\\xCC\\x81start"},
+      {"\u0301", "\\xCC\\x81"},
+      {"/a \u0301b", "/a \\xCC\\x81b"},
+      {"/esc\x01\u0301", "/esc\\x01\\xCC\\x81"},
+      {"/pile\u0301\u0302\u0303\u0304x\u0305", "/pile\u0301\u0302\\xCC\\x83\\xCC\\x84x\u0305"},
   };
   for (const auto& c : cases) EXPECT_EQ(SanitiseName(c.name), c.shown) << c.shown;
+  // A long run of marks keeps two on its glyph.
+  std::string pile = "/z", shown = "/z\u0301\u0301";
+  for (int i = 0; i < 30; ++i) pile += "\u0301";
+  for (int i = 2; i < 30; ++i) shown += "\\xCC\\x81";
+  EXPECT_EQ(SanitiseName(pile), shown);
 }
 
 }  // namespace

@@ -39,11 +39,27 @@ std::string Trimmed(std::string s) {
   return s;
 }
 
+// Whether Point is a mount point: the fifth field of a mountinfo line, its
+// blanks and the like written as \ooo.
 bool Mounted(const std::string& point) {
+  std::string written;
+  for (const char c : point) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\\') {
+      char octal[5];
+      std::snprintf(octal, sizeof octal, "\\%03o", static_cast<unsigned char>(c));
+      written += octal;
+    } else {
+      written += c;
+    }
+  }
   std::ifstream in("/proc/self/mountinfo");
   std::string line;
   while (std::getline(in, line)) {
-    if (line.find(" " + point + " ") != std::string::npos) return true;
+    std::istringstream fields(line);
+    std::string field;
+    for (int i = 0; i < 5 && fields >> field; ++i) {
+    }
+    if (field == written) return true;
   }
   return false;
 }
@@ -546,6 +562,30 @@ TEST_F(Mounts, EveryLeftOutMountIsNamedWithItsReason) {
                      "drivolux: left out, Function not implemented: " + enosys + "\n" +
                      "drivolux: left out, Transport endpoint is not connected: " + gone + "\n" +
                      "drivolux: left out, mount point cannot be reached: " + longPath + "\n");
+#endif
+}
+
+// Mount points that would look like others in the legend are written so
+// that they cannot: blanks other than U+0020 and blanks at the end escaped,
+// and a combining mark that would sit on the "/" before it.
+TEST_F(Mounts, LookAlikeNamesAreEscapedInTheLegend) {
+#ifndef FIGURES_FS_BINARY
+  FAIL() << "the FUSE test filesystem was not built: apt-get install libfuse3-dev fuse3";
+#else
+  const struct {
+    std::string name, shown;
+  } cases[] = {
+      {"nb\u00a0sp", "nb\\xC2\\xA0sp"},
+      {"sp ace ", "sp ace\\x20"},
+      {"\u0301start", "\\xCC\\x81start"},
+  };
+  for (const auto& c : cases) MountFuse(FIGURES_FS_BINARY, {"1000", "500", "4096"}, c.name);
+  std::chrono::milliseconds took{};
+  const std::string report = RunDrivolux({"/t", ".4"}, took);
+  for (const auto& c : cases) {
+    EXPECT_NE(report.find(": " + dir_ + "/" + c.shown + "\n"), std::string::npos)
+        << c.shown << "\n" << report;
+  }
 #endif
 }
 

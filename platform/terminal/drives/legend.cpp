@@ -5,6 +5,7 @@
 
 #include "app/usage_report.h"
 #include "platform/pc_layout.h"
+#include "platform/text/char_kind.h"
 #include "platform/text/utf8.h"
 
 namespace terminal {
@@ -17,45 +18,59 @@ void AppendEscape(std::string& out, uint8_t byte) {
   out.push_back(Hex[byte & 15]);
 }
 
-// Characters that show nothing of their own yet change what is around them:
-// the bidirectional controls (which can turn a name around), the line and
-// paragraph separators, and the zero-width ones.
-bool IsInvisibleControl(char32_t c) {
-  return (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
-         (c >= 0x2060 && c <= 0x2064) || (c >= 0x2066 && c <= 0x2069) || c == 0x2028 ||
-         c == 0x2029 || c == 0x061C || c == 0x180E || c == 0xFEFF;
-}
+// As many marks as a cell of the full screen draws on its glyph: more would
+// pile up into something no one can read, or hide what is under them.
+constexpr int MostMarksOnAGlyph = 2;
 
 }  // namespace
 
 std::string SanitiseName(std::string_view name) {
+  // Blanks at the end are escaped, so that where the name ends shows.
+  size_t end = name.size();
+  while (end > 0 && name[end - 1] == ' ') --end;
   std::string out;
+  // The marks on the glyph last written as itself; -1 when what was last
+  // written is nothing a mark may go on (the start, "/", a blank, an escape).
+  int marks = -1;
+  auto escape = [&out, &marks, name](size_t at, size_t length) {
+    for (size_t k = 0; k < length; ++k) AppendEscape(out, static_cast<uint8_t>(name[at + k]));
+    marks = -1;
+  };
   size_t i = 0;
   while (i < name.size()) {
     const auto byte = static_cast<uint8_t>(name[i]);
     if (byte == '\\') {  // so that an escape in the name cannot pass for ours
       out += "\\\\";
+      marks = -1;
       ++i;
+      continue;
+    }
+    if (byte == ' ' && i >= end) {
+      escape(i++, 1);
       continue;
     }
     if (byte >= 0x20 && byte < 0x7F) {
       out.push_back(static_cast<char>(byte));
+      marks = byte == ' ' || byte == '/' ? -1 : 0;
       ++i;
       continue;
     }
     size_t length = 0;
     const char32_t code = byte >= 0x80 ? text::DecodeUtf8At(name.substr(i), length) : 0;
-    if (length == 0) {
-      AppendEscape(out, byte);
-      ++i;
+    if (length == 0) {  // a control character, or a byte that is not UTF-8
+      escape(i++, 1);
       continue;
     }
-    if ((code >= 0x80 && code <= 0x9F) || IsInvisibleControl(code)) {  // C1 controls too
-      for (size_t k = 0; k < length; ++k) AppendEscape(out, static_cast<uint8_t>(name[i + k]));
-      i += length;
-      continue;
+    const text::CharKind kind = text::KindOf(code);
+    const bool shown = code > 0x9F && kind != text::CharKind::Invisible &&
+                       kind != text::CharKind::Blank &&
+                       (kind != text::CharKind::Mark || (marks >= 0 && marks < MostMarksOnAGlyph));
+    if (!shown) {
+      escape(i, length);
+    } else {
+      out.append(name.substr(i, length));
+      marks = kind == text::CharKind::Mark ? marks + 1 : 0;
     }
-    out.append(name.substr(i, length));
     i += length;
   }
   return out;

@@ -13,11 +13,17 @@
 
 namespace terminal {
 
-// Valid UTF-8 stays; control characters (00h-1Fh, 7Fh), C1 characters
-// (U+0080-U+009F), the bidirectional controls, the line and paragraph
-// separators, the zero-width characters and bytes that are not valid UTF-8
-// become visible "\xNN", one escape per byte; a backslash becomes "\\".
-// Nothing of the result is a terminal control or hides or turns text.
+// Valid UTF-8 stays, but for what is written "\xNN", one escape for each
+// byte of the name, so that the name can be told exactly: control
+// characters (00h-1Fh, 7Fh), C1 characters (U+0080-U+009F) and bytes that
+// are not valid UTF-8; characters that show nothing (format characters such
+// as the bidirectional controls and the zero-width ones, the line and
+// paragraph separators); blanks other than U+0020 (no-break, ideographic and
+// the other spaces, the fillers) and blanks at the end; a combining mark with
+// no glyph of the name to go on (at the start, after "/", a blank or an
+// escape), and the marks beyond the second on one glyph. A backslash becomes
+// "\\". Nothing of the result is a terminal control, hides or turns text,
+// or looks like another name.
 std::string SanitiseName(std::string_view Name);
 
 // A drive's line, and the page row (0-based) of its bar.

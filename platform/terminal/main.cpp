@@ -163,13 +163,15 @@ int main(int argc, char** argv) {
   presentation->Finish();
   terminal::ReapFinishedHelpers();
   // Filesystems never asked are no news beside the reason they were not.
-  if (const int error = terminal::HelperStartError(); error != 0) {
+  const int helperError = terminal::HelperStartError();
+  if (helperError != 0) {
     std::fprintf(stderr, "drivolux: cannot start a helper to ask a filesystem: %s\n",
-                 std::strerror(error));
-    return 1;
+                 std::strerror(helperError));
+  } else {
+    for (const std::string& line : terminal::LeftOutLines(drives.Omissions())) {
+      std::fprintf(stderr, "%s\n", line.c_str());
+    }
   }
-  for (const std::string& line : terminal::LeftOutLines(drives.Omissions())) {
-    std::fprintf(stderr, "%s\n", line.c_str());
-  }
-  return EndOfRun(code < 0 ? 0 : code);
+  const int end = EndOfRun(code < 0 ? 0 : code);
+  return helperError != 0 ? 1 : end;
 }

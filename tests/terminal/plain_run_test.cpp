@@ -2,6 +2,7 @@
 // output to files that fail, what it says on standard error.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <linux/close_range.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -207,7 +208,13 @@ TEST(Output, AFailedWriteEndsWithAMessageAndExitCode1) {
 
 // A mount table that cannot be read is an error, not an empty report.
 TEST(MountTable, AMountTableThatCannotBeReadIsAnError) {
-  const Outcome noFiles = RunProgram("/t .4", "</dev/null >/dev/null", "ulimit -n 3");
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers need descriptors and /proc of their own";
+#endif
+  // Five descriptors: the standard three and the program's signal pipe, with
+  // none of the test's own handed on.
+  close_range(3, ~0u, CLOSE_RANGE_CLOEXEC);
+  const Outcome noFiles = RunProgram("/t .4", "</dev/null >/dev/null", "ulimit -n 5");
   EXPECT_EQ(noFiles.exitCode, 1);
   EXPECT_EQ(noFiles.err, "drivolux: cannot read the mount table: Too many open files\n");
   if (geteuid() != 0 || !e2e::HaveCommand("unshare")) return;  // /proc unmounted: as root

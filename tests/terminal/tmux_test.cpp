@@ -449,6 +449,9 @@ std::string FileText(const std::string& path) {
 // terminal is given back.
 TEST_F(Terminal, AMountTableThatCannotBeReadIsAnErrorAndTheTerminalComesBack) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root: /proc unmounted in a mount namespace";
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers cannot do without /proc";
+#endif
   TmuxSession t(80, 25);
   t.Line("unshare -m --propagation private sh -c 'umount -l /proc; exec " + Program +
          " /t -1'; echo exit=$?");

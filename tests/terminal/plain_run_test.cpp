@@ -166,24 +166,6 @@ TEST(NoWait, OutputThatIsNoTerminalIsWrittenAtOnce) {
   }
 }
 
-// F10 is the last key there is: the About window opens, and its wait for a
-// key ends at the end of input as every wait for a key only does.
-TEST(NoKeyboard, TheAboutWindowClosesAtTheEndOfInput) {
-  char dir[] = "/tmp/drivolux-keys-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string keys = std::string(dir) + "/keys", out = std::string(dir) + "/out";
-  std::ofstream(keys) << "\x1b[21~";
-  const Outcome o = RunProgram("/t 1", "<" + keys + " >" + out);
-  std::ifstream in(out);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::remove(keys.c_str());
-  std::remove(out.c_str());
-  rmdir(dir);
-  EXPECT_EQ(o.exitCode, 0) << "killed by the test's time limit: " << o.err;
-  EXPECT_NE(text.str().find("Written by"), std::string::npos) << text.str();
-}
-
 // A write that fails is an error: one line on standard error, exit code 1.
 TEST(Output, AFailedWriteEndsWithAMessageAndExitCode1) {
   const struct {

@@ -437,6 +437,15 @@ TEST_F(Terminal, TheTerminalGoingAwayEndsTheProgram) {
   EXPECT_TRUE(ProcessGone(pid));
 }
 
+// F10 is the last key of the input: the About window opens, and its wait
+// for a key ends at the end of input, as every wait for a key only does.
+TEST_F(Terminal, TheAboutWindowClosesAtTheEndOfInput) {
+  TmuxSession t(80, 25);
+  t.Line("printf '\\033[21~' | " + Program + " /t 1; echo exit=$?");
+  ASSERT_TRUE(t.WaitFor("exit=0", std::chrono::seconds(5))) << t.Screen();
+  EXPECT_EQ(t.Format("#{alternate_on} #{cursor_flag}"), "0 1");
+}
+
 // The file's text, empty when it is not there.
 std::string FileText(const std::string& path) {
   std::ifstream in(path);

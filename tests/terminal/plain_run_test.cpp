@@ -200,10 +200,14 @@ TEST(MountTable, AMountTableThatCannotBeReadIsAnError) {
   EXPECT_EQ(noFiles.exitCode, 1);
   EXPECT_EQ(noFiles.err, "drivolux: cannot read the mount table: Too many open files\n");
   if (geteuid() != 0 || !e2e::HaveCommand("unshare")) return;  // /proc unmounted: as root
-  const Outcome noProc = RunProgram("/t .4", "</dev/null >/dev/null", "umount -l /proc",
-                                    "unshare -m --propagation private");
-  EXPECT_EQ(noProc.exitCode, 1);
-  EXPECT_EQ(noProc.err, "drivolux: cannot read the mount table: No such file or directory\n");
+  // The whole report, and the filesystems of paths, which are looked up in it.
+  for (const char* arguments : {"/t .4", "/t .4 /"}) {
+    SCOPED_TRACE(arguments);
+    const Outcome noProc = RunProgram(arguments, "</dev/null >/dev/null", "umount -l /proc",
+                                      "unshare -m --propagation private");
+    EXPECT_EQ(noProc.exitCode, 1);
+    EXPECT_EQ(noProc.err, "drivolux: cannot read the mount table: No such file or directory\n");
+  }
 }
 
 // Memory limits from too little to start the program up to enough for a

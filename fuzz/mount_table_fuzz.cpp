@@ -1,8 +1,8 @@
 // The mount table from /proc/self/mountinfo, which anyone who can mount a
 // stick fills: parsed, turned into drives, asked and given letters, and what
 // was left out told.
-#include <cstddef>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const terminal::LeftOut left = terminal::LeftOutOf(result.mounts);
   size_t unanswered = 0;
   for (const terminal::DriveMount& m : result.mounts) unanswered += m.figures.answered ? 0 : 1;
-  if (left.unanswered.size() + left.failed.size() + left.unreachable.size() +
-          left.covered.size() != unanswered) {
+  if (left.unanswered.size() + left.failed.size() + left.unreachable.size() + left.covered.size() !=
+      unanswered) {
     std::abort();
   }
   if (terminal::LeftOutLines(left).empty() != (unanswered == 0)) std::abort();

@@ -545,7 +545,8 @@ TEST_F(Mounts, EveryLeftOutMountIsNamedWithItsReason) {
   std::string longPath = dir_;
   for (int level = 0; level < Depth; ++level) {
     const std::string name(250, static_cast<char>('a' + level));
-    ASSERT_EQ(renameat(parents[level], "d", parents[level], name.c_str()), 0) << std::strerror(errno);
+    ASSERT_EQ(renameat(parents[level], "d", parents[level], name.c_str()), 0)
+        << std::strerror(errno);
     longPath += "/" + name;
   }
   longPath += "/m";
@@ -554,7 +555,8 @@ TEST_F(Mounts, EveryLeftOutMountIsNamedWithItsReason) {
   RunDrivolux({"/t", ".4"}, took, &err);
   for (int level = Depth - 1; level >= 0; --level) {
     const std::string name(250, static_cast<char>('a' + level));
-    EXPECT_EQ(renameat(parents[level], name.c_str(), parents[level], "d"), 0) << std::strerror(errno);
+    EXPECT_EQ(renameat(parents[level], name.c_str(), parents[level], "d"), 0)
+        << std::strerror(errno);
     close(parents[level]);
   }
   EXPECT_EQ(err, "drivolux: left out, Input/output error: " + eio + "\n" +
@@ -583,8 +585,8 @@ TEST_F(Mounts, LookAlikeNamesAreEscapedInTheLegend) {
   std::chrono::milliseconds took{};
   const std::string report = RunDrivolux({"/t", ".4"}, took);
   for (const auto& c : cases) {
-    EXPECT_NE(report.find(": " + dir_ + "/" + c.shown + "\n"), std::string::npos)
-        << c.shown << "\n" << report;
+    EXPECT_NE(report.find(": " + dir_ + "/" + c.shown + "\n"), std::string::npos) << c.shown << "\n"
+                                                                                  << report;
   }
 #endif
 }

@@ -1,8 +1,8 @@
 // drivolux run from a script, not a terminal: its command line, no wait,
 // output to files that fail, what it says on standard error.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <linux/close_range.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -221,14 +221,15 @@ TEST(OutOfMemory, EveryRunEndsWithAReportOrTheMessage) {
   bool reported = false;
   for (int kib = 1000; kib <= 65536 && !reported; kib += 100) {
     SCOPED_TRACE("ulimit -v " + std::to_string(kib));
-    const Outcome o = RunProgram("/t .4", "</dev/null >/dev/null",
-                                 "ulimit -v " + std::to_string(kib));
+    const Outcome o =
+        RunProgram("/t .4", "</dev/null >/dev/null", "ulimit -v " + std::to_string(kib));
     // Below what it needs to start, the kernel, the loader or the C library
     // ends it before it runs.
     const bool notStarted =
         (o.exitCode == 128 + SIGSEGV && (o.err.empty() || o.err == "Segmentation fault\n")) ||
-        (o.exitCode == 127 && (o.err.find("Fatal glibc error") != std::string::npos ||
-                               o.err.find("error while loading shared libraries") != std::string::npos));
+        (o.exitCode == 127 &&
+         (o.err.find("Fatal glibc error") != std::string::npos ||
+          o.err.find("error while loading shared libraries") != std::string::npos));
     if (outOfMemory == 0 && notStarted) continue;
     if (o.exitCode == 1) {
       EXPECT_EQ(o.err, "drivolux: out of memory\n");

@@ -14,8 +14,8 @@
 
 #include "platform/terminal/process/run_failure.h"
 #include "platform/terminal/process/terminal_restore.h"
-#include "platform/terminal/screen/terminfo.h"
 #include "platform/terminal/process/tty_modes.h"
+#include "platform/terminal/screen/terminfo.h"
 
 namespace terminal {
 namespace {

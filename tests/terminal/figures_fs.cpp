@@ -2,26 +2,16 @@
 // drives or not: an empty root directory, and statfs answering BLOCKS,
 // AVAILABLE (both in units of FRSIZE bytes) and FRSIZE.
 // Run as: figures_fs BLOCKS AVAILABLE FRSIZE MOUNTPOINT -f
-#define FUSE_USE_VERSION 31
-#include <fuse.h>
-#include <sys/stat.h>
+#include "fuse_root.h"
+
 #include <sys/statvfs.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
 unsigned long long blocks = 0, available = 0, frsize = 4096;
-
-int GetAttr(const char* path, struct stat* st, fuse_file_info*) {
-  std::memset(st, 0, sizeof *st);
-  if (std::strcmp(path, "/") != 0) return -ENOENT;
-  st->st_mode = S_IFDIR | 0755;
-  st->st_nlink = 2;
-  return 0;
-}
 
 int StatFs(const char*, struct statvfs* s) {
   std::memset(s, 0, sizeof *s);
@@ -43,7 +33,7 @@ int main(int argc, char** argv) {
   frsize = std::strtoull(argv[3], nullptr, 0);
   argv[3] = argv[0];
   fuse_operations operations{};
-  operations.getattr = GetAttr;
+  operations.getattr = EmptyRootAttributes;
   operations.statfs = StatFs;
   return fuse_main(argc - 3, argv + 3, &operations, nullptr);
 }

@@ -1,10 +1,10 @@
 // A FUSE filesystem in trouble: an empty root directory, and a free-space
 // query that answers the error it is given (EIO, EACCES, ENOSYS, ...).
 // Run as: failing_fs ERRNO MOUNTPOINT -f
-#include "fuse_root.h"
-
 #include <cerrno>
 #include <cstdlib>
+
+#include "fuse_root.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // drives or not: an empty root directory, and statfs answering BLOCKS,
 // AVAILABLE (both in units of FRSIZE bytes) and FRSIZE.
 // Run as: figures_fs BLOCKS AVAILABLE FRSIZE MOUNTPOINT -f
-#include "fuse_root.h"
-
 #include <sys/statvfs.h>
 
 #include <cstdlib>
 #include <cstring>
+
+#include "fuse_root.h"
 
 namespace {
 

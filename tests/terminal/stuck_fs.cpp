@@ -1,9 +1,9 @@
 // A FUSE filesystem whose free-space query never answers, like a network
 // mount whose server has gone: an empty root directory, and statfs blocks.
 // Run as: stuck_fs MOUNTPOINT -f
-#include "fuse_root.h"
-
 #include <unistd.h>
+
+#include "fuse_root.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const std::vector<terminal::DriveMount> entries = terminal::ParseMountInfo(text);
-  const std::vector<terminal::DriveMount> mounts =
+  const std::vector<terminal::MountEntry> entries = terminal::ParseMountInfo(text);
+  const std::vector<terminal::MountEntry> mounts =
       terminal::SelectDriveMounts(entries);
   int roots = 0;
-  for (const terminal::DriveMount& m : mounts) roots += m.isRoot ? 1 : 0;
+  for (const terminal::MountEntry& m : mounts) roots += m.isRoot ? 1 : 0;
   if (roots > 1) std::abort();  // one C: at most
   // Every third answers with a size of 0, so that letters are handed on;
   // some answer an error, are covered or do not answer.
@@ -40,15 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Every mount asked that gave no figures is told, once.
   const terminal::LeftOut left = terminal::LeftOutOf(result.mounts);
   size_t unanswered = 0;
-  for (const terminal::DriveMount& m : result.mounts) unanswered += m.figures.answered ? 0 : 1;
+  for (const terminal::MountEntry& m : result.mounts) unanswered += m.figures.answered ? 0 : 1;
   if (left.unanswered.size() + left.failed.size() + left.unreachable.size() + left.covered.size() !=
       unanswered) {
     std::abort();
   }
   if (terminal::LeftOutLines(left).empty() != (unanswered == 0)) std::abort();
-  const terminal::DriveLetters letters = terminal::AssignLetters(result.mounts, {true, false});
+  const terminal::LetterTable letters = terminal::AssignLetters(result.mounts, {true, false});
   uint64_t sizes = 0;
-  for (const terminal::LetterDrive& d : letters) {
+  for (const terminal::LetterSlot& d : letters) {
     if (!d.mounted || !d.mount.figures.answered) continue;
     if (d.mount.figures.freeBytes > d.mount.figures.totalBytes) std::abort();
     sizes += d.mount.figures.totalBytes;

@@ -151,6 +151,10 @@ void Machine::SetDrive(char letter, DriveFixture fixture) {
 
 DriveFixture Machine::Drive(int number) {
   if (number < 1 || number > 26) return DriveFixture{};
+  if (!driveScanStarted_) {
+    driveScanStarted_ = true;
+    if (onDriveScan) onDriveScan(*this);
+  }
   if (driveSource_ != nullptr) return driveSource_->Drive(number);
   return drives_[number];
 }

@@ -81,6 +81,10 @@ class Machine {
   // A source replaces the fixtures; without one, SetDrive's fixtures answer.
   void SetDrive(char letter, DriveFixture fixture);
   void SetDriveSource(DriveSource* source) { driveSource_ = source; }
+  // Runs once, when the program first asks DOS about a drive, before the
+  // source is asked: the scanning notice is on the page by then, and a host
+  // shows it while its source finds the drives.
+  std::function<void(Machine&)> onDriveScan;
   DriveFixture Drive(int number);
 
   // --- clock ---
@@ -211,6 +215,7 @@ class Machine {
   DriveFixture drives_[27];
   int repeats_[27] = {};
   DriveSource* driveSource_ = nullptr;
+  bool driveScanStarted_ = false;
   Date date_;
   Time time_;
   std::function<std::pair<Date, Time>()> clockSource_;

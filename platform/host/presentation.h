@@ -10,7 +10,8 @@ namespace host {
 class Presentation {
  public:
   virtual ~Presentation() = default;
-  // Right before the drive scan: the scanning notice is on the page.
+  // Right before the drive scan (the machine's onDriveScan): the scanning
+  // notice is on the page.
   virtual void BeforeScan() = 0;
   // At every keyboard check: the page as it is now, and the keys that came.
   virtual void OnKeyboardPoll() = 0;

@@ -130,15 +130,15 @@ int main(int argc, char** argv) {
 
   terminal::InstallSignalHandlers();
   emu::Machine machine(ConfigFor(palette, terminal::DosCommandTail(options)));
-  std::function<terminal::DriveScan()> scan = terminal::ScanMountedDrives;
+  std::function<terminal::ScanOutcome()> scan = terminal::ScanMountTable;
   if (!options.paths.empty()) {
     scan = [&selection]() {
-      terminal::DriveScan whole = terminal::ScanMountedDrives();
+      terminal::ScanOutcome whole = terminal::ScanMountTable();
       terminal::KeepSelected(whole, selection);
       return whole;
     };
   }
-  terminal::MountDrives drives(scan);
+  terminal::MountSource drives(scan);
   std::unique_ptr<terminal::Presentation> presentation;
   if (fullScreen) {
     presentation = std::make_unique<terminal::FullScreen>(machine, drives, palette,
@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
         machine, drives,
         onScreen ? terminal::PlainText::Waits::ForKeys : terminal::PlainText::Waits::None);
   }
-  drives.beforeScan = [&presentation]() { presentation->BeforeScan(); };
+  machine.onDriveScan = [&presentation](emu::Machine&) { presentation->BeforeScan(); };
   machine.SetDriveSource(&drives);
   machine.SetClockSource(host::LocalClock);
   machine.onKeyboardPoll = [&presentation](emu::Machine&, uint64_t) {

@@ -64,7 +64,7 @@ int RunProgram(const LetterQuery& query) {
   };
 
   LetterDrives drives(SystemLogicalDrives, query);
-  drives.beforeScan = [&presentation] { presentation->BeforeScan(); };
+  machine.onDriveScan = [&presentation](emu::Machine&) { presentation->BeforeScan(); };
   machine.SetDriveSource(&drives);
   machine.SetClockSource(LocalClock);
   machine.onKeyboardPoll = [&presentation, &endIfAsked](emu::Machine&, uint64_t) {

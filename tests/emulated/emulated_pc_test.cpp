@@ -255,6 +255,28 @@ TEST(EmulatedPc, DriveIoctlAndFreeSpace) {
   EXPECT_EQ(big.bx, 0xFFFF);
 }
 
+// The host hears of the scan once, before its drive source is first asked,
+// so that the scanning notice can be shown while the source finds drives.
+TEST(EmulatedPc, TheDriveScanIsAnnouncedOnceBeforeTheSourceIsAsked) {
+  struct Source : emu::DriveSource {
+    std::vector<int> asked;
+    emu::DriveFixture Drive(int number) override {
+      asked.push_back(number);
+      return emu::DriveFixture::Fixed(512, 8, 100, 50);
+    }
+  } source;
+  Bound b;
+  b.m.SetDriveSource(&source);
+  std::vector<size_t> announced;  // how many questions the source had then
+  b.m.onDriveScan = [&](emu::Machine&) { announced.push_back(source.asked.size()); };
+  EXPECT_TRUE(announced.empty()) << "nothing asked yet";
+  Call(0x21, 0x4408, 3);
+  Call(0x21, 0x3600, 0, 4);
+  Call(0x21, 0x4409, 5);
+  EXPECT_EQ(announced, std::vector<size_t>{0});
+  EXPECT_FALSE(source.asked.empty());
+}
+
 TEST(EmulatedPc, ExtendedFreeSpaceOfferedOrNot) {
   for (bool offered : {false, true}) {
     emu::MachineConfig c;

@@ -150,7 +150,7 @@ constexpr const char* Mountinfo = R"(21 26 0:20 / /sys rw,nosuid,nodev,noexec,re
 
 TEST(DriveMounts, ShownFilesystemsInMountTableOrder) {
   FakeSysfs sysfs;
-  std::vector<DriveMount> drives = SelectDriveMounts(ParseMountInfo(Mountinfo));
+  std::vector<MountEntry> drives = SelectDriveMounts(ParseMountInfo(Mountinfo));
   FindRemovable(drives, BlockDevices(sysfs.Root()));
   const struct {
     const char* mountPoint;
@@ -195,9 +195,9 @@ TEST(DriveMounts, RootFirstWhateverItsTypeAndItsDeviceTakenFirst) {
 
 SpaceFigures Answer(uint64_t total, uint64_t free) { return {true, total, free}; }
 
-DriveMount Mount(const char* point, SpaceFigures figures = {}, bool root = false, int floppy = -1,
+MountEntry Mount(const char* point, SpaceFigures figures = {}, bool root = false, int floppy = -1,
                  bool removable = false) {
-  DriveMount m;
+  MountEntry m;
   m.mountPoint = point;
   m.isRoot = root;
   m.floppy = floppy;
@@ -206,16 +206,16 @@ DriveMount Mount(const char* point, SpaceFigures figures = {}, bool root = false
   return m;
 }
 
-TEST(DriveLetters, RootIsCTheRestFromDAndFloppiesAOrB) {
-  std::vector<DriveMount> mounts = {
+TEST(LetterTable, RootIsCTheRestFromDAndFloppiesAOrB) {
+  std::vector<MountEntry> mounts = {
       Mount("/boot", Answer(100, 50)),  Mount("/", Answer(1000, 10), true),
       Mount("/empty", Answer(0, 0)),    Mount("/dead"),
       Mount("/stick", {}, false, -1, true), Mount("/floppy", Answer(1474560, 1000), false, 1)};
   for (int i = 0; i < 30; ++i) {
     mounts.push_back(Mount(("/m" + std::to_string(i)).c_str(), Answer(4096, 0)));
   }
-  const DriveLetters letters = AssignLetters(mounts, {true, true});
-  auto at = [&letters](char letter) -> const LetterDrive& { return letters[letter - 'A' + 1]; };
+  const LetterTable letters = AssignLetters(mounts, {true, true});
+  auto at = [&letters](char letter) -> const LetterSlot& { return letters[letter - 'A' + 1]; };
   EXPECT_EQ(at('C').mount.mountPoint, "/");
   EXPECT_EQ(at('D').mount.mountPoint, "/boot");
   EXPECT_EQ(at('E').mount.mountPoint, "/dead") << "a size of 0 takes no letter";
@@ -242,9 +242,9 @@ TEST(DriveLetters, RootIsCTheRestFromDAndFloppiesAOrB) {
   EXPECT_FALSE(FixtureOf(letters[0]).present);
 }
 
-TEST(DriveLetters, LargeDrivesKeepExactByteCounts) {
+TEST(LetterTable, LargeDrivesKeepExactByteCounts) {
   const uint64_t total = (uint64_t{5} << 31) + 4096 * 3, free = (uint64_t{3} << 31) + 4096;
-  const DriveLetters letters = AssignLetters({Mount("/", Answer(total, free), true)}, {});
+  const LetterTable letters = AssignLetters({Mount("/", Answer(total, free), true)}, {});
   const emu::DriveFixture c = FixtureOf(letters[3]);
   const uint64_t cluster = uint64_t{c.bytesPerSector} * c.sectorsPerCluster;
   EXPECT_EQ(cluster * c.totalClusters, total);
@@ -253,8 +253,8 @@ TEST(DriveLetters, LargeDrivesKeepExactByteCounts) {
 
 // Only mounts that can get a letter are asked; one that answers with a size
 // of 0 leaves its letter to the next.
-TEST(DriveLetters, OnlyMountsThatCanGetALetterAreAsked) {
-  std::vector<DriveMount> mounts = {Mount("/empty0"), Mount("/", {}, true),
+TEST(LetterTable, OnlyMountsThatCanGetALetterAreAsked) {
+  std::vector<MountEntry> mounts = {Mount("/empty0"), Mount("/", {}, true),
                                     Mount("/floppy", {}, false, 0)};
   for (int i = 0; i < 8000; ++i) mounts.push_back(Mount(("/m" + std::to_string(i)).c_str()));
   mounts.push_back(Mount("/late-floppy", {}, false, 1));
@@ -274,7 +274,7 @@ TEST(DriveLetters, OnlyMountsThatCanGetALetterAreAsked) {
       });
   EXPECT_EQ(rounds, 2);
   EXPECT_EQ(asked.size(), 3u + 23u + 2u) << "the floppies, /, D: to Z: and two more for the empty";
-  const DriveLetters letters = AssignLetters(result.mounts, {});
+  const LetterTable letters = AssignLetters(result.mounts, {});
   EXPECT_EQ(letters[4].mount.mountPoint, "/m0");
   EXPECT_EQ(letters[6].mount.mountPoint, "/m2");
   EXPECT_EQ(letters[7].mount.mountPoint, "/m4") << "E: of the empty mount goes on";
@@ -284,26 +284,24 @@ TEST(DriveLetters, OnlyMountsThatCanGetALetterAreAsked) {
 }
 
 TEST(DriveSource, ScansOnceAtTheFirstQuestionAndListsWhatWasAsked) {
-  int scans = 0, noticeShown = 0;
-  MountDrives drives([&scans]() {
+  int scans = 0;
+  MountSource drives([&scans]() {
     ++scans;
     return AssignLetters(
         {Mount("/", Answer(10, 5), true), Mount("/home", Answer(20, 5)), Mount("/dead")},
         {true, false});
   });
-  drives.beforeScan = [&]() { noticeShown = scans == 0 ? 1 : -1; };
   EXPECT_FALSE(drives.Scanned());
   for (int n = 3; n <= 26; ++n) drives.Drive(n);
   drives.Drive(4);
   EXPECT_EQ(scans, 1);
-  EXPECT_EQ(noticeShown, 1);
   EXPECT_EQ(drives.Listed(), (std::vector<int>{3, 4})) << "A: was never asked; F: is dead";
 }
 
 // The legend names the drives whose rows the page shows, each on its row:
 // a letter and colon in the report's letter column, of a drive listed.
 TEST(Legend, ALineForEachDriveRowOfThePage) {
-  MountDrives drives([]() {
+  MountSource drives([]() {
     return AssignLetters({Mount("/", Answer(10, 5), true), Mount("/home", Answer(20, 5)),
                           Mount("/srv", Answer(20, 5)), Mount("/dead")},
                          {false, false});

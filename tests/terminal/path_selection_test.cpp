@@ -29,8 +29,8 @@ constexpr const char* Table =
 // Each path's filesystem, found by the mount table and the path's own
 // device, and the drive that stands for it ("" for none).
 TEST(PathSelection, APathsFilesystemIsTheDeepestMountAboveItOfItsDevice) {
-  const std::vector<DriveMount> entries = ParseMountInfo(Table);
-  const std::vector<DriveMount> shown = SelectDriveMounts(entries);
+  const std::vector<MountEntry> entries = ParseMountInfo(Table);
+  const std::vector<MountEntry> shown = SelectDriveMounts(entries);
   const struct {
     const char* path;
     unsigned major, minor;
@@ -52,10 +52,10 @@ TEST(PathSelection, APathsFilesystemIsTheDeepestMountAboveItOfItsDevice) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    const DriveMount* holding = HoldingMount(entries, c.path, makedev(c.major, c.minor));
+    const MountEntry* holding = HoldingMount(entries, c.path, makedev(c.major, c.minor));
     ASSERT_NE(holding, nullptr);
     EXPECT_EQ(holding->id, c.holding);
-    const DriveMount* drive = ShownMountOf(shown, *holding);
+    const MountEntry* drive = ShownMountOf(shown, *holding);
     EXPECT_EQ(drive != nullptr ? drive->mountPoint : "", c.drive);
   }
   EXPECT_EQ(HoldingMount(ParseMountInfo("22 20 8:2 / /home rw - ext4 /dev/sda2 rw\n"), "/x",
@@ -64,8 +64,8 @@ TEST(PathSelection, APathsFilesystemIsTheDeepestMountAboveItOfItsDevice) {
       << "no mount at /";
 }
 
-DriveMount Mount(int id, const char* point, bool answered = true, bool root = false) {
-  DriveMount m;
+MountEntry Mount(int id, const char* point, bool answered = true, bool root = false) {
+  MountEntry m;
   m.id = id;
   m.mountPoint = point;
   m.isRoot = root;
@@ -76,9 +76,9 @@ DriveMount Mount(int id, const char* point, bool answered = true, bool root = fa
 // The chosen filesystems keep the letters of the whole report, the others
 // are no drives; of what was left out, only the chosen ones' stays.
 TEST(PathSelection, OnlyTheChosenKeepTheirLettersAndOmissions) {
-  DriveMount covered = Mount(6, "/covered", false);
+  MountEntry covered = Mount(6, "/covered", false);
   covered.figures.covered = true;
-  DriveScan scan(AssignLetters({Mount(1, "/", true, true), Mount(2, "/home"), Mount(3, "/srv"),
+  ScanOutcome scan(AssignLetters({Mount(1, "/", true, true), Mount(2, "/home"), Mount(3, "/srv"),
                                 Mount(4, "/dead", false), Mount(5, "/nas", false), covered},
                                {true, false}));
   scan.leftOut.unanswered = {"/dead", "/nas"};
@@ -91,7 +91,7 @@ TEST(PathSelection, OnlyTheChosenKeepTheirLettersAndOmissions) {
   KeepSelected(scan, selection);
   std::string lettered;
   for (int n = 1; n <= 26; ++n) {
-    const LetterDrive& d = scan.letters[static_cast<size_t>(n)];
+    const LetterSlot& d = scan.letters[static_cast<size_t>(n)];
     EXPECT_FALSE(d.floppyDevice) << n;
     if (d.mounted) lettered += std::string(1, static_cast<char>('A' + n - 1)) + d.mount.mountPoint;
   }

@@ -27,7 +27,7 @@ bool ScriptedQuery(const char* path, SpaceFigures& figures) {
 
 TEST(SpaceScan, EveryMountAnswersOrIsGivenUpAtTheDeadline) {
   const std::vector<std::string> paths = {"ok", "stuck", "fails", "slow", "stuck", "last-one"};
-  const auto figures = ScanSpace(paths, std::chrono::milliseconds(1000), ScriptedQuery);
+  const auto figures = AskFreeSpace(paths, std::chrono::milliseconds(1000), ScriptedQuery);
   ASSERT_EQ(figures.size(), paths.size());
   EXPECT_TRUE(figures[0].answered);
   EXPECT_EQ(figures[0].totalBytes, 2000u);
@@ -53,7 +53,7 @@ TEST(SpaceScan, EveryMountAnswersOrIsGivenUpAtTheDeadline) {
 }
 
 TEST(SpaceScan, FiguresAreThoseOfStatvfs) {
-  const auto figures = ScanSpace({"/", "/nonexistent/path"});
+  const auto figures = AskFreeSpace({"/", "/nonexistent/path"});
   struct statvfs s;
   ASSERT_EQ(statvfs("/", &s), 0);
   ASSERT_TRUE(figures[0].answered);
@@ -64,7 +64,7 @@ TEST(SpaceScan, FiguresAreThoseOfStatvfs) {
               static_cast<double>(uint64_t{s.f_bavail} * s.f_frsize), 1e6);
   EXPECT_FALSE(figures[1].answered);
   EXPECT_EQ(figures[1].error, ENOENT);
-  EXPECT_TRUE(ScanSpace({}).empty());
+  EXPECT_TRUE(AskFreeSpace({}).empty());
 }
 
 // A path whose own device is not its mount's was covered by a later mount;
@@ -72,7 +72,7 @@ TEST(SpaceScan, FiguresAreThoseOfStatvfs) {
 TEST(SpaceScan, ACoveringIsToldFromAnError) {
   struct stat root;
   ASSERT_EQ(stat("/", &root), 0);
-  const auto figures = ScanSpace({"/", "/", "/nonexistent/path"}, ScanDeadline, StatvfsQuery,
+  const auto figures = AskFreeSpace({"/", "/", "/nonexistent/path"}, ScanDeadline, StatvfsQuery,
                                  {root.st_dev, root.st_dev + 1, root.st_dev});
   EXPECT_TRUE(figures[0].answered);
   EXPECT_FALSE(figures[0].covered);

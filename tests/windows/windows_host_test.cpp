@@ -134,13 +134,7 @@ constexpr uint32_t Letters(std::initializer_list<char> letters) {
 TEST(WindowsDrives, FirstQuestionAsksThatLetterAndTheRestAtOnce) {
   ScriptedLetters script;
   windows::LetterDrives drives([] { return Letters({'A', 'C', 'D', 'F'}); }, script.Query(), 1s);
-  bool noticed = false;
-  drives.beforeScan = [&] {
-    noticed = true;
-    EXPECT_FALSE(script.Asked(3)) << "the notice comes before the letters are asked";
-  };
   EXPECT_TRUE(drives.Drive(3).present);
-  EXPECT_TRUE(noticed);
   EXPECT_FALSE(script.Asked(1)) << "A: is not touched by a scan from C:";
   EXPECT_TRUE(script.Asked(4) && script.Asked(6));
   EXPECT_FALSE(script.Asked(5)) << "E: is no drive";

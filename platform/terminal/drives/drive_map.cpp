@@ -11,21 +11,22 @@
 
 namespace terminal {
 
-DriveLetters AssignLetters(const std::vector<DriveMount>& mounts,
+bool TakesNoLetter(const SpaceFigures& f) { return (f.answered && f.totalBytes == 0) || f.covered; }
+
+LetterTable AssignLetters(const std::vector<MountEntry>& mounts,
                            const std::array<bool, 2>& floppyDrives) {
-  DriveLetters letters{};
+  LetterTable letters{};
   for (int f = 0; f < 2; ++f) letters[static_cast<size_t>(1 + f)].floppyDevice = floppyDrives[static_cast<size_t>(f)];
-  size_t next = 4;  // D:
-  for (const DriveMount& m : mounts) {
-    const SpaceFigures& f = m.figures;
-    if ((f.answered && f.totalBytes == 0) || f.covered) continue;
+  size_t next = FirstOtherLetter;
+  for (const MountEntry& m : mounts) {
+    if (TakesNoLetter(m.figures)) continue;
     size_t letter = 0;
     if (m.floppy >= 0) {
       letter = static_cast<size_t>(1 + m.floppy);
       if (letters[letter].mounted) continue;
     } else if (m.isRoot) {
-      letter = 3;
-    } else if (next <= 26) {
+      letter = RootLetter;
+    } else if (next <= LastLetter) {
       letter = next++;
     } else {
       continue;
@@ -37,10 +38,10 @@ DriveLetters AssignLetters(const std::vector<DriveMount>& mounts,
   return letters;
 }
 
-void FitFigures(DriveLetters& letters) {
+void FitFigures(LetterTable& letters) {
   std::vector<SpaceFigures*> answered;
   std::vector<host::ByteCounts> bytes;
-  for (LetterDrive& d : letters) {
+  for (LetterSlot& d : letters) {
     if (!d.mounted || !d.mount.figures.answered) continue;
     answered.push_back(&d.mount.figures);
     bytes.push_back({d.mount.figures.totalBytes, d.mount.figures.freeBytes});
@@ -52,7 +53,7 @@ void FitFigures(DriveLetters& letters) {
   }
 }
 
-emu::DriveFixture FixtureOf(const LetterDrive& d) {
+emu::DriveFixture FixtureOf(const LetterSlot& d) {
   host::LetterFigures letter;
   letter.present = d.mounted || d.floppyDevice;
   letter.answered = d.mounted && d.mount.figures.answered;
@@ -62,23 +63,22 @@ emu::DriveFixture FixtureOf(const LetterDrive& d) {
   return host::AnswerOf(letter);
 }
 
-emu::DriveFixture MountDrives::Drive(int number) {
+emu::DriveFixture MountSource::Drive(int number) {
   if (!scanned_) {
     scanned_ = true;
-    if (beforeScan) beforeScan();
-    DriveScan scan = scan_();
+    ScanOutcome scan = scan_();
     letters_ = scan.letters;
     leftOut_ = std::move(scan.leftOut);
   }
-  if (number < 1 || number > 26) return {};
+  if (number < 1 || number > static_cast<int>(LastLetter)) return {};
   asked_[static_cast<size_t>(number)] = true;
   return FixtureOf(letters_[static_cast<size_t>(number)]);
 }
 
-std::vector<int> MountDrives::Listed() const {
+std::vector<int> MountSource::Listed() const {
   std::vector<int> listed;
-  for (int n = 1; n <= 26; ++n) {
-    const LetterDrive& d = letters_[static_cast<size_t>(n)];
+  for (int n = 1; n <= static_cast<int>(LastLetter); ++n) {
+    const LetterSlot& d = letters_[static_cast<size_t>(n)];
     if (asked_[static_cast<size_t>(n)] && d.mounted && d.mount.figures.answered) {
       listed.push_back(n);
     }
@@ -86,9 +86,8 @@ std::vector<int> MountDrives::Listed() const {
   return listed;
 }
 
-AskedMounts AskForLetters(const std::vector<DriveMount>& mounts, const SpaceScanner& scan,
+AskedMounts AskForLetters(const std::vector<MountEntry>& mounts, const SpaceScanner& scan,
                           std::chrono::milliseconds deadline) {
-  constexpr size_t OtherLetters = 23;  // D: to Z:
   const auto end = std::chrono::steady_clock::now() + deadline;
   std::vector<SpaceFigures> figures(mounts.size());
   std::vector<bool> asked(mounts.size(), false);
@@ -99,7 +98,7 @@ AskedMounts AskForLetters(const std::vector<DriveMount>& mounts, const SpaceScan
   for (;;) {
     std::vector<size_t> round;
     for (size_t i = 0; i < mounts.size(); ++i) {
-      const DriveMount& m = mounts[i];
+      const MountEntry& m = mounts[i];
       if (asked[i]) continue;
       if (m.floppy >= 0) {
         if (floppyAsked[static_cast<size_t>(m.floppy)]) continue;
@@ -130,9 +129,9 @@ AskedMounts AskForLetters(const std::vector<DriveMount>& mounts, const SpaceScan
     for (size_t k = 0; k < round.size() && k < answers.size(); ++k) {
       const size_t i = round[k];
       figures[i] = answers[k];
-      if ((answers[k].answered && answers[k].totalBytes == 0) || answers[k].covered) {
+      if (TakesNoLetter(answers[k])) {
         // No letter for this one: the next mount may have it.
-        const DriveMount& m = mounts[i];
+        const MountEntry& m = mounts[i];
         if (m.floppy >= 0) {
           floppyAsked[static_cast<size_t>(m.floppy)] = false;
         } else if (!m.isRoot) {
@@ -153,31 +152,31 @@ AskedMounts AskForLetters(const std::vector<DriveMount>& mounts, const SpaceScan
   return result;
 }
 
-DriveScan ScanMountedDrives() {
+ScanOutcome ScanMountTable() {
   const std::optional<std::string> table = ReadFileText("/proc/self/mountinfo");
   if (!table) {
     // Not an empty report: the drives are unknown, not absent.
     FailRun("cannot read the mount table", errno);
     return {};
   }
-  const std::vector<DriveMount> mounts = SelectDriveMounts(ParseMountInfo(*table));
+  const std::vector<MountEntry> mounts = SelectDriveMounts(ParseMountInfo(*table));
   AskedMounts asked = AskForLetters(
       mounts, [](const std::vector<std::string>& paths, const std::vector<uint64_t>& devices,
                  std::chrono::milliseconds deadline) {
-        return ScanSpace(paths, deadline, StatvfsQuery, devices);
+        return AskFreeSpace(paths, deadline, StatvfsQuery, devices);
       });
   FindRemovable(asked.mounts, BlockDevices());
   struct stat s;
   const std::array<bool, 2> floppies = {stat("/dev/fd0", &s) == 0 && S_ISBLK(s.st_mode),
                                         stat("/dev/fd1", &s) == 0 && S_ISBLK(s.st_mode)};
-  DriveScan scan(AssignLetters(asked.mounts, floppies), LeftOutOf(asked.mounts));
+  ScanOutcome scan(AssignLetters(asked.mounts, floppies), LeftOutOf(asked.mounts));
   scan.leftOut.withoutLetter = asked.notAsked;
   return scan;
 }
 
-LeftOut LeftOutOf(const std::vector<DriveMount>& asked) {
+LeftOut LeftOutOf(const std::vector<MountEntry>& asked) {
   LeftOut out;
-  for (const DriveMount& m : asked) {
+  for (const MountEntry& m : asked) {
     const SpaceFigures& f = m.figures;
     if (f.answered) continue;
     if (f.covered) {

@@ -76,9 +76,9 @@ std::string SanitiseName(std::string_view name) {
   return out;
 }
 
-std::vector<LegendLine> LegendLines(const uint8_t* page, const DriveLetters& letters,
+std::vector<LegendLine> LegendLines(const uint8_t* page, const LetterTable& letters,
                                     const std::vector<int>& listed) {
-  std::array<bool, 27> isListed{};
+  std::array<bool, LastLetter + 1> isListed{};
   for (int n : listed) isListed[static_cast<size_t>(n)] = true;
   std::vector<LegendLine> lines;
   for (int r = 0; r < pc::TextRows; ++r) {
@@ -94,7 +94,7 @@ std::vector<LegendLine> LegendLines(const uint8_t* page, const DriveLetters& let
   return lines;
 }
 
-std::vector<LegendLine> LegendOf(const uint8_t* page, const MountDrives& drives) {
+std::vector<LegendLine> LegendOf(const uint8_t* page, const MountSource& drives) {
   if (!drives.Scanned()) return {};
   return LegendLines(page, drives.Letters(), drives.Listed());
 }

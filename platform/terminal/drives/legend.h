@@ -36,9 +36,9 @@ struct LegendLine {
 // One line for each row of Page that shows a listed drive's letter and colon
 // in the report's letter column, from the top: the drives of the page
 // shown, and no others.
-std::vector<LegendLine> LegendLines(const uint8_t* Page, const DriveLetters& Letters,
+std::vector<LegendLine> LegendLines(const uint8_t* Page, const LetterTable& Letters,
                                     const std::vector<int>& Listed);
 // The legend of Page; none before the scan.
-std::vector<LegendLine> LegendOf(const uint8_t* Page, const MountDrives& Drives);
+std::vector<LegendLine> LegendOf(const uint8_t* Page, const MountSource& Drives);
 
 }  // namespace terminal

@@ -68,7 +68,7 @@ bool IsFuse(std::string_view type) {
   return type == "fuse" || type == "fuseblk" || StartsWith(type, "fuse.");
 }
 
-int FloppyOf(const DriveMount& e) {
+int FloppyOf(const MountEntry& e) {
   if (e.source == "/dev/fd0" || (e.major == 2 && e.minor == 0)) return 0;
   if (e.source == "/dev/fd1" || (e.major == 2 && e.minor == 1)) return 1;
   return -1;
@@ -125,7 +125,7 @@ std::string DecodeMountEscapes(std::string_view text) {
   return out;
 }
 
-std::optional<DriveMount> ParseMountInfoLine(std::string_view line) {
+std::optional<MountEntry> ParseMountInfoLine(std::string_view line) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   const std::vector<std::string_view> f = SplitFields(line);
   enum { Id, ParentId, MajorMinor, Root, MountPoint, Options, FirstOptional };
@@ -135,7 +135,7 @@ std::optional<DriveMount> ParseMountInfoLine(std::string_view line) {
   // after the separator: type, source, super options (the source may be
   // missing on some old kernels, the options never)
   if (dash + 1 >= f.size()) return std::nullopt;
-  DriveMount e;
+  MountEntry e;
   long id = 0, parent = 0, major = 0, minor = 0;
   const size_t colon = f[MajorMinor].find(':');
   if (!ParseNumber(f[Id], id) || !ParseNumber(f[ParentId], parent) ||
@@ -155,8 +155,8 @@ std::optional<DriveMount> ParseMountInfoLine(std::string_view line) {
   return e;
 }
 
-std::vector<DriveMount> ParseMountInfo(std::string_view text) {
-  std::vector<DriveMount> entries;
+std::vector<MountEntry> ParseMountInfo(std::string_view text) {
+  std::vector<MountEntry> entries;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
@@ -259,34 +259,34 @@ bool IsRemoteFilesystem(std::string_view type, std::string_view source) {
   return source.substr(0, colon).find('/') == std::string_view::npos;
 }
 
-std::vector<DriveMount> SelectDriveMounts(const std::vector<DriveMount>& entries) {
+std::vector<MountEntry> SelectDriveMounts(const std::vector<MountEntry>& entries) {
   // A mount on the same point as an earlier one, below it, hides it: what the
   // path shows is the later one.
-  std::unordered_map<int, const DriveMount*> byId;
+  std::unordered_map<int, const MountEntry*> byId;
   byId.reserve(entries.size());
-  for (const DriveMount& e : entries) byId.emplace(e.id, &e);
+  for (const MountEntry& e : entries) byId.emplace(e.id, &e);
   std::unordered_set<int> hidden;
-  for (const DriveMount& upper : entries) {
+  for (const MountEntry& upper : entries) {
     const auto lower = byId.find(upper.parentId);
     if (lower != byId.end() && lower->second->mountPoint == upper.mountPoint &&
         lower->second->id != upper.id) {
       hidden.insert(lower->second->id);
     }
   }
-  auto visible = [&hidden](const DriveMount& e) { return hidden.count(e.id) == 0; };
+  auto visible = [&hidden](const MountEntry& e) { return hidden.count(e.id) == 0; };
 
   std::set<std::pair<unsigned, unsigned>> devicesTaken;
   std::set<std::string> sourcesTaken;
-  auto take = [&](const DriveMount& e) {
+  auto take = [&](const MountEntry& e) {
     devicesTaken.insert({e.major, e.minor});
     if (StartsWith(e.source, "/dev/")) sourcesTaken.insert(e.source);
   };
-  auto taken = [&](const DriveMount& e) {
+  auto taken = [&](const MountEntry& e) {
     return devicesTaken.count({e.major, e.minor}) != 0 ||
            (StartsWith(e.source, "/dev/") && sourcesTaken.count(e.source) != 0);
   };
-  auto makeDrive = [&](const DriveMount& e) {
-    DriveMount d = e;
+  auto makeDrive = [&](const MountEntry& e) {
+    MountEntry d = e;
     d.floppy = FloppyOf(e);
     if (!IsDiskWithoutDeviceNumber(e.fsType)) d.device = makedev(e.major, e.minor);
     d.remote = IsRemoteFilesystem(e.fsType, e.source);
@@ -294,19 +294,19 @@ std::vector<DriveMount> SelectDriveMounts(const std::vector<DriveMount>& entries
     return d;
   };
 
-  std::vector<DriveMount> drives;
-  const DriveMount* root = nullptr;
-  for (const DriveMount& e : entries) {
+  std::vector<MountEntry> drives;
+  const MountEntry* root = nullptr;
+  for (const MountEntry& e : entries) {
     if (e.mountPoint == "/" && visible(e) && e.fsType != "autofs") root = &e;
   }
   if (root != nullptr) {
-    DriveMount d = makeDrive(*root);
+    MountEntry d = makeDrive(*root);
     d.isRoot = true;
     d.device = 0;
     drives.push_back(d);
     take(*root);
   }
-  for (const DriveMount& e : entries) {
+  for (const MountEntry& e : entries) {
     if (&e == root || !visible(e) || e.mountPoint == "/") continue;
     if (HiddenTypes().count(e.fsType) != 0) continue;
     const bool shown = e.major != 0 || StartsWith(e.source, "/dev/") || IsFuse(e.fsType) ||
@@ -319,8 +319,8 @@ std::vector<DriveMount> SelectDriveMounts(const std::vector<DriveMount>& entries
   return drives;
 }
 
-void FindRemovable(std::vector<DriveMount>& mounts, const BlockDevices& devices) {
-  for (DriveMount& m : mounts) {
+void FindRemovable(std::vector<MountEntry>& mounts, const BlockDevices& devices) {
+  for (MountEntry& m : mounts) {
     m.removable = m.floppy >= 0 || (m.major != 0 && devices.Removable(m.major, m.minor));
   }
 }

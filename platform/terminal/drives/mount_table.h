@@ -15,7 +15,7 @@ namespace terminal {
 // A mounted filesystem on its way from the mount table to a drive letter:
 // one line of /proc/self/mountinfo (its escapes, \040 and the like, decoded),
 // then what is decided about it as a drive, then its figures.
-struct DriveMount {
+struct MountEntry {
   // --- the mount table's line ---
   int id = 0;
   int parentId = 0;
@@ -43,8 +43,8 @@ std::string DecodeMountEscapes(std::string_view Text);
 // Splits one line by the field positions of mountinfo: ID, parent ID,
 // major:minor, root, mount point, options, optional fields up to "-", then
 // type, source, super options. Empty when the line does not have them.
-std::optional<DriveMount> ParseMountInfoLine(std::string_view Line);
-std::vector<DriveMount> ParseMountInfo(std::string_view Text);
+std::optional<MountEntry> ParseMountInfoLine(std::string_view Line);
+std::vector<MountEntry> ParseMountInfo(std::string_view Text);
 
 // Asks sysfs whether a block device, or the disk it is a partition of, is
 // removable, or sits below a port that is (USB disks that report 0). Devices
@@ -70,9 +70,9 @@ bool IsRemoteFilesystem(std::string_view FsType, std::string_view Source);
 // the same point, and not further mounts of a device already taken (the
 // device of "/" is taken first). Only the floppies are known to be removable
 // yet: FindRemovable asks sysfs, for the mounts that get a letter.
-std::vector<DriveMount> SelectDriveMounts(const std::vector<DriveMount>& Entries);
+std::vector<MountEntry> SelectDriveMounts(const std::vector<MountEntry>& Entries);
 
 // Marks the mounts whose devices are removable.
-void FindRemovable(std::vector<DriveMount>& Mounts, const BlockDevices& Devices);
+void FindRemovable(std::vector<MountEntry>& Mounts, const BlockDevices& Devices);
 
 }  // namespace terminal

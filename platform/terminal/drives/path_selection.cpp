@@ -25,22 +25,22 @@ bool Holds(const std::string& point, const std::string& path) {
 
 }  // namespace
 
-const DriveMount* HoldingMount(const std::vector<DriveMount>& entries, const std::string& path,
+const MountEntry* HoldingMount(const std::vector<MountEntry>& entries, const std::string& path,
                                uint64_t device) {
   // A mount on the same point as an earlier one, below it, hides it.
-  std::unordered_map<int, const DriveMount*> byId;
-  for (const DriveMount& e : entries) byId.emplace(e.id, &e);
+  std::unordered_map<int, const MountEntry*> byId;
+  for (const MountEntry& e : entries) byId.emplace(e.id, &e);
   std::unordered_set<int> hidden;
-  for (const DriveMount& upper : entries) {
+  for (const MountEntry& upper : entries) {
     const auto lower = byId.find(upper.parentId);
     if (lower != byId.end() && lower->second->id != upper.id &&
         lower->second->mountPoint == upper.mountPoint) {
       hidden.insert(lower->second->id);
     }
   }
-  const DriveMount* deepest = nullptr;
-  const DriveMount* deepestOfDevice = nullptr;
-  for (const DriveMount& e : entries) {
+  const MountEntry* deepest = nullptr;
+  const MountEntry* deepestOfDevice = nullptr;
+  for (const MountEntry& e : entries) {
     if (hidden.count(e.id) != 0 || !Holds(e.mountPoint, path)) continue;
     if (deepest == nullptr || e.mountPoint.size() >= deepest->mountPoint.size()) deepest = &e;
     if (makedev(e.major, e.minor) == device &&
@@ -51,13 +51,13 @@ const DriveMount* HoldingMount(const std::vector<DriveMount>& entries, const std
   return deepestOfDevice != nullptr ? deepestOfDevice : deepest;
 }
 
-const DriveMount* ShownMountOf(const std::vector<DriveMount>& shown, const DriveMount& holding) {
-  for (const DriveMount& d : shown) {
+const MountEntry* ShownMountOf(const std::vector<MountEntry>& shown, const MountEntry& holding) {
+  for (const MountEntry& d : shown) {
     if (d.id == holding.id) return &d;
   }
   // A further mount of a shown device (a bind mount) is that filesystem.
   const bool devSource = holding.source.rfind("/dev/", 0) == 0;
-  for (const DriveMount& d : shown) {
+  for (const MountEntry& d : shown) {
     if ((d.major == holding.major && d.minor == holding.minor) ||
         (devSource && d.source == holding.source)) {
       return &d;
@@ -67,8 +67,8 @@ const DriveMount* ShownMountOf(const std::vector<DriveMount>& shown, const Drive
 }
 
 PathsFound FindPathFilesystems(const std::vector<std::string>& paths,
-                               const std::vector<DriveMount>& entries) {
-  const std::vector<DriveMount> shown = SelectDriveMounts(entries);
+                               const std::vector<MountEntry>& entries) {
+  const std::vector<MountEntry> shown = SelectDriveMounts(entries);
   PathsFound found;
   for (const std::string& path : paths) {
     char resolved[PATH_MAX];
@@ -77,8 +77,8 @@ PathsFound FindPathFilesystems(const std::vector<std::string>& paths,
       found.error = "drivolux: '" + path + "': " + std::strerror(errno);
       return found;
     }
-    const DriveMount* holding = HoldingMount(entries, resolved, s.st_dev);
-    const DriveMount* drive = holding != nullptr ? ShownMountOf(shown, *holding) : nullptr;
+    const MountEntry* holding = HoldingMount(entries, resolved, s.st_dev);
+    const MountEntry* drive = holding != nullptr ? ShownMountOf(shown, *holding) : nullptr;
     if (drive == nullptr) {
       found.error = "drivolux: '" + path + "' is on " +
                     (holding != nullptr ? "a " + SanitiseName(holding->fsType) + " filesystem"
@@ -93,14 +93,14 @@ PathsFound FindPathFilesystems(const std::vector<std::string>& paths,
   return found;
 }
 
-void KeepSelected(DriveScan& scan, const PathSelection& selection) {
+void KeepSelected(ScanOutcome& scan, const PathSelection& selection) {
   size_t withoutLetter = selection.mountIds.size();
-  for (LetterDrive& d : scan.letters) {
+  for (LetterSlot& d : scan.letters) {
     if (d.mounted && selection.mountIds.count(d.mount.id) != 0) {
       --withoutLetter;
       continue;
     }
-    d = LetterDrive{};
+    d = LetterSlot{};
   }
   auto keepSelected = [&selection](std::vector<std::string>& points) {
     std::vector<std::string> kept;

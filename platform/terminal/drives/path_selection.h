@@ -26,12 +26,12 @@ struct PathSelection {
 // at the same point hides, the deepest whose device is Device; when none
 // is (a device number of the filesystem's own, as overlay gives its files),
 // the deepest. Null when none is (no "/").
-const DriveMount* HoldingMount(const std::vector<DriveMount>& Entries, const std::string& Path,
+const MountEntry* HoldingMount(const std::vector<MountEntry>& Entries, const std::string& Path,
                                uint64_t Device);
 
 // The shown mount (SelectDriveMounts) that stands for Holding's filesystem:
 // the same device, or the same /dev/ source. Null when it is not shown.
-const DriveMount* ShownMountOf(const std::vector<DriveMount>& Shown, const DriveMount& Holding);
+const MountEntry* ShownMountOf(const std::vector<MountEntry>& Shown, const MountEntry& Holding);
 
 struct PathsFound {
   PathSelection selection;
@@ -42,10 +42,10 @@ struct PathsFound {
 // resolved, or whose filesystem is not shown (proc, tmpfs and the like), is
 // an error.
 PathsFound FindPathFilesystems(const std::vector<std::string>& Paths,
-                               const std::vector<DriveMount>& Entries);
+                               const std::vector<MountEntry>& Entries);
 
 // Only the selected filesystems' letters stay; of what was left out, only
 // what was theirs.
-void KeepSelected(DriveScan& Scan, const PathSelection& Selection);
+void KeepSelected(ScanOutcome& Scan, const PathSelection& Selection);
 
 }  // namespace terminal

@@ -45,16 +45,16 @@ struct Slot {
 // paths are handed out in order, one at a time, to whichever helper asks
 // next, so a helper stuck in a path holds that path only and a new one goes
 // on with the next.
-struct Shared {
+struct PathQueue {
   std::atomic<uint32_t> next;      // the first path not yet taken
   std::atomic<int64_t> lastTaken;  // when a path was last taken (steady clock)
 };
 
-static_assert(sizeof(Shared) % alignof(Slot) == 0, "the slots follow it");
+static_assert(sizeof(PathQueue) % alignof(Slot) == 0, "the slots follow it");
 
 // Where things are in the mapping.
 struct Board {
-  Shared* shared;
+  PathQueue* queue;
   std::atomic<uint32_t>* finished;  // one a helper: it has run out of paths
   Slot* slots;                      // one a path
 };
@@ -105,10 +105,10 @@ int64_t Ticks(std::chrono::steady_clock::time_point t) {
   close_range(static_cast<unsigned>(out) + 1, ~0u, 0);
   for (int fd = 0; fd < 3; ++fd) open("/dev/null", O_RDWR);
   for (;;) {
-    const size_t i = board.shared->next.fetch_add(1, std::memory_order_relaxed);
+    const size_t i = board.queue->next.fetch_add(1, std::memory_order_relaxed);
     if (i >= paths.size()) break;
     const int64_t now = Ticks(std::chrono::steady_clock::now());
-    board.shared->lastTaken.store(now, std::memory_order_relaxed);
+    board.queue->lastTaken.store(now, std::memory_order_relaxed);
     const char* path = paths[i].c_str();
     const uint64_t device = i < devices.size() ? devices[i] : 0;
     SpaceFigures figures;
@@ -148,7 +148,7 @@ bool StatvfsQuery(const char* path, SpaceFigures& figures) {
   return true;
 }
 
-std::vector<SpaceFigures> ScanSpace(const std::vector<std::string>& paths,
+std::vector<SpaceFigures> AskFreeSpace(const std::vector<std::string>& paths,
                                     std::chrono::milliseconds deadline, SpaceQuery query,
                                     const std::vector<uint64_t>& devices) {
   using Clock = std::chrono::steady_clock;
@@ -158,7 +158,7 @@ std::vector<SpaceFigures> ScanSpace(const std::vector<std::string>& paths,
   // one at least: never more helpers than paths.
   const size_t count = paths.size();
   const size_t bytes =
-      sizeof(Shared) + sizeof(Slot) * count + sizeof(std::atomic<uint32_t>) * count;
+      sizeof(PathQueue) + sizeof(Slot) * count + sizeof(std::atomic<uint32_t>) * count;
   void* shared = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (shared == MAP_FAILED) {
     if (errno == ENOMEM) EndOutOfMemory();
@@ -176,8 +176,8 @@ std::vector<SpaceFigures> ScanSpace(const std::vector<std::string>& paths,
   // The mapping comes zeroed: no path taken, every slot open, no helper
   // finished.
   Board board{};
-  board.shared = static_cast<Shared*>(shared);
-  board.slots = reinterpret_cast<Slot*>(board.shared + 1);
+  board.queue = static_cast<PathQueue*>(shared);
+  board.slots = reinterpret_cast<Slot*>(board.queue + 1);
   board.finished = reinterpret_cast<std::atomic<uint32_t>*>(board.slots + count);
   std::vector<pid_t> helpers;
   auto start = [&] {
@@ -217,9 +217,9 @@ std::vector<SpaceFigures> ScanSpace(const std::vector<std::string>& paths,
     const auto now = Clock::now();
     if (now >= end) break;
     if (starting) {
-      const auto taken = board.shared->lastTaken.load(std::memory_order_relaxed);
+      const auto taken = board.queue->lastTaken.load(std::memory_order_relaxed);
       progress = std::max(progress, Clock::time_point(Clock::duration(taken)));
-      if (board.shared->next.load(std::memory_order_relaxed) >= count) {
+      if (board.queue->next.load(std::memory_order_relaxed) >= count) {
         starting = false;  // every path is taken: a new helper would find none
       } else if (now - progress >= StallAfter) {
         starting = helpers.size() < count && start();

@@ -38,7 +38,7 @@ using host::ScanDeadline;
 // the one given is not asked: its mount point was covered by a later mount
 // on a folder above it, and the path now leads into that one. A stat that
 // fails is an error, not a covering: the path is not asked either.
-std::vector<SpaceFigures> ScanSpace(const std::vector<std::string>& Paths,
+std::vector<SpaceFigures> AskFreeSpace(const std::vector<std::string>& Paths,
                                     std::chrono::milliseconds Deadline = ScanDeadline,
                                     SpaceQuery Query = StatvfsQuery,
                                     const std::vector<uint64_t>& Devices = {});

@@ -25,7 +25,7 @@ constexpr std::chrono::milliseconds ShowWithin{50};
 
 }  // namespace
 
-FullScreen::FullScreen(emu::Machine& machine, const MountDrives& drives,
+FullScreen::FullScreen(emu::Machine& machine, const MountSource& drives,
                        Palette p, ScreenSwitch screenSwitch)
     : machine_(machine),
       drives_(drives),

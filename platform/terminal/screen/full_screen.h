@@ -24,7 +24,7 @@ namespace terminal {
 class FullScreen : public Presentation {
  public:
   // For a terminal that can place the cursor, with its entry's Switch.
-  FullScreen(emu::Machine& Machine, const MountDrives& Drives,
+  FullScreen(emu::Machine& Machine, const MountSource& Drives,
              Palette P, ScreenSwitch Switch);
 
   void BeforeScan() override;
@@ -39,7 +39,7 @@ class FullScreen : public Presentation {
   void ProgramWaits();
 
   emu::Machine& machine_;
-  const MountDrives& drives_;
+  const MountSource& drives_;
   Palette palette_;
   ScreenSwitch switch_;
   CursesScreen screen_;

@@ -12,7 +12,7 @@
 
 namespace terminal {
 
-PlainText::PlainText(emu::Machine& machine, const MountDrives& drives, Waits waits)
+PlainText::PlainText(emu::Machine& machine, const MountSource& drives, Waits waits)
     : machine_(machine), drives_(drives), waits_(waits), keys_(machine) {}
 
 void PlainText::TakeKeyboard() {

@@ -22,7 +22,7 @@ namespace terminal {
 class PlainText : public Presentation {
  public:
   enum class Waits { ForKeys, None };
-  PlainText(emu::Machine& Machine, const MountDrives& Drives, Waits W);
+  PlainText(emu::Machine& Machine, const MountSource& Drives, Waits W);
 
   void BeforeScan() override {}
   void OnKeyboardPoll() override;
@@ -35,7 +35,7 @@ class PlainText : public Presentation {
   void WritePage();
 
   emu::Machine& machine_;
-  const MountDrives& drives_;
+  const MountSource& drives_;
   Waits waits_;
   KeyFeed keys_;
   bool keyboardTaken_ = false;  // standard input's modes changed

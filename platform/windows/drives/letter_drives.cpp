@@ -18,7 +18,6 @@ emu::DriveFixture LetterDrives::Drive(int number) {
 void LetterDrives::AskFrom(int number) {
   if (!started_) {
     started_ = true;
-    if (beforeScan) beforeScan();
     present_ = logicalDrives_();
   }
   std::vector<int> letters;

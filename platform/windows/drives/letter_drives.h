@@ -24,9 +24,6 @@ class LetterDrives : public emu::DriveSource {
   // LogicalDrives: the letters there are, bit 0 for A: (GetLogicalDrives).
   LetterDrives(std::function<uint32_t()> LogicalDrives, LetterQuery Query,
                std::chrono::milliseconds Deadline = host::ScanDeadline);
-  // Runs right before the first letters are asked (to show the scanning
-  // notice).
-  std::function<void()> beforeScan;
 
   emu::DriveFixture Drive(int Number) override;
 

@@ -130,10 +130,12 @@ int main(int argc, char** argv) {
 
   terminal::InstallSignalHandlers();
   emu::Machine machine(ConfigFor(palette, terminal::DosCommandTail(options)));
-  std::function<terminal::ScanOutcome()> scan = terminal::ScanMountTable;
+  // The frame the program owes while the scan keeps it busy.
+  terminal::DueWork owed;
+  std::function<terminal::ScanOutcome()> scan = [&owed]() { return terminal::ScanMountTable(&owed); };
   if (!options.paths.empty()) {
-    scan = [&selection]() {
-      terminal::ScanOutcome whole = terminal::ScanMountTable();
+    scan = [&selection, &owed]() {
+      terminal::ScanOutcome whole = terminal::ScanMountTable(&owed);
       terminal::KeepSelected(whole, selection);
       return whole;
     };
@@ -142,7 +144,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<terminal::Presentation> presentation;
   if (fullScreen) {
     presentation = std::make_unique<terminal::FullScreen>(machine, drives, palette,
-                                                          std::move(screenSwitch));
+                                                          std::move(screenSwitch), owed);
   } else {
     // Output that is no terminal has nobody to wait for.
     presentation = std::make_unique<terminal::PlainText>(
@@ -161,7 +163,6 @@ int main(int argc, char** argv) {
 
   const int code = emu::Run(machine, DrivoluxMain);
   presentation->Finish();
-  terminal::ReapFinishedHelpers();
   // Filesystems never asked are no news beside the reason they were not.
   const int helperError = terminal::HelperStartError();
   if (helperError != 0) {

@@ -152,7 +152,7 @@ AskedMounts AskForLetters(const std::vector<MountEntry>& mounts, const SpaceScan
   return result;
 }
 
-ScanOutcome ScanMountTable() {
+ScanOutcome ScanMountTable(DueWork* meanwhile) {
   const std::optional<std::string> table = ReadFileText("/proc/self/mountinfo");
   if (!table) {
     // Not an empty report: the drives are unknown, not absent.
@@ -161,9 +161,9 @@ ScanOutcome ScanMountTable() {
   }
   const std::vector<MountEntry> mounts = SelectDriveMounts(ParseMountInfo(*table));
   AskedMounts asked = AskForLetters(
-      mounts, [](const std::vector<std::string>& paths, const std::vector<uint64_t>& devices,
+      mounts, [meanwhile](const std::vector<std::string>& paths, const std::vector<uint64_t>& devices,
                  std::chrono::milliseconds deadline) {
-        return AskFreeSpace(paths, deadline, StatvfsQuery, devices);
+        return AskFreeSpace(paths, deadline, StatvfsQuery, devices, meanwhile);
       });
   FindRemovable(asked.mounts, BlockDevices());
   struct stat s;

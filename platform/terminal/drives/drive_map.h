@@ -88,6 +88,10 @@ class MountSource : public emu::DriveSource {
  public:
   // Scan runs once, at the first question.
   explicit MountSource(std::function<ScanOutcome()> Scan) : scan_(std::move(Scan)) {}
+  // What the scan's helpers left behind is reaped when the source goes.
+  ~MountSource() { ReapFinishedHelpers(); }
+  MountSource(const MountSource&) = delete;
+  MountSource& operator=(const MountSource&) = delete;
 
   emu::DriveFixture Drive(int Number) override;
 
@@ -121,6 +125,6 @@ AskedMounts AskForLetters(const std::vector<MountEntry>& Mounts, const SpaceScan
                           std::chrono::milliseconds Deadline = ScanDeadline);
 
 // The real scan: the mount table, sysfs, the floppy devices, the helpers.
-ScanOutcome ScanMountTable();
+ScanOutcome ScanMountTable(DueWork* Meanwhile = nullptr);
 
 }  // namespace terminal

@@ -150,7 +150,8 @@ bool StatvfsQuery(const char* path, SpaceFigures& figures) {
 
 std::vector<SpaceFigures> AskFreeSpace(const std::vector<std::string>& paths,
                                     std::chrono::milliseconds deadline, SpaceQuery query,
-                                    const std::vector<uint64_t>& devices) {
+                                       const std::vector<uint64_t>& devices,
+                                       DueWork* meanwhile) {
   using Clock = std::chrono::steady_clock;
   std::vector<SpaceFigures> figures(paths.size());
   if (paths.empty()) return figures;
@@ -229,7 +230,7 @@ std::vector<SpaceFigures> AskFreeSpace(const std::vector<std::string>& paths,
     auto wake = end;
     if (starting) wake = std::min(wake, progress + StallAfter);
     // What the program owes meanwhile (the scanning notice on the screen).
-    if (const auto due = DueWorkAt()) wake = std::min(wake, std::max(*due, now));
+    if (const auto due = meanwhile ? meanwhile->At() : std::nullopt) wake = std::min(wake, std::max(*due, now));
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - now);
     pollfd p{pipeEnds[0], POLLIN, 0};
     const int ready = poll(&p, 1, static_cast<int>(std::max<int64_t>(left.count(), 0)));
@@ -238,7 +239,7 @@ std::vector<SpaceFigures> AskFreeSpace(const std::vector<std::string>& paths,
       while (read(pipeEnds[0], drained, sizeof drained) > 0) {
       }
     }
-    DoDueWork();
+    if (meanwhile) meanwhile->DoIfDue();
   }
   close(pipeEnds[0]);
   close(pipeEnds[1]);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/host/unanswered.h"
+#include "platform/terminal/process/due_work.h"
 
 namespace terminal {
 
@@ -37,18 +38,21 @@ using host::ScanDeadline;
 // Devices (one per path, 0 for none), a path whose own device (stat) is not
 // the one given is not asked: its mount point was covered by a later mount
 // on a folder above it, and the path now leads into that one. A stat that
-// fails is an error, not a covering: the path is not asked either.
+// fails is an error, not a covering: the path is not asked either. While it
+// waits for its helpers it does Meanwhile's work when that falls due.
 std::vector<SpaceFigures> AskFreeSpace(const std::vector<std::string>& Paths,
-                                    std::chrono::milliseconds Deadline = ScanDeadline,
-                                    SpaceQuery Query = StatvfsQuery,
-                                    const std::vector<uint64_t>& Devices = {});
+                                       std::chrono::milliseconds Deadline = ScanDeadline,
+                                       SpaceQuery Query = StatvfsQuery,
+                                       const std::vector<uint64_t>& Devices = {},
+                                       DueWork* Meanwhile = nullptr);
 
 // The errno of the first helper that could not be started (a limit on
 // processes), 0 while none failed; the paths not asked do not answer.
 int HelperStartError();
 
 // Reaps the helpers that were killed or finished and have gone by now,
-// without waiting.
+// without waiting: each ask does at its end, and the drive source that asked
+// once more when it goes.
 void ReapFinishedHelpers();
 
 }  // namespace terminal

@@ -3,35 +3,22 @@
 #include <utility>
 
 namespace terminal {
-namespace {
 
-struct Due {
-  std::optional<DueClock::time_point> at;
-  std::function<void()> work;
-};
-
-Due& Pending() {
-  static Due due;
-  return due;
+void DueWork::Set(DueClock::time_point at, std::function<void()> work) {
+  at_ = at;
+  work_ = std::move(work);
 }
 
-}  // namespace
-
-void SetDueWork(DueClock::time_point at, std::function<void()> work) {
-  Pending().at = at;
-  Pending().work = std::move(work);
+void DueWork::Clear() {
+  at_.reset();
+  work_ = nullptr;
 }
 
-void ClearDueWork() { Pending() = Due{}; }
-
-std::optional<DueClock::time_point> DueWorkAt() { return Pending().at; }
-
-void DoDueWork() {
-  Due& due = Pending();
-  if (!due.at || DueClock::now() < *due.at) return;
+void DueWork::DoIfDue() {
+  if (!at_ || DueClock::now() < *at_) return;
   // Taken back before it runs: the work may set the next.
-  const std::function<void()> work = std::move(due.work);
-  due = Due{};
+  const std::function<void()> work = std::move(work_);
+  Clear();
   if (work) work();
 }
 

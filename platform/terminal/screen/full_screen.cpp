@@ -25,24 +25,25 @@ constexpr std::chrono::milliseconds ShowWithin{50};
 
 }  // namespace
 
-FullScreen::FullScreen(emu::Machine& machine, const MountSource& drives,
-                       Palette p, ScreenSwitch screenSwitch)
+FullScreen::FullScreen(emu::Machine& machine, const MountSource& drives, Palette p,
+                       ScreenSwitch screenSwitch, DueWork& owed)
     : machine_(machine),
       drives_(drives),
       palette_(p),
       switch_(std::move(screenSwitch)),
-      keys_(machine) {}
+      keys_(machine),
+      owed_(owed) {}
 
 void FullScreen::BeforeScan() {
   if (fallback_) return fallback_->BeforeScan();
   // The scanning notice, should the scan take long enough to be seen.
   const auto due = lastWait_ + ShowWithin;
   if (DueClock::now() >= due) return Show();
-  SetDueWork(due, [this] { Show(); });
+  owed_.Set(due, [this] { Show(); });
 }
 
 void FullScreen::ProgramWaits() {
-  ClearDueWork();
+  owed_.Clear();
   lastWait_ = DueClock::now();
 }
 
@@ -85,7 +86,6 @@ void FullScreen::OnKeyboardPoll() {
   Show();
   if (fallback_) return fallback_->OnKeyboardPoll();
   keys_.Take();
-  ReapFinishedHelpers();
 }
 
 void FullScreen::OnIdle(uint32_t hundredths) {
@@ -97,7 +97,7 @@ void FullScreen::OnIdle(uint32_t hundredths) {
 }
 
 void FullScreen::Finish() {
-  ClearDueWork();
+  owed_.Clear();
   if (fallback_) return fallback_->Finish();
   if (!screen_.Entered()) return;
   screen_.Leave();

@@ -23,9 +23,11 @@ namespace terminal {
 
 class FullScreen : public Presentation {
  public:
-  // For a terminal that can place the cursor, with its entry's Switch.
-  FullScreen(emu::Machine& Machine, const MountSource& Drives,
-             Palette P, ScreenSwitch Switch);
+  // For a terminal that can place the cursor, with its entry's Switch. A
+  // frame the program owes while it works long without waiting goes into
+  // Owed, for the work that keeps it busy to do.
+  FullScreen(emu::Machine& Machine, const MountSource& Drives, Palette P, ScreenSwitch Switch,
+             DueWork& Owed);
 
   void BeforeScan() override;
   void OnKeyboardPoll() override;
@@ -48,6 +50,7 @@ class FullScreen : public Presentation {
   // The terminal library would not take the terminal over: plain text then.
   std::optional<PlainText> fallback_;
   host::PageWatch watch_;
+  DueWork& owed_;
   DueClock::time_point lastWait_ = DueClock::now();  // or the start
   int lastRows_ = -1, lastColumns_ = -1;
 };

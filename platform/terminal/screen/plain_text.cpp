@@ -44,14 +44,12 @@ void PlainText::OnKeyboardPoll() {
     // Every wait ends at once, its page written.
     WritePage();
     if (machine_.KeysWaiting() == 0) machine_.PushKey(host::NoMoreKeysKey);
-    ReapFinishedHelpers();
     return;
   }
   if (!keys_.Present()) return;
   TakeKeyboard();
   WritePage();
   keys_.Take();
-  ReapFinishedHelpers();
 }
 
 void PlainText::OnIdle(uint32_t hundredths) {

@@ -55,7 +55,7 @@ emu::MachineConfig ConfigFor(terminal::Palette palette, std::string commandTail)
 // The program's own help screen, drawn on an emulated PC that nobody sees,
 // as text for standard output; in colour on a terminal that has the
 // controls (Terminal: null when output is no terminal).
-std::string HelpOutput(terminal::Palette palette, const terminal::Terminfo* terminal) {
+std::string HelpOutput(terminal::Palette palette, const terminal::Capabilities* terminal) {
   emu::Machine machine(ConfigFor(palette, "/H"));
   emu::Run(machine, DrivoluxMain);
   terminal::TerminalControls controls;
@@ -94,17 +94,17 @@ int main(int argc, char** argv) {
   bool fullScreen = false;
   terminal::Palette palette = terminal::ChoosePalette(noColor, 16, 256);
   // The entry is read once here; the terminal library reads its own.
-  std::unique_ptr<terminal::Terminfo> terminfo;
+  terminal::Capabilities capabilities;
   terminal::ScreenSwitch screenSwitch;
   if (onScreen) {
-    terminfo = std::make_unique<terminal::Terminfo>(STDOUT_FILENO);
-    fullScreen = terminfo->CanPlaceCursor();
-    palette = terminal::PaletteOf(*terminfo, noColor);
-    if (fullScreen) screenSwitch = terminal::ScreenSwitchOf(*terminfo);
+    capabilities = terminal::ReadCapabilities(STDOUT_FILENO);
+    fullScreen = capabilities.CanPlaceCursor();
+    palette = terminal::PaletteOf(capabilities, noColor);
+    if (fullScreen) screenSwitch = terminal::ScreenSwitchOf(capabilities);
   }
 
   if (options.help || options.version) {
-    terminal::WriteOutput(options.help ? HelpOutput(palette, fullScreen ? terminfo.get() : nullptr)
+    terminal::WriteOutput(options.help ? HelpOutput(palette, fullScreen ? &capabilities : nullptr)
                                        : terminal::VersionText());
     return EndOfRun(0);
   }
@@ -126,7 +126,6 @@ int main(int argc, char** argv) {
     // A floppy's letter is in the report only when the scan takes in A:.
     if (selection.floppy) options.floppies = true;
   }
-  terminfo.reset();
 
   terminal::InstallSignalHandlers();
   emu::Machine machine(ConfigFor(palette, terminal::DosCommandTail(options)));

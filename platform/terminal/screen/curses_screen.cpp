@@ -46,14 +46,14 @@ Palette ChoosePalette(const char* noColor, int colours, int pairs) {
   return Palette::Mono;
 }
 
-Palette PaletteOf(const Terminfo& terminal, const char* noColor) {
-  if (!terminal.Loaded()) return Palette::Mono;
-  return ChoosePalette(noColor, terminal.Number("colors"), terminal.Number("pairs"));
+Palette PaletteOf(const Capabilities& terminal, const char* noColor) {
+  if (!terminal.loaded) return Palette::Mono;
+  return ChoosePalette(noColor, terminal.colours, terminal.pairs);
 }
 
-ScreenSwitch ScreenSwitchOf(const Terminfo& terminal) {
-  return {terminal.String("sgr0") + terminal.String("cnorm") + terminal.String("rmcup"),
-          terminal.String("smcup") + terminal.String("civis")};
+ScreenSwitch ScreenSwitchOf(const Capabilities& terminal) {
+  return {terminal.reset + terminal.showCursor + terminal.leaveScreen,
+          terminal.enterScreen + terminal.hideCursor};
 }
 
 CursesScreen::~CursesScreen() { Leave(); }

@@ -17,7 +17,7 @@ namespace terminal {
 Palette ChoosePalette(const char* NoColor, int Colours, int Pairs);
 
 // The palette of a terminal by its colours and pairs in terminfo.
-Palette PaletteOf(const Terminfo& Terminal, const char* NoColor);
+Palette PaletteOf(const Capabilities& Terminal, const char* NoColor);
 
 // What gives the terminal back to the shell (the attributes, the cursor, the
 // normal screen) and what takes it again, from the terminal's entry; the
@@ -25,7 +25,7 @@ Palette PaletteOf(const Terminfo& Terminal, const char* NoColor);
 struct ScreenSwitch {
   std::string leave, enter;
 };
-ScreenSwitch ScreenSwitchOf(const Terminfo& Terminal);
+ScreenSwitch ScreenSwitchOf(const Capabilities& Terminal);
 
 class CursesScreen : public Surface {
  public:

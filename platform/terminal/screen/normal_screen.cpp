@@ -48,18 +48,18 @@ std::string PageRowsText(const uint8_t* page, int first, int end, Palette palett
   return out;
 }
 
-TerminalControls ControlsOf(const Terminfo& t) {
+TerminalControls ControlsOf(const Capabilities& t) {
   TerminalControls c;
-  c.reset = t.String("sgr0");
-  if (t.Number("colors") >= 8) {
-    c.colours = [setaf = t.String("setaf"), setab = t.String("setab")](int fore, int back) {
+  c.reset = t.reset;
+  if (t.colours >= 8) {
+    c.colours = [setaf = t.foreground, setab = t.background](int fore, int back) {
       return Terminfo::Format(setaf, fore) + (back < 0 ? "" : Terminfo::Format(setab, back));
     };
   }
-  c.bold = t.String("bold");
-  c.blink = t.String("blink");
-  c.underline = t.String("smul");
-  c.reverse = t.String("rev");
+  c.bold = t.bold;
+  c.blink = t.blink;
+  c.underline = t.underline;
+  c.reverse = t.reverse;
   return c;
 }
 

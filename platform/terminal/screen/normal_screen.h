@@ -30,6 +30,6 @@ std::string PageRowsText(const uint8_t* Page, int First, int End, Palette P,
                          const TerminalControls* Controls);
 
 // The controls of a terminal.
-TerminalControls ControlsOf(const Terminfo& Terminal);
+TerminalControls ControlsOf(const Capabilities& Terminal);
 
 }  // namespace terminal

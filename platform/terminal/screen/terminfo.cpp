@@ -43,4 +43,26 @@ std::string Terminfo::Format(const std::string& capability, int first, int secon
   return s != nullptr ? s : "";
 }
 
+Capabilities ReadCapabilities(int fd) {
+  const Terminfo entry(fd);
+  Capabilities c;
+  if (!entry.Loaded()) return c;
+  c.loaded = true;
+  c.colours = entry.Number("colors");
+  c.pairs = entry.Number("pairs");
+  c.placeCursor = entry.String("cup");
+  c.reset = entry.String("sgr0");
+  c.bold = entry.String("bold");
+  c.blink = entry.String("blink");
+  c.underline = entry.String("smul");
+  c.reverse = entry.String("rev");
+  c.foreground = entry.String("setaf");
+  c.background = entry.String("setab");
+  c.enterScreen = entry.String("smcup");
+  c.leaveScreen = entry.String("rmcup");
+  c.hideCursor = entry.String("civis");
+  c.showCursor = entry.String("cnorm");
+  return c;
+}
+
 }  // namespace terminal

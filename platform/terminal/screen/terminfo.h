@@ -1,6 +1,7 @@
-// The terminfo entry of a terminal, read without writing anything to it.
-// While a Terminfo lives it is the current entry; the one before comes back
-// when it goes.
+// The terminfo entry of a terminal, read without writing anything to it,
+// and what the program uses of it, read from it once. (The terminal library
+// reads its own when it takes the screen over.) While a Terminfo lives it is
+// the current entry; the one before comes back when it goes.
 #pragma once
 
 #include <string>
@@ -30,5 +31,23 @@ class Terminfo {
   void* previous_ = nullptr;
   void* entry_ = nullptr;
 };
+
+// The capabilities the program uses; empty strings where the terminal has
+// none.
+struct Capabilities {
+  bool loaded = false;
+  int colours = -1, pairs = -1;
+  std::string placeCursor;                                // cup
+  std::string reset, bold, blink, underline, reverse;     // sgr0 bold blink smul rev
+  std::string foreground, background;                     // setaf setab
+  std::string enterScreen, leaveScreen;                   // smcup rmcup
+  std::string hideCursor, showCursor;                     // civis cnorm
+  // Rows can be placed: full screen is possible.
+  bool CanPlaceCursor() const { return !placeCursor.empty(); }
+};
+
+// Those of the terminal on Fd; nothing loaded when Fd is below 0 or terminfo
+// does not know the terminal.
+Capabilities ReadCapabilities(int Fd);
 
 }  // namespace terminal

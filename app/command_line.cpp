@@ -129,7 +129,7 @@ void ShowHelpScreen() {
   static constexpr const char* HelpText[] = {
       "             ............. Drivolux Help .............",
       "",
-      "<application> /F /Txxx",
+      "DRIVOLUX /F /Txxx",
       "",
       " /Txxx - xxx is number of seconds to keep drivolux on the screen.  If xxx",
       "         is negative Drivolux will stay displayed until a key is pressed.",

@@ -162,12 +162,12 @@ TEST(DosEndToEnd, DrivesOfKnownGeometry) {
   const Result result = RunBoth({"geometry", GeometryMounts(), "", {"K 1 1C0D"}});
   ASSERT_EQ(result.waits.size(), 1u);
   ExpectRowsAsDosReports(result, result.waits, 'C');
-  // Half full, empty, the '%' form of a drive over 1000 MB, full.
+  // Half full, empty, a drive of 1,310 MB in gb, full.
   const auto shown = ShownRows(result.waits);
   ASSERT_GE(shown.size(), 4u);
   EXPECT_EQ(shown[0].bar, 25);
   EXPECT_EQ(shown[1].bar, 0);
-  EXPECT_EQ(shown[2].figures.substr(12, 1), "%");
+  EXPECT_EQ(shown[2].figures.substr(12, 9), "  1.31 gb");
   EXPECT_EQ(shown[3].bar, 50);
   // A letter with nothing mounted fails both IOCTL queries with AX = 0Fh.
   const harness::DriveFacts& unmounted = result.record.drives['Y' - 'A'];
@@ -236,7 +236,7 @@ TEST(DosEndToEnd, HelpScreenStaysAndTheProgramEnds) {
   const Result result = RunBoth({"help", GeometryMounts(), "/?", {}});
   EXPECT_EQ(result.record.polls, 0u);
   EXPECT_EQ(result.record.exitCode, 0);
-  EXPECT_EQ(Text(result.record.after, 3, 1, 22), "<application> /F /Txxx");
+  EXPECT_EQ(Text(result.record.after, 3, 1, 18), "DRIVOLUX /F /Txxx ");
   EXPECT_EQ(result.record.after.cursor, 12 << 8) << "row 13, column 1";
   // Row 25 is the user's.
   EXPECT_EQ(std::memcmp(result.record.after.cells + 24 * 160, result.record.before.cells + 24 * 160,

@@ -68,17 +68,17 @@ void ConvertInUnits(double Value, int16_t Exponent, double& Figure, int16_t& Uni
   }
 }
 
-// A drive's figure in its row: its megabytes rounded with RoundTo, or for a
-// large drive the unit that keeps it below 1000. The totals always add the
-// megabyte figures, whatever unit a row shows.
-void WriteDriveFigure(int64_t Bytes, bool Large, int16_t Row, int16_t Column, int16_t UnitColumn,
+// A drive's figure in its row, in the unit that keeps it below 1000: its
+// megabytes rounded with RoundTo up to 999.99 mb, then gb and on. The totals
+// always add the megabyte figures, whatever unit a row shows.
+void WriteDriveFigure(int64_t Bytes, int16_t Row, int16_t Column, int16_t UnitColumn,
                       double& Sum) {
   const double Megabytes = Stored(static_cast<double>(Bytes) / BytesPerMegabyte);
   double Figure = 0;
   RoundTo(Megabytes, FigurePlaces, Figure);
   Sum = Stored(Sum + Figure);
   int16_t Unit = 0;
-  if (Large) FigureInUnits(Bytes, Figure, Unit);
+  FigureInUnits(Bytes, Figure, Unit);
   WriteFigureAt(Row, Column, Figure, UnitColumn, UnitName[Unit]);
 }
 
@@ -139,20 +139,17 @@ void DrawUsageReport() {
 
   double FreeTotal = 0;
   double SizeTotal = 0;
-  bool AnyLarge = false;
   int16_t Row = FirstListRow;
   for (int16_t Index = 0; Index < Shared.DriveCount; ++Index) {
     const int64_t Total = Shared.DriveTotal[Index];
     const int64_t Free = Shared.DriveFree[Index];
-    const bool Large = Total >= LargeDriveBytes;
-    AnyLarge = AnyLarge || Large;
 
     MakeAttr(Colors.BrightWhite, Colors.Blue, Shared.AttrBuffer);
     const char Letter[3] = {static_cast<char>(Shared.DriveLetter[Index]), ':', '\0'};
     PrintAt(Letter, Row, LetterColumn, Shared.AttrBuffer, Page, WriteAtOnce);
 
-    WriteDriveFigure(Free, Large, Row, FreeColumn, FreeUnitColumn, FreeTotal);
-    WriteDriveFigure(Total, Large, Row, SizeColumn, SizeUnitColumn, SizeTotal);
+    WriteDriveFigure(Free, Row, FreeColumn, FreeUnitColumn, FreeTotal);
+    WriteDriveFigure(Total, Row, SizeColumn, SizeUnitColumn, SizeTotal);
 
     int16_t Length = 0;
     BarLength(Total, Free, Length);
@@ -177,14 +174,14 @@ void DrawUsageReport() {
 
   MakeAttr(Colors.Yellow, Colors.Blue, Shared.AttrBuffer);
   SetTextColor(TotalsForeground, TotalsBackground);
-  double FreeFigure = FreeTotal;
-  double SizeFigure = SizeTotal;
+  // A total below 1000 mb shows as summed: a sum of figures of two places
+  // lies within a hair of a figure of two places, which RoundTo gives back.
+  double FreeFigure = 0;
+  double SizeFigure = 0;
   int16_t FreeUnit = 0;
   int16_t SizeUnit = 0;
-  if (AnyLarge) {
-    TotalInUnits(FreeTotal, FreeFigure, FreeUnit);
-    TotalInUnits(SizeTotal, SizeFigure, SizeUnit);
-  }
+  TotalInUnits(FreeTotal, FreeFigure, FreeUnit);
+  TotalInUnits(SizeTotal, SizeFigure, SizeUnit);
   WriteFigureAt(Row, FreeColumn, FreeFigure, FreeUnitColumn, UnitName[FreeUnit]);
   WriteFigureAt(Row, SizeColumn, SizeFigure, SizeUnitColumn, UnitName[SizeUnit]);
   ++Row;

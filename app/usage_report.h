@@ -10,9 +10,7 @@
 // A drive's row begins with its letter and a colon in this column.
 constexpr int16_t LetterColumn = 4;
 constexpr int16_t BarCells = 50;  // one cell per 2 % used
-// From this size on a drive's figures are shown in the unit that keeps them
-// below 1000 (mb, gb, tb, pb).
-constexpr int64_t LargeDriveBytes = int64_t{1} << 31;
+// Every figure is shown in the unit that keeps it below 1000.
 constexpr int16_t UnitCount = 4;
 constexpr const char* UnitName[UnitCount] = {"mb", "gb", "tb", "pb"};
 

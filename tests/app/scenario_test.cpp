@@ -236,6 +236,18 @@ TEST(Scenario, DosVersionDecidesWhetherDrivesAreFound) {
   EXPECT_EQ(Cells(enough.snapshots[0], 9, 4, 2), "E:");
 }
 
+// A drive of 1 to 2 GB and a total past 1000 mb are written in gb, each
+// figure in the columns of every other one.
+TEST(Scenario, FiguresOfAThousandMegabytesAndMoreInGigabytes) {
+  const RunResult run = RunText(
+      "dos 7.10 extended\ndrive C bytes 1082130432 536870912\ndrive D bytes 400000000 0\n"
+      "key 0x1C0D at 0\n");
+  const Snapshot& page = run.snapshots[0];
+  EXPECT_EQ(Cells(page, 7, 57, 21), "536.87 mb     1.08 gb") << Row(page, 7);
+  EXPECT_EQ(Cells(page, 8, 57, 21), "  0.00 mb   400.00 mb") << Row(page, 8);
+  EXPECT_EQ(Cells(page, 10, 57, 21), "536.87 mb     1.48 gb") << Row(page, 10);
+}
+
 TEST(Scenario, FreeAboveSizeShowsTheFiguresWithoutABar) {
   const RunResult run = RunText("drive C fixed 512 8 1000 3000\nkey 0x1C0D at 0\n");
   const Snapshot& page = run.snapshots[0];

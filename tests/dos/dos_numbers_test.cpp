@@ -52,8 +52,8 @@ TEST(DosNumbers, TableHoldsTheReportsFigures) {
            // 1,234,550 bytes round up at 0.45 of the last place.
            "bytes 000000000012D676 3FF3D70A3D70A3D7 mb [  1.24]",
            "bytes 000000000012D61C 3FF3AE147AE147AE mb [  1.23]",
-           // 999,994,999 bytes: the grown form.
-           "bytes 000000003B9AB677 408F400000000000 mb [%1000.00]",
+           // 999,994,999 bytes: 1000.00 mb, so 1.00 gb.
+           "bytes 000000003B9AB677 3FF0000000000000 gb [  1.00]",
            // 90 % used: 45 cells; 91 %: 46; 5 %: 2 (halves to even).
            "bar 0000000000000064 000000000000000A 002D",
            "bar 0000000000000064 0000000000000009 002E",

@@ -41,18 +41,15 @@ void Figure(double Value) {
 
 volatile double Sum = 0;
 
-// A drive's byte count as the report shows it: megabytes rounded to two
-// places below 2^31 bytes, the larger units from there on.
+// A drive's byte count as the report shows it, in the unit that keeps it
+// below 1000; the totals add its megabytes rounded to two places.
 void DriveFigureLine(int64_t Bytes) {
   double Value = 0;
   int16_t Unit = 0;
-  if (Bytes < LargeDriveBytes) {
-    volatile double Megabytes = static_cast<double>(Bytes) / 1000000.0;
-    RoundTo(Megabytes, 2, Value);
-    Sum = Sum + Value;
-  } else {
-    FigureInUnits(Bytes, Value, Unit);
-  }
+  volatile double Megabytes = static_cast<double>(Bytes) / 1000000.0;
+  RoundTo(Megabytes, 2, Value);
+  Sum = Sum + Value;
+  FigureInUnits(Bytes, Value, Unit);
   Out("bytes ");
   Bytes64(Bytes);
   Out(" ");

@@ -63,18 +63,11 @@ std::vector<DriveRow> ExpectedRows(const harness::Record& record, char first) {
     int16_t length = 0;
     BarLength(total, free, length);
     row.bar = length;
-    // A drive of 2^31 bytes or more is shown in the unit that keeps its
-    // figures below 1000.
-    const bool large = total >= LargeDriveBytes;
+    // Each figure in the unit that keeps it below 1000.
     auto place = [&](int64_t bytes, int column) {
       double figure = 0;
       int16_t unit = 0;
-      if (large) {
-        FigureInUnits(bytes, figure, unit);
-      } else {
-        volatile double megabytes = static_cast<double>(bytes) / 1000000.0;
-        RoundTo(megabytes, 2, figure);
-      }
+      FigureInUnits(bytes, figure, unit);
       char text[FigureTextSize];
       FormatFigure(figure, text);
       for (int index = 0; text[index] != '\0' && column - 57 + index < 21; ++index)

@@ -2,10 +2,11 @@
 //
 // Everything the program does to the machine goes through these few calls:
 // software interrupts with a register block, memory by segment and offset,
-// port input, interrupt masking, and the critical-error trap's handler. The
-// DOS build implements them over the real machine (platform/dos/), every other
-// build over the emulated PC (platform/emulated/). Nothing above services/
-// includes this header.
+// port input, interrupt masking, and the handlers that must be native code:
+// the critical-error trap's and the break handlers. The DOS build implements
+// them over the real machine (platform/dos/), every other build over the
+// emulated PC (platform/emulated/). Nothing above services/ includes this
+// header.
 #pragma once
 
 #include <cstdint>
@@ -56,6 +57,18 @@ struct FarAddress {
 FarAddress TrapHandler();
 uint16_t TrapCode();
 void SetTrapCode(uint16_t code);
+
+// The break handlers, native code for the two break vectors while the
+// program holds them (platform/dos_facts.h). CtrlBreakHandler, for INT 1Bh,
+// only returns: a Ctrl+Break leaves no break pending in DOS, and its 0000h
+// keyboard entry is the waits' to pass over. CtrlCHandler, for INT 23h,
+// counts the Ctrl+C that DOS has caught and returns, so that DOS goes on
+// with the call it was in; CtrlCCount reads the count, SetCtrlCCount sets
+// it. Both keep every register.
+FarAddress CtrlBreakHandler();
+FarAddress CtrlCHandler();
+uint16_t CtrlCCount();
+void SetCtrlCCount(uint16_t count);
 
 // A work area of ScratchBytes bytes in the PC's memory that belongs to the
 // program, for the buffers a DOS call reads or fills (DS:SI, DS:DX, ES:DI).

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/dos_facts.h"
+
 namespace scenario {
 
 namespace {
@@ -151,20 +153,27 @@ bool ParseClock(const std::vector<std::string>& Words, Fixture& Result, std::str
 bool ParseKey(const std::vector<std::string>& Words, Fixture& Result, std::string& Fault) {
   FixtureKey Key;
   uint64_t Word = 0;
-  if (Words.size() < 3 || !ParseUnsigned(Words[1], 0xFFFF, Word)) {
-    Fault = "expected: key WORD at POLL | key WORD at scan | key WORD before";
+  const char* Expected =
+      "expected: key WORD at POLL | key WORD after POLL | key WORD at scan | key WORD before";
+  if (Words.size() >= 2 && Words[1] == "ctrl-c") {
+    Key.keyWord = pc::dos::CtrlCKey;
+  } else if (Words.size() >= 2 && Words[1] == "ctrl-break") {
+    Key.ctrlBreak = true;
+  } else if (Words.size() < 3 || !ParseUnsigned(Words[1], 0xFFFF, Word)) {
+    Fault = Expected;
     return false;
+  } else {
+    Key.keyWord = static_cast<uint16_t>(Word);
   }
-  Key.keyWord = static_cast<uint16_t>(Word);
   if (Words.size() == 3 && Words[2] == "before") {
     Key.moment = KeyMoment::Before;
   } else if (Words.size() == 4 && Words[2] == "at" && Words[3] == "scan") {
     Key.moment = KeyMoment::AtScan;
-  } else if (Words.size() == 4 && Words[2] == "at" &&
+  } else if (Words.size() == 4 && (Words[2] == "at" || Words[2] == "after") &&
              ParseUnsigned(Words[3], UINT64_MAX, Key.poll)) {
-    Key.moment = KeyMoment::AtPoll;
+    Key.moment = Words[2] == "at" ? KeyMoment::AtPoll : KeyMoment::AfterPoll;
   } else {
-    Fault = "expected: key WORD at POLL | key WORD at scan | key WORD before";
+    Fault = Expected;
     return false;
   }
   Result.keys.push_back(Key);
@@ -184,15 +193,36 @@ bool ParseLine(const std::string& Line, Fixture& Result, std::string& Fault) {
     return true;
   }
   if (Keyword == "mode") {
+    uint64_t Mode = 0;
     if (Words.size() == 2 && (Words[1] == "colour" || Words[1] == "color")) {
       Result.config.adapter = emu::Adapter::Colour;
     } else if (Words.size() == 2 && (Words[1] == "mono" || Words[1] == "monochrome")) {
       Result.config.adapter = emu::Adapter::Monochrome;
+    } else if (Words.size() == 2 && ParseUnsigned(Words[1], 0x7F, Mode)) {
+      const bool Mono = Mode == 7;
+      Result.config.adapter = Mono ? emu::Adapter::Monochrome : emu::Adapter::Colour;
+      Result.config.videoMode = Mono ? -1 : static_cast<int>(Mode);
     } else {
-      Fault = "expected: mode colour | mode mono";
+      Fault = "expected: mode colour | mode mono | mode NUMBER";
       return false;
     }
     return true;
+  }
+  if (Keyword == "rows") {
+    if (Words.size() == 2 && (Words[1] == "25" || Words[1] == "43" || Words[1] == "50")) {
+      Result.config.textRows = static_cast<uint8_t>(std::stoi(Words[1]));
+      return true;
+    }
+    Fault = "expected: rows 25 | rows 43 | rows 50";
+    return false;
+  }
+  if (Keyword == "break") {
+    if (Words.size() == 2 && (Words[1] == "on" || Words[1] == "off")) {
+      Result.config.breakOn = Words[1] == "on";
+      return true;
+    }
+    Fault = "expected: break on | break off";
+    return false;
   }
   if (Keyword == "dos") {
     unsigned Major = 0, Minor = 0;
@@ -298,6 +328,13 @@ colour screen, DOS 6.22, no drive, an empty tail and a blank user's screen.
 Numbers are decimal, or hexadecimal after 0x.
 
   mode colour | mode mono          the adapter (colour: mode 3; mono: mode 7)
+  mode NUMBER                      a colour adapter in that video mode (40
+                                   columns in the modes 0, 1, 4, 5, 0Dh, 13h)
+  rows 25 | rows 43 | rows 50      the text mode's rows (default 25)
+  break on | break off             DOS's BREAK setting at start (default off):
+                                   with it on, DOS looks for Ctrl+C and a
+                                   pending Ctrl+Break in every call, else only
+                                   in its character calls
   dos MAJOR.MINOR [extended]       DOS version (3.1 is 3.10; below 3.10 no drive
                                    is found); 'extended' offers function 7303h.
                                    Without it drives answer through 36h, whose
@@ -344,9 +381,16 @@ Numbers are decimal, or hexadecimal after 0x.
   key WORD at POLL                 a BIOS key word (scan code high, character
                                    low; 0x4400 is F10, 0x1C0D Enter) arriving
                                    at keyboard poll POLL, counted from 0
+  key WORD after POLL              arriving just after keyboard poll POLL was
+                                   answered: at the next DOS call or poll,
+                                   whichever comes first
   key WORD at scan                 arriving during the drive scan (at the first
                                    free-space query)
   key WORD before                  already waiting when the program starts
+                                   WORD may be ctrl-c (0x2E03) or ctrl-break:
+                                   the BIOS empties the keyboard buffer, puts
+                                   0x0000 into it and calls INT 1Bh, where
+                                   DOS's handler leaves a break pending
   tail TEXT                        the command tail: the rest of the line after
                                    "tail ", as typed (default empty)
   screen blank | screen pattern    the user's screen before the run: blanks in

@@ -17,12 +17,17 @@ struct FixtureDrive {
   emu::DriveFixture drive;
 };
 
-enum class KeyMoment { Before, AtScan, AtPoll };
+// When a key arrives: already waiting at start, at the drive scan's first
+// free-space query, at a keyboard poll (before it is answered), or just
+// after a poll was answered (at the next DOS call or poll, whichever comes
+// first: DOS sees it before the program when the program calls DOS first).
+enum class KeyMoment { Before, AtScan, AtPoll, AfterPoll };
 
 struct FixtureKey {
   uint16_t keyWord = 0;
+  bool ctrlBreak = false;  // Ctrl+Break, as the BIOS takes it, not a key word
   KeyMoment moment = KeyMoment::AtPoll;
-  uint64_t poll = 0;  // for AtPoll
+  uint64_t poll = 0;  // for AtPoll and AfterPoll
 };
 
 enum class UserScreen { Blank, Pattern };

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/main_sequence.h"
+#include "platform/dos_facts.h"
 #include "platform/text/cp437.h"
 #include "platform/text/utf8.h"
 
@@ -59,23 +60,48 @@ RunResult RunScenario(const Fixture& Setup) {
   if (Setup.screen == UserScreen::Pattern) FillPattern(Machine.TextPage());
   std::memcpy(Result.userScreen.data(), Machine.TextPage(), PageBytes);
 
+  auto Press = [](emu::Machine& Pc, const FixtureKey& Key) {
+    if (Key.ctrlBreak) {
+      Pc.PressCtrlBreak();
+    } else {
+      Pc.PushKey(Key.keyWord);
+    }
+  };
   for (const FixtureKey& Key : Setup.keys) {
-    if (Key.moment == KeyMoment::Before) Machine.PushKey(Key.keyWord);
+    if (Key.moment == KeyMoment::Before) Press(Machine, Key);
   }
+  const pc::FarAddress CtrlBreakVector = Machine.GetVector(pc::dos::CtrlBreakVector);
+  const pc::FarAddress CtrlCVector = Machine.GetVector(pc::dos::CtrlCVector);
+  Result.breakOnAtStart = Machine.BreakOn();
+  const uint8_t* Video = Machine.Memory() + (uint32_t{pc::ColourTextSegment} << 4);
+  Result.videoBefore.assign(Video, Video + pc::ColourWindowBytes);
+
+  // The keys that arrive after a poll, once that poll has been answered.
+  std::optional<uint64_t> AnsweredPoll;
+  auto PressAfter = [&](emu::Machine& Pc) {
+    if (!AnsweredPoll) return;
+    for (const FixtureKey& Key : Setup.keys) {
+      if (Key.moment == KeyMoment::AfterPoll && Key.poll == *AnsweredPoll) Press(Pc, Key);
+    }
+    AnsweredPoll.reset();
+  };
   bool ScanKeysGiven = false;
   Machine.onDosCall = [&](emu::Machine& Pc, uint16_t Ax) {
+    PressAfter(Pc);
     if ((Ax >> 8) == 0x30 && !Result.scan) Result.scan = Take(Pc, "scan");
     const bool FreeSpaceQuery = (Ax >> 8) == 0x36 || Ax == 0x7303;
     if (!FreeSpaceQuery || ScanKeysGiven) return;
     ScanKeysGiven = true;
     for (const FixtureKey& Key : Setup.keys) {
-      if (Key.moment == KeyMoment::AtScan) Pc.PushKey(Key.keyWord);
+      if (Key.moment == KeyMoment::AtScan) Press(Pc, Key);
     }
   };
 
   std::array<uint8_t, PageBytes> Shown = Result.userScreen;
   int Waits = 0;
   Machine.onKeyboardPoll = [&](emu::Machine& Pc, uint64_t Poll) {
+    PressAfter(Pc);
+    AnsweredPoll = Poll;
     if (Poll >= Setup.pollLimit) throw PollLimitReached{};
     if (std::memcmp(Shown.data(), Pc.TextPage(), PageBytes) != 0) {
       std::memcpy(Shown.data(), Pc.TextPage(), PageBytes);
@@ -83,14 +109,14 @@ RunResult RunScenario(const Fixture& Setup) {
           Take(Pc, "wait " + std::to_string(++Waits) + ", poll " + std::to_string(Poll)));
     }
     for (const FixtureKey& Key : Setup.keys) {
-      if (Key.moment == KeyMoment::AtPoll && Key.poll == Poll) Pc.PushKey(Key.keyWord);
+      if (Key.moment == KeyMoment::AtPoll && Key.poll == Poll) Press(Pc, Key);
     }
     if (Setup.clockStep != 0) Pc.AdvanceClock(Setup.clockStep);
   };
 
   try {
     Result.exitCode = emu::Run(Machine, DrivoluxMain);
-    Result.ended = Result.exitCode >= 0;
+    Result.ended = Result.exitCode >= 0 && !Machine.EndedByBreak();
   } catch (const PollLimitReached&) {
     Result.pollLimitHit = true;
   }
@@ -98,9 +124,21 @@ RunResult RunScenario(const Fixture& Setup) {
   Result.promptReached = Machine.PromptReached();
   Result.diskettePromptReached = Machine.DiskettePromptReached();
   Result.criticalErrors = Machine.CriticalErrors();
-  std::string Label = Result.pollLimitHit ? "stopped after " + std::to_string(Setup.pollLimit) +
-                                                " polls"
-                                          : "end, exit " + std::to_string(Result.exitCode);
+  Result.endedByBreak = Machine.EndedByBreak();
+  Result.breaksCaught = Machine.BreaksCaught();
+  Result.breakPending = Machine.BreakPending();
+  Result.breakOnAfter = Machine.BreakOn();
+  auto Same = [](pc::FarAddress A, pc::FarAddress B) {
+    return A.segment == B.segment && A.offset == B.offset;
+  };
+  Result.breakVectorsKept = Same(Machine.GetVector(pc::dos::CtrlBreakVector), CtrlBreakVector) &&
+                            Same(Machine.GetVector(pc::dos::CtrlCVector), CtrlCVector);
+  Result.dosOutput = Machine.DosOutput();
+  Result.videoAfter.assign(Video, Video + pc::ColourWindowBytes);
+  std::string Label = Result.pollLimitHit  ? "stopped after " + std::to_string(Setup.pollLimit) +
+                                                 " polls"
+                      : Result.endedByBreak ? "ended by DOS at a break"
+                                            : "end, exit " + std::to_string(Result.exitCode);
   Result.snapshots.push_back(Take(Machine, Label));
   return Result;
 }
@@ -135,6 +173,9 @@ keyboard poll after the page changed) and once at the end of the run.
 
   === wait N, poll P, cursor R,C        heading (cursor 1-based, row,column)
   === end, exit E, cursor R,C           the last block, after the program ended
+  === ended by DOS at a break, cursor R,C
+                                        the last block instead, when DOS's own
+                                        Ctrl+C handler ended the program
   === stopped after N polls, cursor R,C the last block instead, when the run
                                         reached the fixture's poll limit
   |<80 characters>|                     25 rows of text, code page 437 shown as

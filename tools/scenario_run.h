@@ -30,6 +30,15 @@ struct RunResult {
   bool promptReached = false; // DOS's own critical-error prompt was raised
   bool diskettePromptReached = false;  // DOS's "Insert diskette" prompt
   uint32_t criticalErrors = 0;         // raised by the drives, answered or not
+  bool endedByBreak = false;   // DOS's own Ctrl+C handler ended the program
+  uint32_t breaksCaught = 0;   // breaks DOS found in its calls ("^C" written)
+  bool breakPending = false;   // after the run: DOS holds a break for later
+  bool breakOnAtStart = false, breakOnAfter = false;  // DOS's BREAK setting
+  bool breakVectorsKept = false;  // INT 1Bh and INT 23h after the run as before
+  std::string dosOutput;          // what the program wrote through DOS
+  // The colour text memory before and after the run, beyond the 25 rows of
+  // the snapshots too.
+  std::vector<uint8_t> videoBefore, videoAfter;
   uint64_t polls = 0;
   std::array<uint8_t, PageBytes> userScreen{};  // the page before the run
   std::vector<Snapshot> snapshots;             // the waits, then the end

@@ -1,5 +1,6 @@
 // INT 21h: the emulated DOS. One case per function: read the registers, call
 // the function's named routine, set AX and the carry flag from its answer.
+#include "platform/dos_facts.h"
 #include "platform/emulated/machine.h"
 
 namespace emu {
@@ -27,7 +28,18 @@ void Machine::Int21(pc::Regs& r) {
                        : static_cast<uint16_t>(r.flags & ~pc::CarryFlag);
   };
   const uint8_t function = pc::High(r.ax);
+  const bool characterCall = function >= pc::dos::FirstCharacterFunction &&
+                             function <= pc::dos::LastCharacterFunction;
+  // DOS answers its BREAK setting without looking for a break.
+  if (function != pc::dos::BreakFunction && (breakOn_ || characterCall)) CheckBreak();
   switch (function) {
+    case pc::dos::WriteTextFunction:
+      WriteDosText({r.ds, r.dx});
+      r.ax = pc::Word(function, static_cast<uint8_t>(pc::dos::TextEnd));
+      break;
+    case pc::dos::BreakFunction:
+      BreakSetting(r);
+      break;
     case 0x25:  // set interrupt vector AL to DS:DX
       SetVector(pc::Low(r.ax), {r.ds, r.dx});
       break;
@@ -92,6 +104,16 @@ void Machine::Int21(pc::Regs& r) {
       // Unknown functions answer as DOS does for a function it lacks.
       r.ax = pc::Word(function, 0);
       break;
+  }
+}
+
+// At the cursor, as the BIOS's teletype output writes it.
+void Machine::WriteDosText(pc::FarAddress text) {
+  for (uint32_t n = 0; n <= 0xFFFF; ++n) {
+    const uint8_t character = At(text.segment, static_cast<uint16_t>(text.offset + n));
+    if (character == static_cast<uint8_t>(pc::dos::TextEnd)) return;
+    Teletype(character);
+    dosOutput_ += static_cast<char>(character);
   }
 }
 

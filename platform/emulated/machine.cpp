@@ -4,6 +4,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "platform/dos_facts.h"
+
 namespace emu {
 
 namespace {
@@ -14,6 +16,17 @@ Machine* bound = nullptr;
 // that something looks at need an address; the rest point at a dummy IRET.
 constexpr pc::FarAddress BiosRoutine{0xF000, 0xFF53};
 constexpr pc::FarAddress MouseDriver{0xC800, 0x0033};
+
+// The columns of a video mode of a colour adapter: the text modes 0 to 3 and
+// the graphics modes after them.
+uint8_t ColumnsOf(int mode) {
+  switch (mode) {
+    case 0x00: case 0x01: case 0x04: case 0x05: case 0x0D: case 0x13:
+      return 40;
+    default:
+      return pc::TextColumns;
+  }
+}
 
 bool IsLeap(unsigned year) {
   return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -31,24 +44,32 @@ Machine::Machine(MachineConfig config)
     : config_(std::move(config)), memory_(static_cast<uint8_t*>(std::calloc(MemoryBytes, 1))) {
   if (!memory_) throw std::bad_alloc();
   const bool mono = config_.adapter == Adapter::Monochrome;
-  BdaByte(pc::bda::VideoMode) = mono ? 7 : 3;
-  SetBda(pc::bda::Columns, pc::TextColumns);
-  SetBda(pc::bda::PageLength, pc::VideoPageBytes);
+  const int mode = mono ? 7 : config_.videoMode < 0 ? 3 : config_.videoMode;
+  const uint8_t columns = ColumnsOf(mode);
+  const uint8_t rows = config_.textRows;
+  BdaByte(pc::bda::VideoMode) = static_cast<uint8_t>(mode);
+  SetBda(pc::bda::Columns, columns);
+  SetBda(pc::bda::PageLength,
+         rows == pc::TextRows ? static_cast<uint16_t>(pc::VideoPageBytes * columns / pc::TextColumns)
+                              : static_cast<uint16_t>(rows * columns * 2));
   SetBda(pc::bda::CursorShape, mono ? 0x0B0C : 0x0607);
   BdaByte(pc::bda::ActivePage) = 0;
   SetBda(pc::bda::CrtcPort, mono ? pc::MonoCrtcPort : pc::ColourCrtcPort);
-  BdaByte(pc::bda::LastRow) = pc::TextRows - 1;
+  BdaByte(pc::bda::LastRow) = static_cast<uint8_t>(rows - 1);
+  breakOn_ = config_.breakOn;
   BdaByte(pc::bda::KeyboardFlags) =
       config_.enhancedKeyboard ? pc::bda::EnhancedKeyboardBit : 0x00;
 
   // Every vector points somewhere harmless; the mouse vector only with a driver.
   for (int v = 0; v < 256; ++v) SetVector(static_cast<uint8_t>(v), BiosRoutine);
   SetVector(0x24, DefaultCriticalHandler());
+  SetVector(pc::dos::CtrlBreakVector, DefaultCtrlBreakHandler());
+  SetVector(pc::dos::CtrlCVector, DefaultCtrlCHandler());
   SetVector(0x33, config_.mouseDriver ? MouseDriver : pc::FarAddress{0, 0});
 
   // The text page starts blank in light grey, as after a mode set.
   uint8_t* page = TextPage();
-  for (int i = 0; i < pc::TextPageBytes; i += 2) {
+  for (int i = 0; i < rows * columns * 2; i += 2) {
     page[i] = ' ';
     page[i + 1] = 0x07;
   }
@@ -85,6 +106,10 @@ void Machine::SetBda(uint16_t offset, uint16_t value) {
 }
 
 uint16_t Machine::CrtcPort() const { return Bda(pc::bda::CrtcPort); }
+
+int Machine::ScreenRows() const { return pc::Low(Bda(pc::bda::LastRow)) + 1; }
+
+int Machine::ScreenColumns() const { return pc::Low(Bda(pc::bda::Columns)); }
 
 uint16_t Machine::VideoSegment() const {
   return config_.adapter == Adapter::Monochrome ? pc::MonoTextSegment

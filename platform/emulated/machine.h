@@ -45,12 +45,22 @@ struct MachineConfig {
   // diskettes; the drive map query (440Eh) names the owner without it.
   bool oneFloppyDrive = false;
   std::string commandTail;         // what follows the program's name
+  bool breakOn = false;            // DOS's BREAK setting at start
+  // The video mode at start: -1 is the adapter's 80 x 25 text mode (3 on
+  // colour, 7 on monochrome); another number sets the BIOS data area as that
+  // mode of a colour adapter does, with its columns (40 for the modes 0, 1,
+  // 4, 5, 0Dh and 13h, else 80).
+  int videoMode = -1;
+  // The rows of the text mode: 43 or 50 after the 8 x 8 font is loaded
+  // (INT 10h 1112h); the page is then rows x 160 bytes.
+  uint8_t textRows = pc::TextRows;
 };
 
-// The run ended through DOS function 4Ch (or an abort).
+// The run ended through DOS function 4Ch, or DOS ended it.
 struct ProgramEnded {
   uint8_t exitCode;
   bool aborted;  // ended by an "abort" answer to a critical error
+  bool byBreak = false;  // ended by DOS's own Ctrl+C handler (INT 23h)
 };
 
 class Machine {
@@ -115,6 +125,27 @@ class Machine {
   std::function<void(Machine&, uint32_t hundredths)> onIdle;
   void PressMouse(int button) { mousePresses_[button & 1]++; }
   uint64_t KeyboardPolls() const { return keyboardPolls_; }
+
+  // --- breaks ---
+  // Ctrl+Break as the BIOS takes it: the keyboard buffer emptied, the 0000h
+  // entry put into it, and INT 1Bh called, where DOS's own handler leaves a
+  // break pending for DOS's next look for one. Ctrl+C is a key (PushKey of
+  // pc::dos::CtrlCKey); DOS looks for it in its calls, as for a pending
+  // break: in every call with BREAK ON, in the character calls always.
+  void PressCtrlBreak();
+  bool BreakOn() const { return breakOn_; }
+  bool BreakPending() const { return breakPending_; }
+  // The breaks DOS found in its calls ("^C" written, INT 23h called).
+  uint32_t BreaksCaught() const { return breaksCaught_; }
+  // DOS's own handlers of the two break vectors.
+  pc::FarAddress DefaultCtrlBreakHandler() const { return {0x0070, 0x001B}; }
+  pc::FarAddress DefaultCtrlCHandler() const { return {0x0070, 0x0023}; }
+  // What the program's own INT 23h handler (pc::CtrlCHandler) has counted.
+  uint16_t CtrlCCount() const { return ctrlCCount_; }
+  void SetCtrlCCount(uint16_t count) { ctrlCCount_ = count; }
+  bool EndedByBreak() const { return endedByBreak_; }
+  // The text the program wrote through DOS (function 09h).
+  const std::string& DosOutput() const { return dosOutput_; }
 
   // --- what a test looks at ---
   uint64_t StatusReads() const { return statusReads_; }
@@ -185,6 +216,12 @@ class Machine {
 
   // INT 21h, one function each.
   void Int21(pc::Regs& r);
+  void WriteDosText(pc::FarAddress text);
+  void BreakSetting(pc::Regs& r);
+  // DOS's look for a break on entry to a call, and the call of INT 23h on
+  // one it finds.
+  void CheckBreak();
+  void RaiseCtrlC();
   DosAnswer Ioctl(uint8_t function, uint8_t driveCode, uint16_t& dx);
   DosAnswer CurrentDirectory(uint8_t driveCode, pc::FarAddress buffer);
   std::optional<ClusterCounts> FreeSpace(uint8_t driveCode);
@@ -201,6 +238,9 @@ class Machine {
   // Runs the host routine registered at a far address; false when none is.
   bool RunHandler(pc::FarAddress at, pc::Regs& regs);
   uint8_t& BdaByte(uint16_t offset) { return At(pc::bda::Segment, offset); }
+  // The text mode's shape as the BIOS data area holds it.
+  int ScreenRows() const;
+  int ScreenColumns() const;
   uint16_t Bda(uint16_t offset) const;
   void SetBda(uint16_t offset, uint16_t value);
 
@@ -230,6 +270,12 @@ class Machine {
   int floppyOwner_ = 1;  // the letter that owns a shared floppy drive now
   uint32_t criticalErrors_ = 0;
   uint16_t trapCode_ = 0;
+  bool breakOn_ = false;
+  bool breakPending_ = false;
+  uint32_t breaksCaught_ = 0;
+  uint16_t ctrlCCount_ = 0;
+  bool endedByBreak_ = false;
+  std::string dosOutput_;
   struct Handler {
     pc::FarAddress at;
     std::function<void(pc::Regs&)> run;

@@ -6,9 +6,11 @@ namespace pc {
 
 namespace {
 
-// Where the emulated PC keeps the program's work area and its trap handler.
+// Where the emulated PC keeps the program's work area and its native handlers.
 constexpr FarAddress Scratch{0x0900, 0x0000};
 constexpr FarAddress Trap{0xF000, 0x1024};
+constexpr FarAddress CtrlBreak{0xF000, 0x101B};
+constexpr FarAddress CtrlC{0xF000, 0x1023};
 
 }  // namespace
 
@@ -48,6 +50,14 @@ FarAddress TrapHandler() { return Trap; }
 uint16_t TrapCode() { return emu::Machine::Bound().TrapCode(); }
 
 void SetTrapCode(uint16_t code) { emu::Machine::Bound().SetTrapCode(code); }
+
+FarAddress CtrlBreakHandler() { return CtrlBreak; }
+
+FarAddress CtrlCHandler() { return CtrlC; }
+
+uint16_t CtrlCCount() { return emu::Machine::Bound().CtrlCCount(); }
+
+void SetCtrlCCount(uint16_t count) { emu::Machine::Bound().SetCtrlCCount(count); }
 
 FarAddress ScratchArea() { return Scratch; }
 

@@ -5,13 +5,6 @@
 
 namespace emu {
 
-namespace {
-
-constexpr int Rows = pc::TextRows;
-constexpr int Columns = pc::TextColumns;
-
-}  // namespace
-
 void Machine::Int10(pc::Regs& r) {
   const uint8_t function = pc::High(r.ax);
   switch (function) {
@@ -59,7 +52,7 @@ void Machine::Int10(pc::Regs& r) {
 // The page a call names; the monochrome adapter has only one.
 uint8_t* Machine::PageBase(uint8_t page) {
   if (config_.adapter == Adapter::Monochrome) page = 0;
-  return TextPage() + (page & 7) * pc::VideoPageBytes;
+  return TextPage() + (page & 7) * Bda(pc::bda::PageLength);
 }
 
 uint16_t Machine::CursorSlot(uint8_t page) const {
@@ -82,13 +75,14 @@ void Machine::GetCursorPosition(uint8_t page, uint8_t& row, uint8_t& column) {
 
 void Machine::Scroll(bool up, uint8_t lines, uint8_t attr, uint8_t top,
                      uint8_t left, uint8_t bottomRow, uint8_t rightColumn) {
-  const int bottom = bottomRow >= Rows ? Rows - 1 : bottomRow;
-  const int right = rightColumn >= Columns ? Columns - 1 : rightColumn;
+  const int rows = ScreenRows(), columns = ScreenColumns();
+  const int bottom = bottomRow >= rows ? rows - 1 : bottomRow;
+  const int right = rightColumn >= columns ? columns - 1 : rightColumn;
   if (top > bottom || left > right) return;
   uint8_t* page = PageBase(BdaByte(pc::bda::ActivePage));
   const int height = bottom - top + 1;
   const int shift = (lines == 0 || lines > height) ? height : lines;
-  auto cell = [&](int row, int col) { return page + pc::CellOffset(row, col); };
+  auto cell = [&](int row, int col) { return page + (row * columns + col) * 2; };
   for (int i = 0; i < height; ++i) {
     const int row = up ? top + i : bottom - i;
     const int from = up ? row + shift : row - shift;
@@ -109,7 +103,7 @@ void Machine::Scroll(bool up, uint8_t lines, uint8_t attr, uint8_t top,
 uint16_t Machine::ReadCell(uint8_t page) {
   uint8_t row, column;
   GetCursorPosition(page, row, column);
-  const uint8_t* c = PageBase(page) + pc::CellOffset(row, column);
+  const uint8_t* c = PageBase(page) + (row * ScreenColumns() + column) * 2;
   return pc::Word(c[1], c[0]);
 }
 
@@ -120,14 +114,16 @@ void Machine::WriteCells(uint8_t page, uint8_t character, const uint8_t* attr,
   uint8_t row, column;
   GetCursorPosition(page, row, column);
   uint8_t* base = PageBase(page);
-  for (int i = row * Columns + column, n = 0; n < count && i < pc::TextCells;
-       ++i, ++n) {
+  const int columns = ScreenColumns(), cells = ScreenRows() * columns;
+  for (int i = row * columns + column, n = 0; n < count && i < cells; ++i, ++n) {
     base[i * 2] = character;
     if (attr != nullptr) base[i * 2 + 1] = *attr;
   }
 }
 
 void Machine::Teletype(uint8_t character) {
+  const int rows = ScreenRows(), columns = ScreenColumns(), rowBytes = columns * 2;
+  auto cellAt = [columns](int row, int col) { return (row * columns + col) * 2; };
   const uint8_t active = BdaByte(pc::bda::ActivePage);
   uint8_t row, col;
   GetCursorPosition(active, row, col);
@@ -139,23 +135,22 @@ void Machine::Teletype(uint8_t character) {
   } else if (character == 0x08) {
     if (col > 0) --col;
   } else if (character != 0x07) {
-    page[pc::CellOffset(row, col)] = character;
-    if (++col >= Columns) {
+    page[cellAt(row, col)] = character;
+    if (++col >= columns) {
       col = 0;
       ++row;
     }
   }
-  if (row >= Rows) {
+  if (row >= rows) {
     // Scroll the page up one line, the new line in the attribute of the
     // cell the cursor leaves, as the BIOS does.
-    const uint8_t attr = page[pc::CellOffset(Rows - 1, col) + 1];
-    for (int i = 0; i < (Rows - 1) * pc::RowBytes; ++i)
-      page[i] = page[i + pc::RowBytes];
-    for (int c = 0; c < Columns; ++c) {
-      page[pc::CellOffset(Rows - 1, c)] = ' ';
-      page[pc::CellOffset(Rows - 1, c) + 1] = attr;
+    const uint8_t attr = page[cellAt(rows - 1, col) + 1];
+    for (int i = 0; i < (rows - 1) * rowBytes; ++i) page[i] = page[i + rowBytes];
+    for (int c = 0; c < columns; ++c) {
+      page[cellAt(rows - 1, c)] = ' ';
+      page[cellAt(rows - 1, c) + 1] = attr;
     }
-    row = Rows - 1;
+    row = static_cast<uint8_t>(rows - 1);
   }
   SetCursorPosition(active, row, col);
 }

@@ -315,11 +315,15 @@ TEST(ScenarioFixture, FaultsNameTheLine) {
     const char* error;
   };
   const Case cases[] = {
-      {"mode colour\nmode vga\n", "line 2: expected: mode colour | mode mono"},
+      {"mode colour\nmode vga\n", "line 2: expected: mode colour | mode mono | mode NUMBER"},
       {"drive C fixed 512 8\n", "line 1: expected: drive L fixed BYTES/SECTOR SECTORS/CLUSTER TOTAL FREE"},
       {"drive C fixed 512 8 10 5 shiny\n", "line 1: unknown drive flag 'shiny'"},
       {"clock 1990-13-01 00:00:00.00\n", "line 1: expected: clock YYYY-MM-DD HH:MM:SS.hh [step HUNDREDTHS]"},
-      {"key F10 at 3\n", "line 1: expected: key WORD at POLL | key WORD at scan | key WORD before"},
+      {"key F10 at 3\n",
+       "line 1: expected: key WORD at POLL | key WORD after POLL | key WORD at scan | key WORD "
+       "before"},
+      {"break maybe\n", "line 1: expected: break on | break off"},
+      {"rows 30\n", "line 1: expected: rows 25 | rows 43 | rows 50"},
       {"colour\n", "line 1: unknown line 'colour'"},
       {"floppy-drives 0\n", "line 1: expected: floppy-drives 1 | floppy-drives 2"},
   };

@@ -3,9 +3,11 @@
 
 #include <vector>
 
+#include "platform/dos_facts.h"
 #include "platform/emulated/machine.h"
 #include "platform/pc.h"
 #include "platform/pc_layout.h"
+#include "tests/page_cells.h"
 
 namespace {
 
@@ -389,6 +391,107 @@ TEST(EmulatedPc, CriticalErrorsGoThroughTheVector) {
     int calls = 0;
     answer(b.m, 2, &calls);
     EXPECT_THROW(probe(), emu::ProgramEnded);
+  }
+}
+
+// DOS looks for a break in every call with BREAK ON and in its character
+// calls always: a Ctrl+C at the head of the keyboard buffer (taken out), or
+// the break that its INT 1Bh handler left pending. It writes "^C" and a new
+// line at the cursor and calls INT 23h, whose default ends the program.
+TEST(EmulatedPc, BreaksAsDosTakesThem) {
+  // A DOS call as a whole run, which unbinds the machine at its end.
+  auto ends = [](emu::Machine& m, uint16_t ax) {
+    const bool byBreak = emu::Run(m, [ax] { Call(0x21, ax); }) == 0 && m.EndedByBreak();
+    emu::Machine::Bind(&m);
+    return byBreak;
+  };
+  {  // BREAK OFF: the clock call passes a Ctrl+C by, a character call takes it.
+    Bound b;
+    EXPECT_EQ(pc::Low(Call(0x21, 0x3300).dx), 0);
+    b.m.PushKey(pc::dos::CtrlCKey);
+    b.m.PushKey(0x1C0D);
+    EXPECT_FALSE(ends(b.m, 0x2C00));
+    EXPECT_EQ(b.m.KeysWaiting(), 2u);
+    EXPECT_TRUE(ends(b.m, 0x0B00));
+    EXPECT_EQ(b.m.KeysWaiting(), 1u) << "the Ctrl+C is taken out, the Enter stays";
+    EXPECT_EQ(testpage::TextAt(b.m.TextPage(), 1, 1, 3), "^C ");
+    EXPECT_EQ(b.m.CursorRow(), 1);
+    EXPECT_EQ(b.m.CursorColumn(), 0);
+  }
+  {  // BREAK ON, set through 33h: every call looks, but a key at the head
+     // that is not Ctrl+C hides one behind it.
+    Bound b;
+    pc::Regs on;
+    on.ax = 0x3301;
+    on.dx = 1;
+    pc::Interrupt(0x21, on);
+    EXPECT_TRUE(b.m.BreakOn());
+    b.m.PushKey(0x1C0D);
+    b.m.PushKey(pc::dos::CtrlCKey);
+    EXPECT_FALSE(ends(b.m, 0x2C00));
+    Call(0x16, 0x1000);
+    EXPECT_TRUE(ends(b.m, 0x2C00));
+    EXPECT_EQ(b.m.BreaksCaught(), 1u);
+  }
+  {  // Ctrl+Break: the buffer emptied but for 0000h; DOS's INT 1Bh handler
+     // leaves a break pending, which even BREAK OFF's character calls find.
+    Bound b;
+    b.m.PushKey(0x1C0D);
+    b.m.PressCtrlBreak();
+    EXPECT_EQ(b.m.KeysWaiting(), 1u);
+    EXPECT_EQ(Call(0x16, 0x1000).ax, pc::dos::CtrlBreakKey);
+    EXPECT_TRUE(b.m.BreakPending());
+    EXPECT_FALSE(ends(b.m, 0x3000));
+    EXPECT_TRUE(ends(b.m, 0x0B00));
+    EXPECT_FALSE(b.m.BreakPending());
+  }
+  {  // The program's handlers: Ctrl+Break leaves nothing pending; a caught
+     // Ctrl+C is counted, and the call goes on.
+    Bound b;
+    b.m.SetVector(pc::dos::CtrlBreakVector, pc::CtrlBreakHandler());
+    b.m.SetVector(pc::dos::CtrlCVector, pc::CtrlCHandler());
+    b.m.PressCtrlBreak();
+    EXPECT_FALSE(b.m.BreakPending());
+    EXPECT_EQ(Call(0x16, 0x1000).ax, pc::dos::CtrlBreakKey);
+    b.m.PushKey(pc::dos::CtrlCKey);
+    EXPECT_FALSE(ends(b.m, 0x0B00));
+    EXPECT_EQ(pc::CtrlCCount(), 1);
+    EXPECT_EQ(b.m.BreaksCaught(), 1u);
+  }
+}
+
+TEST(EmulatedPc, TextThroughDosAndOtherVideoModes) {
+  {  // Function 09h writes up to the '$' at the cursor, as teletype output.
+    Bound b;
+    const pc::FarAddress at = pc::ScratchArea();
+    const char text[] = "Line\r\n$";
+    for (uint16_t i = 0; i < sizeof text; ++i)
+      pc::PokeByte(at.segment, static_cast<uint16_t>(at.offset + i), static_cast<uint8_t>(text[i]));
+    pc::Regs r;
+    r.ax = 0x0900;
+    r.ds = at.segment;
+    r.dx = at.offset;
+    pc::Interrupt(0x21, r);
+    EXPECT_EQ(b.m.DosOutput(), "Line\r\n");
+    EXPECT_EQ(testpage::TextAt(b.m.TextPage(), 1, 1, 5), "Line ");
+    EXPECT_EQ(b.m.CursorRow(), 1);
+  }
+  struct Case {
+    int mode;
+    uint8_t rows;
+    uint16_t state;  // INT 10h 0Fh: AH columns, AL mode
+    uint16_t pageLength;
+  };
+  for (const Case& c : {Case{1, 25, 0x2801, 2048}, Case{0x13, 25, 0x2813, 2048},
+                        Case{0x12, 25, 0x5012, 4096}, Case{-1, 50, 0x5003, 8000},
+                        Case{-1, 43, 0x5003, 6880}}) {
+    emu::MachineConfig config;
+    config.videoMode = c.mode;
+    config.textRows = c.rows;
+    Bound b(config);
+    EXPECT_EQ(Call(0x10, 0x0F00).ax, c.state) << c.mode;
+    EXPECT_EQ(pc::PeekWord(pc::bda::Segment, pc::bda::PageLength), c.pageLength) << c.mode;
+    EXPECT_EQ(pc::PeekByte(pc::bda::Segment, pc::bda::LastRow), c.rows - 1) << c.mode;
   }
 }
 

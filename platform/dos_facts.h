@@ -1,0 +1,40 @@
+// DOS and BIOS facts that both sides of the seam use: the program asks for
+// them through platform/pc.h, and the emulated PC answers them. Constants
+// only, so that every build, the DOS one included, can use it.
+#pragma once
+
+#include <cstdint>
+
+namespace pc {
+namespace dos {
+
+// --- breaks ---
+// The BIOS calls INT 1Bh when Ctrl+Break is pressed, after it has emptied
+// the keyboard buffer and put the CtrlBreakKey entry into it; DOS's own
+// handler there leaves a break pending for its next check.
+constexpr uint8_t CtrlBreakVector = 0x1B;
+// DOS calls INT 23h when one of its calls finds a break: a pending one, or
+// a Ctrl+C at the head of the keyboard buffer (which it takes out), after
+// writing "^C" and a new line at the cursor. DOS's own handler ends the
+// program.
+constexpr uint8_t CtrlCVector = 0x23;
+constexpr uint16_t CtrlBreakKey = 0x0000;  // the keyboard entry of Ctrl+Break
+constexpr uint16_t CtrlCKey = 0x2E03;      // and of Ctrl+C: scan 2Eh, character 03h
+constexpr uint8_t CtrlCCharacter = 0x03;
+
+// INT 21h function 33h: DOS's BREAK setting. AL = GetBreak gives it in DL
+// (0 off, 1 on); AL = SetBreak sets it from DL. With BREAK ON DOS looks for
+// a break in every call, with BREAK OFF only in its character calls
+// (functions 01h to 0Ch).
+constexpr uint8_t BreakFunction = 0x33;
+constexpr uint8_t GetBreak = 0x00;
+constexpr uint8_t SetBreak = 0x01;
+constexpr uint8_t FirstCharacterFunction = 0x01;
+constexpr uint8_t LastCharacterFunction = 0x0C;
+
+// INT 21h function 09h: writes the text at DS:DX up to a '$'.
+constexpr uint8_t WriteTextFunction = 0x09;
+constexpr char TextEnd = '$';
+
+}  // namespace dos
+}  // namespace pc

@@ -1,28 +1,31 @@
-// Software interrupts and the critical-error handler, in real-mode code.
+// Software interrupts, the critical-error handler and the break handlers, in
+// real-mode code.
 //
 // `int` takes its vector as an immediate, so each vector the program uses has
-// its own stub. A stub is called from the compiled code (32-bit near call) with
-// a pointer to a pc::Regs block: ax, bx, cx, dx, si, di, ds, es, flags at
-// offsets 0 to 16. It loads the registers, merges the block's status flags
-// into the current flags (the interrupt flag and the direction flag stay ours),
-// issues the interrupt, and writes every register and the flags back. The
-// 32-bit registers that the compiled code expects to keep are saved around it,
-// since a BIOS may change their top halves.
+// a thunk of its own, `int` and a near return. One stub serves them all: it
+// is called from the compiled code (32-bit near call) with a pointer to a
+// pc::Regs block (ax, bx, cx, dx, si, di, ds, es, flags at offsets 0 to 16)
+// and the thunk's address. It loads the registers, merges the block's status
+// flags into the current flags (the interrupt flag and the direction flag
+// stay ours), calls the thunk, and writes every register and the flags back.
+// The 32-bit registers that the compiled code expects to keep are saved
+// around it, since a BIOS may change their top halves.
 
         .code16
         .text
 
         .set    StatusFlags, 0x08D5     // CF PF AF ZF SF OF
 
-        .macro  INTERRUPT_STUB name, vector
-        .globl  \name
-\name:
+        .globl  dos_interrupt
+dos_interrupt:
         pushl   %ebp
         pushl   %ebx
         pushl   %esi
         pushl   %edi
         pushw   %ds
         pushw   %es
+        movw    28(%esp), %ax           // the thunk
+        movw    %ax, dos_thunk
         movl    24(%esp), %ebx          // the Regs block
         pushl   %ebx
 
@@ -45,7 +48,7 @@
         popw    %ds
         popfw
 
-        int     $\vector
+        callw   *%cs:dos_thunk
 
         pushfw
         pushw   %ds
@@ -73,13 +76,19 @@
         popl    %ebp
         cld
         retl
+
+        .macro  THUNK name, vector
+        .globl  \name
+\name:
+        int     $\vector
+        retw
         .endm
 
-        INTERRUPT_STUB dos_int10, 0x10
-        INTERRUPT_STUB dos_int16, 0x16
-        INTERRUPT_STUB dos_int21, 0x21
-        INTERRUPT_STUB dos_int2f, 0x2F
-        INTERRUPT_STUB dos_int33, 0x33
+        THUNK   dos_int10, 0x10
+        THUNK   dos_int16, 0x16
+        THUNK   dos_int21, 0x21
+        THUNK   dos_int2f, 0x2F
+        THUNK   dos_int33, 0x33
 
 // The critical-error handler. DOS calls it with DI's low byte holding the
 // error code; it records DI and answers "ignore" (AL = 0). Nothing else is
@@ -90,10 +99,27 @@ dos_trap_handler:
         movb    $0, %al
         iretw
 
+// The break handlers. The BIOS calls INT 1Bh on Ctrl+Break: returning at
+// once keeps DOS from holding a break for later. DOS calls INT 23h on a
+// Ctrl+C it has caught: the count tells the program, and IRET tells DOS to
+// go on with its call. Neither changes a register; IRET takes the flags back.
+        .globl  dos_ctrl_break_handler
+dos_ctrl_break_handler:
+        iretw
+
+        .globl  dos_ctrl_c_handler
+dos_ctrl_c_handler:
+        incw    %cs:dos_ctrl_c_count
+        iretw
+
         .data
         .balign 2
-        .globl  dos_trap_code
+        .globl  dos_trap_code, dos_ctrl_c_count
 dos_trap_code:
+        .word   0
+dos_ctrl_c_count:
+        .word   0
+dos_thunk:
         .word   0
 
         .section .note.GNU-stack, "", @progbits

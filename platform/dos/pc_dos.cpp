@@ -1,18 +1,23 @@
-// The seam over the real machine: the interrupt stubs and the critical-error
-// handler are in interrupts.S; memory by segment goes through FS.
+// The seam over the real machine: the interrupt stub and its thunks, the
+// critical-error handler and the break handlers are in interrupts.S; memory
+// by segment goes through FS.
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/pc.h"
 
 extern "C" {
-void dos_int10(pc::Regs* regs);
-void dos_int16(pc::Regs* regs);
-void dos_int21(pc::Regs* regs);
-void dos_int2f(pc::Regs* regs);
-void dos_int33(pc::Regs* regs);
+void dos_interrupt(pc::Regs* regs, uint32_t thunk);
+void dos_int10();
+void dos_int16();
+void dos_int21();
+void dos_int2f();
+void dos_int33();
 void dos_trap_handler();
+void dos_ctrl_break_handler();
+void dos_ctrl_c_handler();
 extern volatile uint16_t dos_trap_code;
+extern volatile uint16_t dos_ctrl_c_count;
 }
 
 // The stubs address the block by these offsets.
@@ -44,20 +49,27 @@ uint32_t Linear(uint16_t offset) { return offset; }
 
 uint8_t Scratch[ScratchBytes];
 
+// A handler of interrupts.S, where the vector table takes it.
+FarAddress Native(void (*handler)()) {
+  return {CodeSegment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(handler))};
+}
+
 }  // namespace
 
 void Interrupt(uint8_t vector, Regs& regs) {
+  void (*thunk)() = nullptr;
   switch (vector) {
-    case 0x10: dos_int10(&regs); break;
-    case 0x16: dos_int16(&regs); break;
-    case 0x21: dos_int21(&regs); break;
-    case 0x2F: dos_int2f(&regs); break;
-    case 0x33: dos_int33(&regs); break;
+    case 0x10: thunk = &dos_int10; break;
+    case 0x16: thunk = &dos_int16; break;
+    case 0x21: thunk = &dos_int21; break;
+    case 0x2F: thunk = &dos_int2f; break;
+    case 0x33: thunk = &dos_int33; break;
     default:
-      // A vector the program has no stub for: nothing is called.
+      // A vector the program has no thunk for: nothing is called.
       regs.flags = static_cast<uint16_t>(regs.flags | CarryFlag);
-      break;
+      return;
   }
+  dos_interrupt(&regs, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(thunk)));
 }
 
 uint8_t PeekByte(uint16_t segment, uint16_t offset) {
@@ -111,13 +123,14 @@ uint8_t InPort(uint16_t port) {
 void DisableInterrupts() { asm volatile("cli" ::: "memory"); }
 void EnableInterrupts() { asm volatile("sti" ::: "memory"); }
 
-FarAddress TrapHandler() {
-  return {CodeSegment(),
-          static_cast<uint16_t>(reinterpret_cast<uintptr_t>(&dos_trap_handler))};
-}
+FarAddress TrapHandler() { return Native(&dos_trap_handler); }
+FarAddress CtrlBreakHandler() { return Native(&dos_ctrl_break_handler); }
+FarAddress CtrlCHandler() { return Native(&dos_ctrl_c_handler); }
 
 uint16_t TrapCode() { return dos_trap_code; }
 void SetTrapCode(uint16_t code) { dos_trap_code = code; }
+uint16_t CtrlCCount() { return dos_ctrl_c_count; }
+void SetCtrlCCount(uint16_t count) { dos_ctrl_c_count = count; }
 
 FarAddress ScratchArea() {
   return {DataSegment(),

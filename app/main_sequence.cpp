@@ -7,6 +7,7 @@
 #include "app/settings.h"
 #include "app/timed_wait.h"
 #include "app/usage_report.h"
+#include "services/breaks.h"
 #include "services/console.h"
 #include "services/input.h"
 #include "services/system.h"
@@ -93,6 +94,7 @@ void DrivoluxMain() {
   Shared.WindowBottom = SmallWindowBottom;
   Shared.StripIndex = 0;
   Shared.StripRun = 0;
+  HoldBreak();
   SaveScreen(Shared.ScreenBuffer, Page, WriteAtOnce);
 
   // In the text colour the program starts with, light grey on black.
@@ -117,5 +119,6 @@ void DrivoluxMain() {
   PlaceCursor(24, 1);
   // The frame hid the cursor; the user gets it back in the shape it had.
   SetCursorShape(CursorStart, CursorEnd);
+  ReleaseBreak();
   EndProgram(0);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/pc.h"
 #include "services/drives.h"
+#include "services/vectors.h"
 
 namespace {
 
@@ -56,27 +57,14 @@ Trap trap;
 void InstallTrap() {
   pc::SetTrapCode(0);
   if (trap.installed) return;
-  pc::Regs get;
-  get.ax = pc::Word(0x35, CriticalErrorVector);
-  Dos(get);
-  trap.saved = {get.es, get.bx};
-
-  const pc::FarAddress handler = pc::TrapHandler();
-  pc::Regs set;
-  set.ax = pc::Word(0x25, CriticalErrorVector);
-  set.ds = handler.segment;
-  set.dx = handler.offset;
-  Dos(set);
+  GetVector(CriticalErrorVector, trap.saved);
+  SetVector(CriticalErrorVector, pc::TrapHandler());
   trap.installed = true;
 }
 
 void RemoveTrap() {
   if (!trap.installed) return;
-  pc::Regs set;
-  set.ax = pc::Word(0x25, CriticalErrorVector);
-  set.ds = trap.saved.segment;
-  set.dx = trap.saved.offset;
-  Dos(set);
+  SetVector(CriticalErrorVector, trap.saved);
   trap.installed = false;
 }
 

@@ -1,9 +1,11 @@
 // The keyboard and mouse poll, and the delay counted in display retraces.
 #include <cstdint>
 
+#include "platform/dos_facts.h"
 #include "platform/pc.h"
 #include "platform/pc_layout.h"
 #include "services/input.h"
+#include "services/vectors.h"
 
 namespace {
 
@@ -21,10 +23,9 @@ struct InputSetUp {
 };
 
 pc::FarAddress VectorOf(uint8_t vector) {
-  pc::Regs regs;
-  regs.ax = pc::Word(0x35, vector);
-  pc::Interrupt(0x21, regs);
-  return {regs.es, regs.bx};
+  pc::FarAddress handler;
+  GetVector(vector, handler);
+  return handler;
 }
 InputSetUp setUp;
 
@@ -63,15 +64,21 @@ void PollInput(int16_t UseMouse, int16_t& AsciiCode, int16_t& ScanCode,
                int16_t& LeftPresses, int16_t& RightPresses) {
   if (setUp.checkFunction == 0) SetUpInput();
 
-  uint16_t keyWord = 0;
-  pc::Regs check;
-  check.ax = pc::Word(setUp.checkFunction, 0);
-  pc::Interrupt(0x16, check);
-  if (!(check.flags & pc::ZeroFlag)) {
-    pc::Regs read;
-    read.ax = pc::Word(setUp.readFunction, 0);
-    pc::Interrupt(0x16, read);
-    keyWord = read.ax;
+  // A Ctrl+C that DOS took out of the keyboard buffer comes first.
+  uint16_t keyWord = pc::dos::CtrlCKey;
+  if (pc::CtrlCCount() != 0) {
+    pc::SetCtrlCCount(0);
+  } else {
+    keyWord = 0;
+    pc::Regs check;
+    check.ax = pc::Word(setUp.checkFunction, 0);
+    pc::Interrupt(0x16, check);
+    if (!(check.flags & pc::ZeroFlag)) {
+      pc::Regs read;
+      read.ax = pc::Word(setUp.readFunction, 0);
+      pc::Interrupt(0x16, read);
+      keyWord = read.ax;
+    }
   }
 
   uint8_t character = pc::Low(keyWord);

@@ -1,0 +1,16 @@
+#include "services/vectors.h"
+
+void GetVector(uint8_t Vector, pc::FarAddress& Handler) {
+  pc::Regs regs;
+  regs.ax = pc::Word(0x35, Vector);
+  pc::Interrupt(0x21, regs);
+  Handler = {regs.es, regs.bx};
+}
+
+void SetVector(uint8_t Vector, pc::FarAddress Handler) {
+  pc::Regs regs;
+  regs.ax = pc::Word(0x25, Vector);
+  regs.ds = Handler.segment;
+  regs.dx = Handler.offset;
+  pc::Interrupt(0x21, regs);
+}

@@ -17,6 +17,11 @@ SharedData Shared;
 namespace {
 
 constexpr int16_t MonochromeMode = 7;
+constexpr int16_t ColourTextMode = 3;
+constexpr int16_t GreyTextMode = 2;
+constexpr int16_t ModeNumberBits = 0x7F;  // bit 7: the last mode set kept the page
+constexpr int16_t NeededColumns = 80;
+constexpr uint8_t ScreenRefusedExitCode = 1;
 constexpr int16_t SmallWindowBottom = 3;
 constexpr int16_t LargestWindowBottom = 22;
 // Rows the grown window needs below the small one besides the drive rows:
@@ -31,12 +36,22 @@ void Append(char* Line, int16_t& Length, int16_t Capacity, const char* Text) {
   Line[Length] = '\0';
 }
 
+// The program draws on an 80-column text page, in its top 25 rows (a text
+// mode of 43 or 50 rows keeps the rest): the colour and monochrome text
+// modes 2, 3 and 7 with the BIOS's 80 columns. On any other screen it says so
+// through DOS and ends, before it has touched the screen.
+void RefuseOtherScreens(int16_t Columns) {
+  const int16_t Mode = Shared.VideoMode & ModeNumberBits;
+  if (Columns == NeededColumns &&
+      (Mode == ColourTextMode || Mode == GreyTextMode || Mode == MonochromeMode))
+    return;
+  WriteDosText("Drivolux needs an 80-column text mode.\r\n");
+  EndProgram(ScreenRefusedExitCode);
+}
+
 void SetColorScheme() {
   ColorSchemeData& Colors = Shared.ColorScheme;
   Colors = ColorSchemeData{};
-  int16_t Columns = 0;
-  int16_t ActivePage = 0;
-  GetVideoState(Shared.VideoMode, Columns, ActivePage);
   if (Shared.VideoMode == MonochromeMode) {
     Colors.Blue = 0;
     Colors.LightCyan = 7;
@@ -80,6 +95,10 @@ void DrivoluxMain() {
   uint8_t CursorEnd = 0;
   GetCursorShape(CursorStart, CursorEnd);
 
+  int16_t Columns = 0;
+  int16_t ActivePage = 0;
+  GetVideoState(Shared.VideoMode, Columns, ActivePage);
+  RefuseOtherScreens(Columns);
   SetColorScheme();
   Shared.FirstDrive = DefaultFirstDrive;
   Shared.TimeoutSeconds = DefaultTimeoutSeconds;

@@ -32,7 +32,9 @@ constexpr uint8_t SetBreak = 0x01;
 constexpr uint8_t FirstCharacterFunction = 0x01;
 constexpr uint8_t LastCharacterFunction = 0x0C;
 
-// INT 21h function 09h: writes the text at DS:DX up to a '$'.
+// INT 21h function 02h writes the character in DL at the cursor, function
+// 09h the text at DS:DX up to a '$'.
+constexpr uint8_t WriteCharacterFunction = 0x02;
 constexpr uint8_t WriteTextFunction = 0x09;
 constexpr char TextEnd = '$';
 

@@ -1,6 +1,8 @@
-// The program's frame on DOS: its command tail, the clock and its end.
+// The program's frame on DOS: its command tail, the clock, a line through
+// DOS and its end.
 #include <cstdint>
 
+#include "platform/dos_facts.h"
 #include "platform/pc.h"
 #include "services/system.h"
 
@@ -49,6 +51,15 @@ void ReadTime(int16_t& Hours, int16_t& Minutes, int16_t& Seconds,
   Minutes = pc::Low(regs.cx);
   Seconds = pc::High(regs.dx);
   Hundredths = pc::Low(regs.dx);
+}
+
+void WriteDosText(const char* Text) {
+  for (; *Text != '\0'; ++Text) {
+    pc::Regs regs;
+    regs.ax = pc::Word(pc::dos::WriteCharacterFunction, 0);
+    regs.dx = static_cast<uint8_t>(*Text);
+    Dos(regs);
+  }
 }
 
 void EndProgram(uint8_t ExitCode) {

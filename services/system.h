@@ -14,5 +14,9 @@ void ReadDate(int16_t& Year, int16_t& Month, int16_t& Day);
 void ReadTime(int16_t& Hours, int16_t& Minutes, int16_t& Seconds,
               int16_t& Hundredths);
 
+// DOS function 02h, character by character: Text at the cursor, as DOS
+// writes it.
+void WriteDosText(const char* Text);
+
 // DOS function 4Ch: ends the program with ExitCode.
 [[noreturn]] void EndProgram(uint8_t ExitCode);

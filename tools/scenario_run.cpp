@@ -43,8 +43,8 @@ std::string RowText(const std::array<uint8_t, PageBytes>& Page, int Row) {
   return Text;
 }
 
-void FillPattern(uint8_t* Page) {
-  for (int Cell = 0; Cell < pc::TextCells; ++Cell) {
+void FillPattern(uint8_t* Page, int Cells) {
+  for (int Cell = 0; Cell < Cells; ++Cell) {
     // Printable characters and attributes that change from cell to cell and
     // from row to row, none of them a blank in 07h.
     Page[Cell * 2] = static_cast<uint8_t>(0x21 + (Cell * 7) % 0x5E);
@@ -57,7 +57,8 @@ RunResult RunScenario(const Fixture& Setup) {
   emu::Machine Machine(Setup.config);
   for (const FixtureDrive& Drive : Setup.drives) Machine.SetDrive(Drive.letter, Drive.drive);
   Machine.SetClock(Setup.date, Setup.time);
-  if (Setup.screen == UserScreen::Pattern) FillPattern(Machine.TextPage());
+  if (Setup.screen == UserScreen::Pattern)
+    FillPattern(Machine.TextPage(), Setup.config.textRows * pc::TextColumns);
   std::memcpy(Result.userScreen.data(), Machine.TextPage(), PageBytes);
 
   auto Press = [](emu::Machine& Pc, const FixtureKey& Key) {

@@ -48,8 +48,9 @@ struct RunResult {
 };
 
 // The page the "screen pattern" line gives: every cell differs from its
-// neighbours in character and attribute.
-void FillPattern(uint8_t* Page);
+// neighbours in character and attribute. Cells counts the page's cells (more
+// than 80 x 25 on a screen of more rows).
+void FillPattern(uint8_t* Page, int Cells = pc::TextCells);
 
 RunResult RunScenario(const Fixture& Fixture);
 

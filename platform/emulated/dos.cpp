@@ -33,6 +33,10 @@ void Machine::Int21(pc::Regs& r) {
   // DOS answers its BREAK setting without looking for a break.
   if (function != pc::dos::BreakFunction && (breakOn_ || characterCall)) CheckBreak();
   switch (function) {
+    case pc::dos::WriteCharacterFunction:
+      WriteDosCharacter(pc::Low(r.dx));
+      r.ax = pc::Word(function, pc::Low(r.dx));
+      break;
     case pc::dos::WriteTextFunction:
       WriteDosText({r.ds, r.dx});
       r.ax = pc::Word(function, static_cast<uint8_t>(pc::dos::TextEnd));
@@ -112,9 +116,13 @@ void Machine::WriteDosText(pc::FarAddress text) {
   for (uint32_t n = 0; n <= 0xFFFF; ++n) {
     const uint8_t character = At(text.segment, static_cast<uint16_t>(text.offset + n));
     if (character == static_cast<uint8_t>(pc::dos::TextEnd)) return;
-    Teletype(character);
-    dosOutput_ += static_cast<char>(character);
+    WriteDosCharacter(character);
   }
+}
+
+void Machine::WriteDosCharacter(uint8_t character) {
+  Teletype(character);
+  dosOutput_ += static_cast<char>(character);
 }
 
 bool Machine::SharesTheFloppy(int letter) const {

@@ -144,7 +144,7 @@ class Machine {
   uint16_t CtrlCCount() const { return ctrlCCount_; }
   void SetCtrlCCount(uint16_t count) { ctrlCCount_ = count; }
   bool EndedByBreak() const { return endedByBreak_; }
-  // The text the program wrote through DOS (function 09h).
+  // The text the program wrote through DOS (functions 02h and 09h).
   const std::string& DosOutput() const { return dosOutput_; }
 
   // --- what a test looks at ---
@@ -217,6 +217,7 @@ class Machine {
   // INT 21h, one function each.
   void Int21(pc::Regs& r);
   void WriteDosText(pc::FarAddress text);
+  void WriteDosCharacter(uint8_t character);
   void BreakSetting(pc::Regs& r);
   // DOS's look for a break on entry to a call, and the call of INT 23h on
   // one it finds.

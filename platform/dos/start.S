@@ -4,7 +4,8 @@
 // compiled code addresses memory through 32-bit registers (g++ -m16), so it
 // needs a 386, and it computes with the maths coprocessor. Both are checked
 // first, with instructions that an 8086 runs; a PC without them gets one line
-// through DOS saying what is missing and exit code 1. Then the top halves of
+// through DOS saying what is missing and exit code 1. So does a memory block
+// too short for the program, with exit code 8. Then the top halves of
 // ESP and EBP are cleared and the stack is set up as our own, at the end of
 // the program's memory image. Then the static data that the file does not
 // hold is cleared (the check's FNINIT has left the coprocessor in its
@@ -64,9 +65,11 @@ _start:
 .Lno_fpu:
         movw    $.Lno_fpu_text, %dx
 .Lrefuse:
+        movw    $0x4C01, %bx            // exit code 1
+.Lrefuse_with:
         movb    $0x09, %ah
         int     $0x21
-        movw    $0x4C01, %ax
+        movw    %bx, %ax
         int     $0x21
 
 .Lmachine_fits:
@@ -78,8 +81,9 @@ _start:
         subw    %bx, %ax
         cmpw    $__image_paragraphs, %ax
         jae     1f
-        movw    $0x4C08, %ax            // not enough memory to run
-        int     $0x21
+        movw    $.Lno_memory_text, %dx
+        movw    $0x4C08, %bx            // exit code 8: not enough memory
+        jmp     .Lrefuse_with
 1:
         cli
         movw    %cs, %ax
@@ -124,5 +128,7 @@ __fpu_default_control:
         .ascii  "Drivolux needs a 386 or later.\r\n$"
 .Lno_fpu_text:
         .ascii  "Drivolux needs a maths coprocessor.\r\n$"
+.Lno_memory_text:
+        .ascii  "Drivolux needs more memory.\r\n$"
 
         .section .note.GNU-stack, "", @progbits

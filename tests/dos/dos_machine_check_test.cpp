@@ -2,6 +2,7 @@
 // coprocessor): in a copy of the file, the word that the start-up check
 // compares with is set to 0, so that the check itself answers as a 286 or as
 // a PC without a coprocessor would, and the refusal runs as it would there.
+// And with too little memory, which HARNESS.COM arranges.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -37,6 +38,28 @@ unsigned long AddressOf(const std::string& map, const std::string& symbol) {
   return 0;
 }
 
+// The end of a run that the program refused: exit code Code, no keyboard
+// check, the vectors as they were, and the screen as it was but for the
+// line's characters where the cursor stood (the attributes kept, as DOS
+// writes), with the cursor at the start of the next row.
+void ExpectOneLineAndNothingElse(const harness::Record& record, const char* line, uint16_t code) {
+  EXPECT_EQ(record.execFlags & 1, 0) << "EXEC failed with " << record.execAx;
+  EXPECT_EQ(record.exitCode, code) << "a normal ending with exit code " << code;
+  EXPECT_EQ(record.polls, 0u);
+  EXPECT_EQ(record.vector24After, record.vector24Before);
+  EXPECT_EQ(record.vector16After, record.vector16Before);
+  harness::Screen expected = record.before;
+  const int row = expected.cursor >> 8, column = expected.cursor & 0xFF;
+  const size_t length = std::strlen(line);
+  ASSERT_LE(column + length, 80u);
+  for (size_t index = 0; index < length; ++index)
+    expected.cells[(row * 80 + column + index) * 2] = static_cast<uint8_t>(line[index]);
+  EXPECT_EQ(std::memcmp(expected.cells, record.after.cells, harness::PageBytes), 0);
+  EXPECT_EQ(record.after.cursor, (row + 1) << 8) << "the next row, column 1";
+  EXPECT_EQ(record.after.shape, record.before.shape);
+  EXPECT_EQ(record.after.mode, record.before.mode);
+}
+
 class DosRefusal : public testing::TestWithParam<Refusal> {};
 
 TEST_P(DosRefusal, OneLineThroughDosAndExitCode1) {
@@ -63,27 +86,7 @@ TEST_P(DosRefusal, OneLineThroughDosAndExitCode1) {
   const dosbox::HarnessOutcome outcome = dosbox::RunHarness(run);
   ASSERT_TRUE(outcome.outcome.ran) << outcome.outcome.log;
   ASSERT_TRUE(outcome.haveRecord) << "no record from HARNESS.COM\n" << outcome.outcome.log;
-  const harness::Record& record = outcome.record;
-
-  EXPECT_EQ(record.execFlags & 1, 0) << "EXEC failed with " << record.execAx;
-  EXPECT_EQ(record.exitCode, 0x0001) << "a normal ending with exit code 1";
-  EXPECT_EQ(record.polls, 0u);
-  EXPECT_EQ(record.vector24After, record.vector24Before);
-  EXPECT_EQ(record.vector16After, record.vector16Before);
-
-  // The screen as it was, but for the line's characters where the cursor
-  // stood (the attributes kept, as DOS writes), and the cursor at the start
-  // of the next row.
-  harness::Screen expected = record.before;
-  const int row = expected.cursor >> 8, column = expected.cursor & 0xFF;
-  const size_t length = std::strlen(refusal.line);
-  ASSERT_LE(column + length, 80u);
-  for (size_t index = 0; index < length; ++index)
-    expected.cells[(row * 80 + column + index) * 2] = static_cast<uint8_t>(refusal.line[index]);
-  EXPECT_EQ(std::memcmp(expected.cells, record.after.cells, harness::PageBytes), 0);
-  EXPECT_EQ(record.after.cursor, (row + 1) << 8) << "the next row, column 1";
-  EXPECT_EQ(record.after.shape, record.before.shape);
-  EXPECT_EQ(record.after.mode, record.before.mode);
+  ExpectOneLineAndNothingElse(outcome.record, refusal.line, 0x0001);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,5 +96,22 @@ INSTANTIATE_TEST_SUITE_P(
                     Refusal{"nofpu", "__fpu_default_control", 0x003F,
                             "Drivolux needs a maths coprocessor."}),
     [](const testing::TestParamInfo<Refusal>& param) { return std::string(param.param.name); });
+
+// DOS gives the program a memory block shorter than its image and stack
+// (HARNESS.COM takes the rest): one line, exit code 8.
+TEST(DosStartUp, AMemoryBlockTooShortGetsOneLineAndExitCode8) {
+  const std::string missing = dosbox::Missing();
+  ASSERT_TRUE(missing.empty()) << missing;
+  dosbox::HarnessRun run;
+  run.session.name = "refusal_memory";
+  run.session.mounts = {dosbox::Mount{}};
+  run.steps = {"M 1600 -"};
+  const dosbox::HarnessOutcome outcome = dosbox::RunHarness(run);
+  ASSERT_TRUE(outcome.outcome.ran) << outcome.outcome.log;
+  ASSERT_TRUE(outcome.haveRecord) << "no record from HARNESS.COM\n" << outcome.outcome.log;
+  const harness::Record& record = outcome.record;
+  EXPECT_LT(record.childHigh - record.childLow, 1700) << "the child's block was not cut down";
+  ExpectOneLineAndNothingElse(record, "Drivolux needs more memory.", 0x0008);
+}
 
 }  // namespace

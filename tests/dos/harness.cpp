@@ -9,6 +9,10 @@
 // V: cursor-shape calls), the text page is copied, and then the key word
 // (four hex digits; "-" for none) is offered until the child reads it.
 //
+// A step "M <paragraphs> -" is no event: it leaves the child a memory block
+// of that many paragraphs, the rest of the largest free block being taken
+// for the run.
+//
 // The hooks only copy memory and count: DOS is not re-entrant while the child
 // is inside a keyboard or video call. Everything is written to the record file
 // after the child has ended.
@@ -219,6 +223,7 @@ struct Step {
 harness::Record record;
 Step steps[harness::MaxSteps];
 uint16_t stepCount = 0;
+uint16_t childParagraphs = 0;  // 0: the largest free block, as it is
 
 // Set by the hooks.
 uint16_t currentStep = 0;
@@ -407,7 +412,8 @@ bool ParseScript(int32_t length) {
     if (*c == '\0') continue;
     Step& step = steps[stepCount];
     step.event = static_cast<uint16_t>(*c++);
-    if (step.event != harness::KeyboardCheck && step.event != harness::CursorShapeCall)
+    if (step.event != harness::KeyboardCheck && step.event != harness::CursorShapeCall &&
+        step.event != harness::ChildMemory)
       return false;
     while (*c == ' ') ++c;
     while (*c >= '0' && *c <= '9') step.count = static_cast<uint16_t>(step.count * 10 + (*c++ - '0'));
@@ -421,6 +427,11 @@ bool ParseScript(int32_t length) {
         if (digit < 0) return false;
         step.key = static_cast<uint16_t>(step.key * 16 + digit);
       }
+    }
+    if (step.event == harness::ChildMemory) {
+      childParagraphs = step.count;
+      step = Step{};
+      continue;
     }
     if (step.count == 0) step.count = 1;
     ++stepCount;
@@ -525,6 +536,23 @@ extern "C" void HarnessMain() {
   harness_old10[0] = old10.offset;
   harness_old10[1] = old10.segment;
 
+  // Memory for the child as the script asks: the largest free block cut
+  // down to that many paragraphs (a new block's header takes one more).
+  uint16_t filler = 0;
+  if (childParagraphs != 0) {
+    pc::Regs size;
+    size.ax = 0x4800;
+    size.bx = 0xFFFF;
+    pc::Interrupt(0x21, size);
+    if (size.bx > childParagraphs + 1) {
+      pc::Regs take;
+      take.ax = 0x4800;
+      take.bx = static_cast<uint16_t>(size.bx - childParagraphs - 1);
+      pc::Interrupt(0x21, take);
+      if (!(take.flags & pc::CarryFlag)) filler = take.ax;
+    }
+  }
+
   // The child's memory: the largest free block, found by taking it for a
   // moment.
   pc::Regs largest;
@@ -562,6 +590,12 @@ extern "C" void HarnessMain() {
   SetVector(0x16, old16);
   record.execAx = static_cast<uint16_t>(exec);
   record.execFlags = static_cast<uint16_t>(exec >> 16);
+  if (filler != 0) {
+    pc::Regs release;
+    release.ax = 0x4900;
+    release.es = filler;
+    pc::Interrupt(0x21, release);
+  }
 
   pc::Regs code;
   code.ax = 0x4D00;

@@ -46,6 +46,8 @@ struct [[gnu::packed]] Screen {
 // its cursor-shape calls (INT 10h 01h).
 constexpr uint16_t KeyboardCheck = 'K';
 constexpr uint16_t CursorShapeCall = 'V';
+// Not an event: "M <paragraphs> -" sets the size of the child's memory block.
+constexpr uint16_t ChildMemory = 'M';
 
 struct [[gnu::packed]] Snapshot {
   uint16_t event;

@@ -10,8 +10,10 @@ namespace dos {
 
 // --- breaks ---
 // The BIOS calls INT 1Bh when Ctrl+Break is pressed, after it has emptied
-// the keyboard buffer and put the CtrlBreakKey entry into it; DOS's own
-// handler there leaves a break pending for its next check.
+// the keyboard buffer, put the CtrlBreakKey entry into it and set the break
+// flag of its data area (bda::BreakFlag). A break is then pending for DOS's
+// next look: some DOSes keep it as a flag that their handler there sets,
+// others read the BIOS's flag (and clear it when they take the break).
 constexpr uint8_t CtrlBreakVector = 0x1B;
 // DOS calls INT 23h when one of its calls finds a break: a pending one, or
 // a Ctrl+C at the head of the keyboard buffer (which it takes out), after

@@ -49,6 +49,8 @@ constexpr uint16_t CursorPositions = 0x0050;  // 8 words, one a page:
 constexpr uint16_t CursorShape = 0x0060;      // word: end line low byte,
                                               // start line high
 constexpr uint16_t ActivePage = 0x0062;       // byte
+constexpr uint16_t BreakFlag = 0x0071;        // byte: bit 7 set on Ctrl+Break
+constexpr uint8_t BreakFlagBit = 0x80;        // in BreakFlag
 constexpr uint16_t CrtcPort = 0x0063;         // word, 3B4h mono, 3D4h colour
 constexpr uint16_t LastRow = 0x0084;          // byte: rows less one
 constexpr uint16_t KeyboardFlags = 0x0096;    // byte

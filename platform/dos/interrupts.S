@@ -99,12 +99,19 @@ dos_trap_handler:
         movb    $0, %al
         iretw
 
-// The break handlers. The BIOS calls INT 1Bh on Ctrl+Break: returning at
-// once keeps DOS from holding a break for later. DOS calls INT 23h on a
-// Ctrl+C it has caught: the count tells the program, and IRET tells DOS to
-// go on with its call. Neither changes a register; IRET takes the flags back.
+// The break handlers. The BIOS calls INT 1Bh on Ctrl+Break, having set bit 7
+// of its break flag (0040:0071), which some DOSes read as a pending break:
+// clearing it and returning keeps DOS from holding a break for later. DOS
+// calls INT 23h on a Ctrl+C it has caught: the count tells the program, and
+// IRET tells DOS to go on with its call. Neither changes a register; IRET
+// takes the flags back.
         .globl  dos_ctrl_break_handler
 dos_ctrl_break_handler:
+        pushw   %ds
+        pushw   $0x0040
+        popw    %ds
+        andb    $0x7F, 0x0071
+        popw    %ds
         iretw
 
         .globl  dos_ctrl_c_handler

@@ -17,11 +17,20 @@ bool Same(pc::FarAddress a, pc::FarAddress b) {
 void Machine::PressCtrlBreak() {
   keys_.clear();
   keys_.push_back(pc::dos::CtrlBreakKey);
+  BdaByte(pc::bda::BreakFlag) |= pc::bda::BreakFlagBit;
   const pc::FarAddress handler = GetVector(pc::dos::CtrlBreakVector);
   pc::Regs regs;
-  // The program's handler and the BIOS's own only return.
-  if (Same(handler, pc::CtrlBreakHandler()) || RunHandler(handler, regs)) return;
+  if (Same(handler, pc::CtrlBreakHandler())) {
+    // The program's handler takes the break: it clears the BIOS's flag.
+    BdaByte(pc::bda::BreakFlag) &= static_cast<uint8_t>(~pc::bda::BreakFlagBit);
+    return;
+  }
+  if (RunHandler(handler, regs)) return;
   if (Same(handler, DefaultCtrlBreakHandler())) breakPending_ = true;
+}
+
+bool Machine::BreakPending() const {
+  return breakPending_ || (Bda(pc::bda::BreakFlag) & pc::bda::BreakFlagBit) != 0;
 }
 
 // INT 21h function 33h: AL 0 gives the setting in DL, AL 1 sets it from DL.
@@ -43,9 +52,10 @@ void Machine::BreakSetting(pc::Regs& r) {
 // taken out; DOS writes "^C" and a new line at the cursor and calls INT 23h.
 void Machine::CheckBreak() {
   const bool ctrlC = !keys_.empty() && pc::Low(keys_.front()) == pc::dos::CtrlCCharacter;
-  if (!ctrlC && !breakPending_) return;
+  if (!ctrlC && !BreakPending()) return;
   if (ctrlC) keys_.pop_front();
   breakPending_ = false;
+  BdaByte(pc::bda::BreakFlag) &= static_cast<uint8_t>(~pc::bda::BreakFlagBit);
   ++breaksCaught_;
   for (const char* echo = "^C\r\n"; *echo != '\0'; ++echo)
     Teletype(static_cast<uint8_t>(*echo));

@@ -128,13 +128,15 @@ class Machine {
 
   // --- breaks ---
   // Ctrl+Break as the BIOS takes it: the keyboard buffer emptied, the 0000h
-  // entry put into it, and INT 1Bh called, where DOS's own handler leaves a
-  // break pending for DOS's next look for one. Ctrl+C is a key (PushKey of
-  // pc::dos::CtrlCKey); DOS looks for it in its calls, as for a pending
-  // break: in every call with BREAK ON, in the character calls always.
+  // entry put into it, the BIOS's break flag set, and INT 1Bh called, where
+  // DOS's own handler leaves a break pending. This DOS takes either for a
+  // pending break at its next look for one, as DOSes do between them. Ctrl+C
+  // is a key (PushKey of pc::dos::CtrlCKey); DOS looks for it in its calls,
+  // as for a pending break: in every call with BREAK ON, in the character
+  // calls always.
   void PressCtrlBreak();
   bool BreakOn() const { return breakOn_; }
-  bool BreakPending() const { return breakPending_; }
+  bool BreakPending() const;
   // The breaks DOS found in its calls ("^C" written, INT 23h called).
   uint32_t BreaksCaught() const { return breaksCaught_; }
   // DOS's own handlers of the two break vectors.

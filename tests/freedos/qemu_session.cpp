@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,12 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <thread>
 
 #include "tests/dos/harness_run.h"
-#include "tests/page_cells.h"
-#include "tools/scenario_run.h"
+#include "tests/freedos/qmp.h"
 
 namespace fs = std::filesystem;
 
@@ -187,80 +183,6 @@ pid_t Start(const std::vector<std::string>& args, const fs::path& log) {
   _exit(127);
 }
 
-// One command to qemu's QMP socket and its answer (the line that holds
-// "return" or "error").
-class Qmp {
- public:
-  explicit Qmp(const fs::path& socketPath) {
-    fd_ = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string path = socketPath.string();
-    if (fd_ < 0 || path.size() >= sizeof address.sun_path) return;
-    path.copy(address.sun_path, path.size());
-    if (connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return;
-    timeval limit{5, 0};
-    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    connected_ = !Line().empty() && Command(R"({"execute": "qmp_capabilities"})").size() > 0;
-  }
-  ~Qmp() {
-    if (fd_ >= 0) close(fd_);
-  }
-  bool Connected() const { return connected_; }
-
-  std::string Command(const std::string& json) {
-    const std::string line = json + "\n";
-    if (write(fd_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return "";
-    while (true) {
-      const std::string answer = Line();
-      if (answer.empty()) return "";
-      if (answer.find("\"return\"") != std::string::npos ||
-          answer.find("\"error\"") != std::string::npos)
-        return answer;
-    }
-  }
-
- private:
-  std::string Line() {
-    while (true) {
-      const size_t end = buffer_.find('\n');
-      if (end != std::string::npos) {
-        std::string line = buffer_.substr(0, end);
-        buffer_.erase(0, end + 1);
-        return line;
-      }
-      char chunk[65536];
-      const ssize_t got = read(fd_, chunk, sizeof chunk);
-      if (got <= 0) return "";
-      buffer_.append(chunk, static_cast<size_t>(got));
-    }
-  }
-
-  int fd_ = -1;
-  bool connected_ = false;
-  std::string buffer_;
-};
-
-// The colour text page where the machine stands, as 25 rows of text.
-std::string ReadScreen(Qmp& qmp) {
-  const std::string answer = qmp.Command(
-      R"({"execute": "human-monitor-command", "arguments": {"command-line": "xp /4000xb 0xb8000"}})");
-  std::vector<uint8_t> bytes;
-  const std::regex byte("0x([0-9a-fA-F]{2})\\b");
-  for (auto at = std::sregex_iterator(answer.begin(), answer.end(), byte);
-       at != std::sregex_iterator() && bytes.size() < pc::TextPageBytes; ++at)
-    bytes.push_back(static_cast<uint8_t>(std::stoul((*at)[1], nullptr, 16)));
-  if (bytes.size() < pc::TextPageBytes) return "(the text page could not be read: " + answer + ")\n";
-  std::string text;
-  for (int row = 1; row <= pc::TextRows; ++row) {
-    text += "|";
-    for (int column = 1; column <= pc::TextColumns; ++column)
-      text += scenario::Cp437ToUtf8(testpage::CharAt(bytes, row, column));
-    text += "|\n";
-  }
-  return text;
-}
-
 bool Waited(pid_t pid, int& status, Clock::time_point deadline) {
   while (Clock::now() < deadline) {
     if (waitpid(pid, &status, WNOHANG) == pid) return true;
@@ -323,8 +245,8 @@ Outcome RunHarness(const HarnessRun& run, double timeoutSeconds) {
   } else if (pid > 0) {
     result.timedOut = true;
     {
-      Qmp qmp(socket);
-      result.screen = qmp.Connected() ? ReadScreen(qmp) : "(no QMP connection)\n";
+      Qmp qmp(socket.string());
+      result.screen = qmp.Connected() ? ScreenText(qmp) : "(no QMP connection)\n";
       if (qmp.Connected()) qmp.Command(R"({"execute": "quit"})");
     }
     if (!Waited(pid, status, Clock::now() + std::chrono::seconds(5))) {

@@ -46,6 +46,12 @@ TEST(DosSeam, OnDosBox) {
   // INT 24h called directly: DI recorded, AL = 0, every other register kept.
   EXPECT_EQ(seam["int24.mismatch"], "0000");
   EXPECT_EQ(seam["int24.recorded"], "ABCD");
+  // The break handlers: every register kept, INT 23h counted, INT 1Bh's bit
+  // of the BIOS's break flag cleared and the others kept.
+  EXPECT_EQ(seam["int23.mismatch"], "0000");
+  EXPECT_EQ(seam["int23.count"], "0001");
+  EXPECT_EQ(seam["int1b.mismatch"], "0000");
+  EXPECT_EQ(seam["int1b.flag"], "007F");
 
   // 7303h is absent: AX 7300h and the carry as the caller set it, which the
   // interrupt stub must have passed in.

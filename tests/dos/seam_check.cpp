@@ -4,21 +4,25 @@
 #include <cstdint>
 #include <new>
 
+#include "platform/dos_facts.h"
 #include "platform/pc.h"
 #include "platform/pc_layout.h"
 #include "services/drives.h"
 #include "tests/dos/dos_io.h"
 
-// Calls INT 24h directly with known values in every register, the trap's
-// handler being the vector, and gives one bit per register that came back
-// changed: bit 0 EAX (other than AL = 0), 1 EBX, 2 ECX, 3 EDX, 4 ESI, 5 EDI,
-// 6 EBP, 7 DS, 8 ES, 9 the flags.
+// Call INT 24h, 23h and 1Bh directly with known values in every register,
+// the seam's handler being the vector, and give one bit per register that
+// came back changed: bit 0 EAX (other than AL = 0 for INT 24h), 1 EBX, 2 ECX,
+// 3 EDX, 4 ESI, 5 EDI, 6 EBP, 7 DS, 8 ES, 9 the flags.
 extern "C" uint16_t seam_direct_int24();
+extern "C" uint16_t seam_direct_int23();
+extern "C" uint16_t seam_direct_int1b();
 asm(R"(
         .code16
         .text
-        .globl  seam_direct_int24
-seam_direct_int24:
+        .macro  DIRECT name, vector, eax_after
+        .globl  \name
+\name:
         pushl   %ebp
         pushl   %ebx
         pushl   %esi
@@ -40,10 +44,10 @@ seam_direct_int24:
         stc
         pushfw
         popw    %cs:seam_flags_before
-        int     $0x24
+        int     $\vector
         pushfw
         popw    %cs:seam_flags_after
-        cmpl    $0xA5A5FF00, %eax
+        cmpl    $\eax_after, %eax
         je      1f
         orw     $0x001, %cs:seam_mismatch
 1:      cmpl    $0x11112222, %ebx
@@ -84,6 +88,11 @@ seam_direct_int24:
         popl    %ebp
         movzwl  %cs:seam_mismatch, %eax
         retl
+        .endm
+
+        DIRECT  seam_direct_int24, 0x24, 0xA5A5FF00
+        DIRECT  seam_direct_int23, 0x23, 0xA5A5FFEE
+        DIRECT  seam_direct_int1b, 0x1B, 0xA5A5FFEE
         .data
 seam_mismatch:     .word 0
 seam_flags_before: .word 0
@@ -108,6 +117,25 @@ void CheckTrapHandler() {
   report.Line("int24.mismatch", seam_direct_int24());
   report.Line("int24.recorded", pc::TrapCode());
   SetVector(0x24, saved);
+}
+
+// The break handlers called as the BIOS and DOS call them: every register
+// kept; INT 23h counted, INT 1Bh clearing the BIOS's break flag.
+void CheckBreakHandlers() {
+  const pc::FarAddress ctrlC = Vector(pc::dos::CtrlCVector);
+  const pc::FarAddress ctrlBreak = Vector(pc::dos::CtrlBreakVector);
+  SetVector(pc::dos::CtrlCVector, pc::CtrlCHandler());
+  SetVector(pc::dos::CtrlBreakVector, pc::CtrlBreakHandler());
+  pc::SetCtrlCCount(0);
+  report.Line("int23.mismatch", seam_direct_int23());
+  report.Line("int23.count", pc::CtrlCCount());
+  const uint8_t flag = pc::PeekByte(pc::bda::Segment, pc::bda::BreakFlag);
+  pc::PokeByte(pc::bda::Segment, pc::bda::BreakFlag, 0xFF);
+  report.Line("int1b.mismatch", seam_direct_int1b());
+  report.Line("int1b.flag", pc::PeekByte(pc::bda::Segment, pc::bda::BreakFlag));
+  pc::PokeByte(pc::bda::Segment, pc::bda::BreakFlag, flag);
+  SetVector(pc::dos::CtrlBreakVector, ctrlBreak);
+  SetVector(pc::dos::CtrlCVector, ctrlC);
 }
 
 // Function 7303h is absent from some DOS versions, which return with the
@@ -240,6 +268,7 @@ extern "C" void SeamCheckMain() {
   report.Line("dos.version", version.ax);
 
   CheckTrapHandler();
+  CheckBreakHandlers();
   CheckFlagsPassIn();
   CheckUnknownVector();
   CheckDrive("c", "C:");

@@ -62,7 +62,8 @@ Result RunOnFreeDos(const qemu::Machine& machine, const std::string& tail,
                                                     << outcome.log;
   if (!outcome.haveRecord) return result;
   const harness::Record& record = outcome.record;
-  std::cout << machine.name << ": qemu run " << outcome.seconds << " s, " << record.polls
+  std::cout << machine.name << ": qemu run " << outcome.seconds << " s"
+            << (outcome.boots > 1 ? " (booted twice)" : "") << ", " << record.polls
             << " keyboard checks of the program, " << record.foreignPolls << " of DOS\n";
   for (int index = 0; index < record.snapshotCount; ++index)
     if (record.snapshots[index].event == harness::KeyboardCheck)
@@ -200,6 +201,33 @@ TEST(FreeDosEndToEnd, HelpScreenAsInDosBox) {
   EXPECT_EQ(record.after.cursor, 12 << 8) << "row 13, column 1";
   EXPECT_EQ(std::memcmp(record.after.cells + 24 * 160, record.before.cells + 24 * 160, 160), 0)
       << "row 25 is the user's";
+}
+
+// DOS gives the program a memory block shorter than its image and stack
+// (HARNESS.COM takes the rest): one line where the cursor stood, exit code 8,
+// and nothing else on the screen changed.
+TEST(FreeDosEndToEnd, AMemoryBlockTooShortGetsOneLineAndExitCode8) {
+  const std::string missing = qemu::Missing();
+  ASSERT_TRUE(missing.empty()) << missing;
+  qemu::HarnessRun run;
+  run.machine = Machine("memory");
+  run.steps = {"M 1600 -"};
+  const qemu::Outcome outcome = qemu::RunHarness(run);
+  ASSERT_TRUE(outcome.haveRecord) << outcome.screen << outcome.log;
+  const harness::Record& record = outcome.record;
+  EXPECT_LT(record.childHigh - record.childLow, 1700) << "the child's block was not cut down";
+  EXPECT_EQ(record.execFlags & 1, 0) << "EXEC failed with " << record.execAx;
+  EXPECT_EQ(record.exitCode, 0x0008);
+  EXPECT_EQ(record.polls, 0u);
+  const std::string line = "Drivolux needs more memory.";
+  const int row = (record.before.cursor >> 8) + 1, column = (record.before.cursor & 0xFF) + 1;
+  EXPECT_EQ(Text(record.after, row, column, static_cast<int>(line.size())), line);
+  harness::Screen expected = record.before;
+  for (size_t index = 0; index < line.size(); ++index)
+    expected.cells[((row - 1) * 80 + column - 1 + static_cast<int>(index)) * 2] =
+        static_cast<uint8_t>(line[index]);
+  EXPECT_EQ(std::memcmp(expected.cells, record.after.cells, harness::PageBytes), 0);
+  EXPECT_EQ(record.after.cursor, row << 8) << "the next row, column 1";
 }
 
 // A run that never ends fails at its bound, with the screen where it stood:

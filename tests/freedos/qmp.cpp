@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <regex>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "platform/pc_layout.h"
@@ -68,15 +70,24 @@ std::string Qmp::Line() {
   }
 }
 
+// qemu writes the bytes into a file of ours: a short command, and no text of
+// thousands of bytes for the monitor to make.
 std::vector<uint8_t> Qmp::Memory(uint32_t address, uint32_t bytes) {
-  const std::string answer =
-      Command(R"({"execute": "human-monitor-command", "arguments": {"command-line": "xp /)" +
-              std::to_string(bytes) + "xb " + std::to_string(address) + R"("}})");
+  char name[] = "/tmp/drivolux-memory-XXXXXX";
+  const int fd = mkstemp(name);
+  if (fd < 0) return {};
+  close(fd);
+  const std::string answer = Command(R"({"execute": "pmemsave", "arguments": {"val": )" +
+                                     std::to_string(address) + R"(, "size": )" +
+                                     std::to_string(bytes) + R"(, "filename": ")" + name +
+                                     R"("}})");
   std::vector<uint8_t> memory;
-  const std::regex byte("0x([0-9a-fA-F]{2})\\b");
-  for (auto at = std::sregex_iterator(answer.begin(), answer.end(), byte);
-       at != std::sregex_iterator() && memory.size() < bytes; ++at)
-    memory.push_back(static_cast<uint8_t>(std::stoul((*at)[1], nullptr, 16)));
+  if (answer.find("\"return\"") != std::string::npos) {
+    std::ifstream in(name, std::ios::binary);
+    memory.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  unlink(name);
+  if (memory.size() > bytes) memory.resize(bytes);
   return memory;
 }
 

@@ -1,9 +1,7 @@
 // VMODE.COM: sets the screen a test runs the program on, through the video
 // BIOS.
 //
-//   VMODE 25   80 x 25 colour text (mode 3), the screen cleared
 //   VMODE 40   40 x 25 colour text (mode 1)
-//   VMODE 43   80 x 43 text: 350 scan lines, mode 3, the 8 x 8 font
 //   VMODE 50   80 x 50 text: mode 3 and the 8 x 8 font
 #include <cstdint>
 
@@ -28,8 +26,6 @@ extern "C" void VideoModeMain() {
     Video(0x0001);
     return;
   }
-  if (first == '4' && second == '3') Video(0x1201, 0x0030);  // 350 scan lines
   Video(0x0003);
-  if (first == '2' && second == '5') return;
   Video(0x1112, 0x0000);  // the 8 x 8 font, 0x1112 with block 0
 }

@@ -255,7 +255,7 @@ TEST(WindowsCells, HelpAsACommandWritesIt) {
       windows::HelpLines(machine.TextPage(), machine.CursorRow());
   ASSERT_EQ(lines.size(), 19u);
   EXPECT_EQ(lines[0], u"             ............. Drivolux Help .............");
-  EXPECT_EQ(lines[2], u"<application> /F /Txxx");
+  EXPECT_EQ(lines[2], u"DRIVOLUX /F /Txxx");
   EXPECT_EQ(lines[10], u"         DRIVOLUX /F /T45   [pause 45 seconds and scan floppies]");
   EXPECT_EQ(lines[11], u"") << "one empty line before the credit block";
   EXPECT_EQ(lines[12].substr(lines[12].find_first_not_of(u' ')), u"Version 1.0 - Dec 1990");

@@ -20,7 +20,7 @@ extern volatile uint16_t dos_trap_code;
 extern volatile uint16_t dos_ctrl_c_count;
 }
 
-// The stubs address the block by these offsets.
+// The stub addresses the block by these offsets.
 static_assert(offsetof(pc::Regs, ax) == 0 && offsetof(pc::Regs, bx) == 2 &&
               offsetof(pc::Regs, cx) == 4 && offsetof(pc::Regs, dx) == 6 &&
               offsetof(pc::Regs, si) == 8 && offsetof(pc::Regs, di) == 10 &&

@@ -7,19 +7,14 @@
 #include <string>
 
 #include "tests/page_cells.h"
+#include "tests/app/scenario_text.h"
 #include "tools/scenario_fixture.h"
 #include "tools/scenario_run.h"
 
 namespace {
 
 using scenario::RunResult;
-
-RunResult RunText(const std::string& text) {
-  scenario::Fixture fixture;
-  std::string error;
-  EXPECT_TRUE(scenario::ParseFixture(text, fixture, error)) << error;
-  return scenario::RunScenario(fixture);
-}
+using scenario::RunText;
 
 bool AnyPageShows(const RunResult& run, const std::string& text) {
   for (const scenario::Snapshot& shot : run.snapshots)

@@ -8,19 +8,14 @@
 
 #include "platform/pc_layout.h"
 #include "tests/page_cells.h"
+#include "tests/app/scenario_text.h"
 #include "tools/scenario_fixture.h"
 #include "tools/scenario_run.h"
 
 namespace {
 
 using scenario::RunResult;
-
-RunResult RunText(const std::string& text) {
-  scenario::Fixture fixture;
-  std::string error;
-  EXPECT_TRUE(scenario::ParseFixture(text, fixture, error)) << error;
-  return scenario::RunScenario(fixture);
-}
+using scenario::RunText;
 
 constexpr const char* Refusal = "Drivolux needs an 80-column text mode.\r\n";
 
@@ -51,14 +46,9 @@ TEST(OtherScreens, ModesThatAreNotEightyColumnTextAreRefused) {
 
 TEST(OtherScreens, TextModesOfMoreRowsAreUsedInTheirTopTwentyFiveRows) {
   for (const char* screen : {"rows 43\n", "rows 50\n", "mode 2\n"}) {
-    scenario::Fixture fixture;
-    std::string error;
-    ASSERT_TRUE(scenario::ParseFixture(std::string(screen) +
-                                           "screen pattern\ndrive C fixed 512 8 1000 250\n"
-                                           "key 0x4400 at 0\nkey 0x1C0D at 1\n",
-                                       fixture, error))
-        << error;
-    const RunResult run = scenario::RunScenario(fixture);
+    const RunResult run = RunText(std::string(screen) +
+                                  "screen pattern\ndrive C fixed 512 8 1000 250\n"
+                                  "key 0x4400 at 0\nkey 0x1C0D at 1\n");
     EXPECT_TRUE(run.ended) << screen;
     EXPECT_EQ(run.exitCode, 0) << screen;
     EXPECT_EQ(run.dosOutput, "") << screen;

@@ -10,23 +10,18 @@
 #include <string>
 
 #include "tests/page_cells.h"
+#include "tests/app/scenario_text.h"
 #include "tools/scenario_fixture.h"
 #include "tools/scenario_run.h"
 
 namespace {
 
 using scenario::RunResult;
+using scenario::RunText;
 using scenario::Snapshot;
 
 const std::string ScenarioDir = DRIVOLUX_APP_TEST_DIR "/scenarios/";
 const std::string GoldenDir = DRIVOLUX_APP_TEST_DIR "/goldens/";
-
-RunResult RunText(const std::string& text) {
-  scenario::Fixture fixture;
-  std::string error;
-  EXPECT_TRUE(scenario::ParseFixture(text, fixture, error)) << error;
-  return scenario::RunScenario(fixture);
-}
 
 // The drive lines of a fixture: Count fixed drives from First on, each 1000
 // clusters of 4 KB with 250 free: 1.02 mb of 4.10 mb, 38 cells.

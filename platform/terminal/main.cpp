@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
     };
   }
   terminal::MountSource drives(scan);
-  std::unique_ptr<terminal::Presentation> presentation;
+  std::unique_ptr<host::Presentation> presentation;
   if (fullScreen) {
     presentation = std::make_unique<terminal::FullScreen>(machine, drives, palette,
                                                           std::move(screenSwitch), owed);

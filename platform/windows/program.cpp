@@ -49,7 +49,7 @@ int RunProgram(const LetterQuery& query) {
 
   ConsoleInput input;
   ConsoleScreen screen;
-  std::unique_ptr<Presentation> presentation;
+  std::unique_ptr<host::Presentation> presentation;
   if (IsConsole(STD_OUTPUT_HANDLE) && screen.Open()) {
     presentation = std::make_unique<FullScreen>(machine, screen, input);
   } else {

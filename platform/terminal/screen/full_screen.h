@@ -16,12 +16,12 @@
 #include "platform/terminal/process/due_work.h"
 #include "platform/terminal/screen/curses_screen.h"
 #include "platform/terminal/screen/plain_text.h"
-#include "platform/terminal/screen/presentation.h"
+#include "platform/host/presentation.h"
 #include "platform/terminal/screen/renderer.h"
 
 namespace terminal {
 
-class FullScreen : public Presentation {
+class FullScreen : public host::Presentation {
  public:
   // For a terminal that can place the cursor, with its entry's Switch. A
   // frame the program owes while it works long without waiting goes into

@@ -15,11 +15,11 @@
 #include "platform/host/page_text.h"
 #include "platform/terminal/drives/drive_map.h"
 #include "platform/terminal/keys/key_feed.h"
-#include "platform/terminal/screen/presentation.h"
+#include "platform/host/presentation.h"
 
 namespace terminal {
 
-class PlainText : public Presentation {
+class PlainText : public host::Presentation {
  public:
   enum class Waits { ForKeys, None };
   PlainText(emu::Machine& Machine, const MountSource& Drives, Waits W);

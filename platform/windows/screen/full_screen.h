@@ -14,14 +14,14 @@
 #include "platform/windows/keys/console_input.h"
 #include "platform/windows/keys/key_feed.h"
 #include "platform/windows/screen/console_screen.h"
-#include "platform/windows/screen/presentation.h"
+#include "platform/host/presentation.h"
 
 namespace windows {
 
 // A blink phase as a PC's adapter keeps it: 32 frames at 70 Hz.
 constexpr std::chrono::milliseconds BlinkPhase{457};
 
-class FullScreen : public Presentation {
+class FullScreen : public host::Presentation {
  public:
   // Screen is open (ConsoleScreen::Open); the machine's page becomes the
   // user's window.

@@ -6,11 +6,11 @@
 
 #include "platform/emulated/machine.h"
 #include "platform/host/page_text.h"
-#include "platform/windows/screen/presentation.h"
+#include "platform/host/presentation.h"
 
 namespace windows {
 
-class PlainText : public Presentation {
+class PlainText : public host::Presentation {
  public:
   explicit PlainText(emu::Machine& Machine) : machine_(Machine) {}
 

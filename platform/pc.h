@@ -49,6 +49,7 @@ void EnableInterrupts();
 struct FarAddress {
   uint16_t segment = 0;
   uint16_t offset = 0;
+  bool operator==(const FarAddress&) const = default;
 };
 
 // The critical-error trap's handler: native code that DOS calls on INT 24h. It

@@ -129,11 +129,8 @@ RunResult RunScenario(const Fixture& Setup) {
   Result.breaksCaught = Machine.BreaksCaught();
   Result.breakPending = Machine.BreakPending();
   Result.breakOnAfter = Machine.BreakOn();
-  auto Same = [](pc::FarAddress A, pc::FarAddress B) {
-    return A.segment == B.segment && A.offset == B.offset;
-  };
-  Result.breakVectorsKept = Same(Machine.GetVector(pc::dos::CtrlBreakVector), CtrlBreakVector) &&
-                            Same(Machine.GetVector(pc::dos::CtrlCVector), CtrlCVector);
+  Result.breakVectorsKept = Machine.GetVector(pc::dos::CtrlBreakVector) == CtrlBreakVector &&
+                            Machine.GetVector(pc::dos::CtrlCVector) == CtrlCVector;
   Result.dosOutput = Machine.DosOutput();
   Result.videoAfter.assign(Video, Video + pc::ColourWindowBytes);
   std::string Label = Result.pollLimitHit  ? "stopped after " + std::to_string(Setup.pollLimit) +

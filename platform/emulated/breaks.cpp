@@ -6,27 +6,19 @@
 
 namespace emu {
 
-namespace {
-
-bool Same(pc::FarAddress a, pc::FarAddress b) {
-  return a.segment == b.segment && a.offset == b.offset;
-}
-
-}  // namespace
-
 void Machine::PressCtrlBreak() {
   keys_.clear();
   keys_.push_back(pc::dos::CtrlBreakKey);
   BdaByte(pc::bda::BreakFlag) |= pc::bda::BreakFlagBit;
   const pc::FarAddress handler = GetVector(pc::dos::CtrlBreakVector);
   pc::Regs regs;
-  if (Same(handler, pc::CtrlBreakHandler())) {
+  if (handler == pc::CtrlBreakHandler()) {
     // The program's handler takes the break: it clears the BIOS's flag.
     BdaByte(pc::bda::BreakFlag) &= static_cast<uint8_t>(~pc::bda::BreakFlagBit);
     return;
   }
   if (RunHandler(handler, regs)) return;
-  if (Same(handler, DefaultCtrlBreakHandler())) breakPending_ = true;
+  if (handler == DefaultCtrlBreakHandler()) breakPending_ = true;
 }
 
 bool Machine::BreakPending() const {
@@ -64,12 +56,12 @@ void Machine::CheckBreak() {
 
 void Machine::RaiseCtrlC() {
   const pc::FarAddress handler = GetVector(pc::dos::CtrlCVector);
-  if (Same(handler, pc::CtrlCHandler())) {
+  if (handler == pc::CtrlCHandler()) {
     ++ctrlCCount_;
     return;
   }
   pc::Regs regs;
-  if (RunHandler(handler, regs) || !Same(handler, DefaultCtrlCHandler())) return;
+  if (RunHandler(handler, regs) || handler != DefaultCtrlCHandler()) return;
   // DOS's own handler ends the program there and then: nothing of the
   // program's own runs, its screen and vectors stay as they are.
   endedByBreak_ = true;

@@ -190,9 +190,8 @@ bool Machine::FailsCritically(int drive,
     r.ax = pc::Word(ah, static_cast<uint8_t>(drive - 1));
     r.di = error.code;
     const pc::FarAddress handler = GetVector(0x24);
-    const pc::FarAddress trap = pc::TrapHandler();
     uint8_t answer;
-    if (handler.segment == trap.segment && handler.offset == trap.offset) {
+    if (handler == pc::TrapHandler()) {
       SetTrapCode(r.di);
       answer = 0;
     } else {

@@ -156,7 +156,7 @@ void Machine::SetHandler(pc::FarAddress at,
 
 bool Machine::RunHandler(pc::FarAddress at, pc::Regs& regs) {
   for (auto& h : handlers_) {
-    if (h.at.segment == at.segment && h.at.offset == at.offset) {
+    if (h.at == at) {
       h.run(regs);
       return true;
     }

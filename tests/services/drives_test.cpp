@@ -35,10 +35,6 @@ Space DiskSpaceOf(const char* drive) {
   return s;
 }
 
-bool Same(pc::FarAddress a, pc::FarAddress b) {
-  return a.segment == b.segment && a.offset == b.offset;
-}
-
 // Every query leaves the INT 24h vector as it found it, whatever it was.
 class DriveTest : public ::testing::Test {
  protected:
@@ -59,7 +55,7 @@ class DriveTest : public ::testing::Test {
   }
   void CheckTrapGone() {
     if (!m) return;
-    EXPECT_TRUE(Same(m->GetVector(0x24), UserHandler));
+    EXPECT_EQ(m->GetVector(0x24), UserHandler);
     EXPECT_FALSE(m->PromptReached());
   }
   void TearDown() override {

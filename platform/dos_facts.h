@@ -5,8 +5,22 @@
 
 #include <cstdint>
 
+#include "platform/pc_numbers.h"
+
 namespace pc {
 namespace dos {
+
+// --- interrupt vectors ---
+// The vectors of the calls the program makes (the seam issues these alone:
+// pc::IssuedVector), and of the handlers DOS and the BIOS call.
+constexpr uint8_t VideoVector = PC_VIDEO_VECTOR;
+constexpr uint8_t KeyboardVector = PC_KEYBOARD_VECTOR;
+constexpr uint8_t DosVector = PC_DOS_VECTOR;
+constexpr uint8_t MultiplexVector = PC_MULTIPLEX_VECTOR;
+constexpr uint8_t MouseVector = PC_MOUSE_VECTOR;
+// DOS calls it with a critical error (a drive not ready, an unreadable
+// medium) and takes its answer: ignore, retry, abort or fail.
+constexpr uint8_t CriticalErrorVector = PC_CRITICAL_ERROR_VECTOR;
 
 // --- breaks ---
 // The BIOS calls INT 1Bh when Ctrl+Break is pressed, after it has emptied
@@ -14,12 +28,12 @@ namespace dos {
 // flag of its data area (bda::BreakFlag). A break is then pending for DOS's
 // next look: some DOSes keep it as a flag that their handler there sets,
 // others read the BIOS's flag (and clear it when they take the break).
-constexpr uint8_t CtrlBreakVector = 0x1B;
+constexpr uint8_t CtrlBreakVector = PC_CTRL_BREAK_VECTOR;
 // DOS calls INT 23h when one of its calls finds a break: a pending one, or
 // a Ctrl+C at the head of the keyboard buffer (which it takes out), after
 // writing "^C" and a new line at the cursor. DOS's own handler ends the
 // program.
-constexpr uint8_t CtrlCVector = 0x23;
+constexpr uint8_t CtrlCVector = PC_CTRL_C_VECTOR;
 constexpr uint16_t CtrlBreakKey = 0x0000;  // the keyboard entry of Ctrl+Break
 constexpr uint16_t CtrlCKey = 0x2E03;      // and of Ctrl+C: scan 2Eh, character 03h
 constexpr uint8_t CtrlCCharacter = 0x03;

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "platform/dos_facts.h"
+
 namespace pc {
 
 // The registers an INT call passes and receives. Only the low 16 bits of the
@@ -30,9 +32,17 @@ inline uint16_t Word(uint8_t high, uint8_t low) {
   return static_cast<uint16_t>((high << 8) | low);
 }
 
+// The vectors Interrupt issues: those the program has calls for, the
+// BIOS's video and keyboard, DOS, the multiplex and the mouse driver.
+constexpr bool IssuedVector(uint8_t vector) {
+  return vector == dos::VideoVector || vector == dos::KeyboardVector || vector == dos::DosVector ||
+         vector == dos::MultiplexVector || vector == dos::MouseVector;
+}
+
 // Issues INT vector with the given registers and writes back what the handler
 // left in them. On entry the flags are passed as given (so a caller can set
-// the carry flag before a call that may leave it unchanged).
+// the carry flag before a call that may leave it unchanged). A vector that is
+// not an IssuedVector calls nothing and sets the carry flag.
 void Interrupt(uint8_t vector, Regs& regs);
 
 uint8_t PeekByte(uint16_t segment, uint16_t offset);

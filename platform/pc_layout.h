@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "platform/pc_numbers.h"
+
 namespace pc {
 
 // --- the text page ---
@@ -39,7 +41,7 @@ constexpr uint8_t RetraceBit = 0x01;      // in the status port
 // --- the BIOS data area ---
 namespace bda {
 
-constexpr uint16_t Segment = 0x0040;
+constexpr uint16_t Segment = PC_BDA_SEGMENT;
 constexpr uint16_t ShiftFlags = 0x0017;       // byte
 constexpr uint16_t VideoMode = 0x0049;        // byte: 3 colour text, 7 mono
 constexpr uint16_t Columns = 0x004A;          // word, low byte used
@@ -49,8 +51,8 @@ constexpr uint16_t CursorPositions = 0x0050;  // 8 words, one a page:
 constexpr uint16_t CursorShape = 0x0060;      // word: end line low byte,
                                               // start line high
 constexpr uint16_t ActivePage = 0x0062;       // byte
-constexpr uint16_t BreakFlag = 0x0071;        // byte: bit 7 set on Ctrl+Break
-constexpr uint8_t BreakFlagBit = 0x80;        // in BreakFlag
+constexpr uint16_t BreakFlag = PC_BDA_BREAK_FLAG;    // byte: bit 7 set on Ctrl+Break
+constexpr uint8_t BreakFlagBit = PC_BREAK_FLAG_BIT;  // in BreakFlag
 constexpr uint16_t CrtcPort = 0x0063;         // word, 3B4h mono, 3D4h colour
 constexpr uint16_t LastRow = 0x0084;          // byte: rows less one
 constexpr uint16_t KeyboardFlags = 0x0096;    // byte

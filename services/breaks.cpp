@@ -19,7 +19,7 @@ uint8_t BreakSetting(uint8_t Function, uint8_t Setting) {
   pc::Regs regs;
   regs.ax = pc::Word(pc::dos::BreakFunction, Function);
   regs.dx = Setting;
-  pc::Interrupt(0x21, regs);
+  pc::Interrupt(pc::dos::DosVector, regs);
   return pc::Low(regs.dx);
 }
 

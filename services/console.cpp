@@ -5,6 +5,7 @@
 // new line on the last row goes to its first column.
 #include <cstdint>
 
+#include "platform/dos_facts.h"
 #include "platform/pc.h"
 #include "platform/pc_layout.h"
 #include "services/console.h"
@@ -18,7 +19,7 @@ constexpr uint8_t DefaultColor = 0x07;  // light grey on black, as DOS leaves it
 
 uint8_t textColor = DefaultColor;
 
-void Video(pc::Regs& regs) { pc::Interrupt(0x10, regs); }
+void Video(pc::Regs& regs) { pc::Interrupt(pc::dos::VideoVector, regs); }
 
 // Zero-based, as the BIOS keeps it.
 void SetCursor(uint8_t row, uint8_t column) {

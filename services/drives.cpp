@@ -2,6 +2,7 @@
 // not ready from stopping the program with DOS's prompt.
 #include <cstdint>
 
+#include "platform/dos_facts.h"
 #include "platform/pc.h"
 #include "services/drives.h"
 #include "services/vectors.h"
@@ -17,8 +18,6 @@ constexpr uint16_t RootPathBytes = 4;  // "C:\" and its NUL
 constexpr uint16_t SpaceInfoAt = RootPathAt + RootPathBytes;
 constexpr uint16_t SpaceInfoBytes = 44;
 static_assert(SpaceInfoAt + SpaceInfoBytes <= pc::ScratchBytes);
-
-constexpr uint8_t CriticalErrorVector = 0x24;
 
 pc::FarAddress Scratch(uint16_t at) {
   pc::FarAddress area = pc::ScratchArea();
@@ -42,7 +41,7 @@ uint8_t DriveNumber(const char* drive) {
   return pc::PeekByte(buffer.segment, buffer.offset) & 0x1F;
 }
 
-void Dos(pc::Regs& regs) { pc::Interrupt(0x21, regs); }
+void Dos(pc::Regs& regs) { pc::Interrupt(pc::dos::DosVector, regs); }
 
 bool Failed(const pc::Regs& regs) { return regs.flags & pc::CarryFlag; }
 
@@ -57,14 +56,14 @@ Trap trap;
 void InstallTrap() {
   pc::SetTrapCode(0);
   if (trap.installed) return;
-  GetVector(CriticalErrorVector, trap.saved);
-  SetVector(CriticalErrorVector, pc::TrapHandler());
+  GetVector(pc::dos::CriticalErrorVector, trap.saved);
+  SetVector(pc::dos::CriticalErrorVector, pc::TrapHandler());
   trap.installed = true;
 }
 
 void RemoveTrap() {
   if (!trap.installed) return;
-  SetVector(CriticalErrorVector, trap.saved);
+  SetVector(pc::dos::CriticalErrorVector, trap.saved);
   trap.installed = false;
 }
 

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr uint8_t MouseVector = 0x33;
-constexpr uint8_t MultiplexVector = 0x2F;
 constexpr uint16_t ReleaseTimeSliceCall = 0x1680;
 constexpr uint8_t ExtendedKeyPrefix = 0xE0;
 
@@ -31,7 +29,7 @@ InputSetUp setUp;
 
 void SetUpInput() {
   setUp.mousePresent = false;
-  const pc::FarAddress Multiplex = VectorOf(MultiplexVector);
+  const pc::FarAddress Multiplex = VectorOf(pc::dos::MultiplexVector);
   setUp.multiplexPresent = Multiplex.segment != 0 || Multiplex.offset != 0;
   setUp.checkFunction = 0x01;
   setUp.readFunction = 0x00;
@@ -41,12 +39,12 @@ void SetUpInput() {
     setUp.readFunction = 0x10;
   }
 
-  if (VectorOf(MouseVector).segment == 0) return;  // no driver has hooked INT 33h
+  if (VectorOf(pc::dos::MouseVector).segment == 0) return;  // no driver has hooked INT 33h
 
   pc::Regs mouse;
   mouse.ax = 0x0015;  // size of the driver's state: any answer means present
   mouse.bx = 0;
-  pc::Interrupt(MouseVector, mouse);
+  pc::Interrupt(pc::dos::MouseVector, mouse);
   setUp.mousePresent = mouse.bx != 0;
 }
 
@@ -54,7 +52,7 @@ int16_t ButtonPresses(uint16_t button) {
   pc::Regs mouse;
   mouse.ax = 0x0005;
   mouse.bx = button;
-  pc::Interrupt(MouseVector, mouse);
+  pc::Interrupt(pc::dos::MouseVector, mouse);
   return static_cast<int16_t>(mouse.bx);
 }
 
@@ -72,11 +70,11 @@ void PollInput(int16_t UseMouse, int16_t& AsciiCode, int16_t& ScanCode,
     keyWord = 0;
     pc::Regs check;
     check.ax = pc::Word(setUp.checkFunction, 0);
-    pc::Interrupt(0x16, check);
+    pc::Interrupt(pc::dos::KeyboardVector, check);
     if (!(check.flags & pc::ZeroFlag)) {
       pc::Regs read;
       read.ax = pc::Word(setUp.readFunction, 0);
-      pc::Interrupt(0x16, read);
+      pc::Interrupt(pc::dos::KeyboardVector, read);
       keyWord = read.ax;
     }
   }
@@ -105,7 +103,7 @@ void ReleaseTimeSlice(uint32_t MostHundredths) {
   regs.ax = ReleaseTimeSliceCall;
   regs.bx = static_cast<uint16_t>(MostHundredths >> 16);
   regs.cx = static_cast<uint16_t>(MostHundredths);
-  pc::Interrupt(MultiplexVector, regs);
+  pc::Interrupt(pc::dos::MultiplexVector, regs);
 }
 
 void ResetInputSetUp() { setUp = InputSetUp{}; }

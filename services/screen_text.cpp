@@ -2,6 +2,7 @@
 // video state as the BIOS reports it.
 #include <cstdint>
 
+#include "platform/dos_facts.h"
 #include "platform/pc.h"
 #include "platform/pc_layout.h"
 #include "services/screen.h"
@@ -71,7 +72,7 @@ void PrintAt(const char* Text, int16_t Row, int16_t Col, int16_t Attr,
 void GetVideoState(int16_t& Mode, int16_t& Columns, int16_t& ActivePage) {
   pc::Regs regs;
   regs.ax = 0x0F00;
-  pc::Interrupt(0x10, regs);
+  pc::Interrupt(pc::dos::VideoVector, regs);
   Mode = pc::Low(regs.ax);
   Columns = pc::High(regs.ax);
   ActivePage = pc::High(regs.bx);

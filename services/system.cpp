@@ -11,7 +11,7 @@ namespace {
 constexpr uint16_t TailOffset = 0x81;
 constexpr int16_t TailBytes = 127;  // 81h to FFh: the tail never runs further
 
-void Dos(pc::Regs& regs) { pc::Interrupt(0x21, regs); }
+void Dos(pc::Regs& regs) { pc::Interrupt(pc::dos::DosVector, regs); }
 
 }  // namespace
 

@@ -3,7 +3,7 @@
 void GetVector(uint8_t Vector, pc::FarAddress& Handler) {
   pc::Regs regs;
   regs.ax = pc::Word(0x35, Vector);
-  pc::Interrupt(0x21, regs);
+  pc::Interrupt(pc::dos::DosVector, regs);
   Handler = {regs.es, regs.bx};
 }
 
@@ -12,5 +12,5 @@ void SetVector(uint8_t Vector, pc::FarAddress Handler) {
   regs.ax = pc::Word(0x25, Vector);
   regs.ds = Handler.segment;
   regs.dx = Handler.offset;
-  pc::Interrupt(0x21, regs);
+  pc::Interrupt(pc::dos::DosVector, regs);
 }

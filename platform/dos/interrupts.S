@@ -11,6 +11,8 @@
 // The 32-bit registers that the compiled code expects to keep are saved
 // around it, since a BIOS may change their top halves.
 
+#include "platform/pc_numbers.h"
+
         .code16
         .text
 
@@ -84,11 +86,12 @@ dos_interrupt:
         retw
         .endm
 
-        THUNK   dos_int10, 0x10
-        THUNK   dos_int16, 0x16
-        THUNK   dos_int21, 0x21
-        THUNK   dos_int2f, 0x2F
-        THUNK   dos_int33, 0x33
+        // The seam's vectors, pc::IssuedVector.
+        THUNK   dos_int10, PC_VIDEO_VECTOR
+        THUNK   dos_int16, PC_KEYBOARD_VECTOR
+        THUNK   dos_int21, PC_DOS_VECTOR
+        THUNK   dos_int2f, PC_MULTIPLEX_VECTOR
+        THUNK   dos_int33, PC_MOUSE_VECTOR
 
 // The critical-error handler. DOS calls it with DI's low byte holding the
 // error code; it records DI and answers "ignore" (AL = 0). Nothing else is
@@ -108,9 +111,9 @@ dos_trap_handler:
         .globl  dos_ctrl_break_handler
 dos_ctrl_break_handler:
         pushw   %ds
-        pushw   $0x0040
+        pushw   $PC_BDA_SEGMENT
         popw    %ds
-        andb    $0x7F, 0x0071
+        andb    $(0xFF & ~PC_BREAK_FLAG_BIT), PC_BDA_BREAK_FLAG
         popw    %ds
         iretw
 

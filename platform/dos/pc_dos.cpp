@@ -59,13 +59,13 @@ FarAddress Native(void (*handler)()) {
 void Interrupt(uint8_t vector, Regs& regs) {
   void (*thunk)() = nullptr;
   switch (vector) {
-    case 0x10: thunk = &dos_int10; break;
-    case 0x16: thunk = &dos_int16; break;
-    case 0x21: thunk = &dos_int21; break;
-    case 0x2F: thunk = &dos_int2f; break;
-    case 0x33: thunk = &dos_int33; break;
+    case dos::VideoVector: thunk = &dos_int10; break;
+    case dos::KeyboardVector: thunk = &dos_int16; break;
+    case dos::DosVector: thunk = &dos_int21; break;
+    case dos::MultiplexVector: thunk = &dos_int2f; break;
+    case dos::MouseVector: thunk = &dos_int33; break;
     default:
-      // A vector the program has no thunk for: nothing is called.
+      // Not an IssuedVector: there is no thunk for it, and nothing is called.
       regs.flags = static_cast<uint16_t>(regs.flags | CarryFlag);
       return;
   }

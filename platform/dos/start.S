@@ -13,6 +13,8 @@
 // constructors run, and the program's entry point is called. Should it
 // return, the program ends with exit code 0.
 
+#include "platform/pc_numbers.h"
+
         .code16
         .section .text.start, "ax"
         .globl  _start
@@ -68,15 +70,15 @@ _start:
         movw    $0x4C01, %bx            // exit code 1
 .Lrefuse_with:
         movb    $0x09, %ah
-        int     $0x21
+        int     $PC_DOS_VECTOR
         movw    %bx, %ax
-        int     $0x21
+        int     $PC_DOS_VECTOR
 
 .Lmachine_fits:
         // The image needs __stack_top bytes of the segment; DOS gives a .COM
         // the largest free block, which may be shorter than 64 KB. PSP:0002
         // is the first segment past that block.
-        movw    0x0002, %ax
+        movw    PC_PSP_MEMORY_END, %ax
         movw    %cs, %bx
         subw    %bx, %ax
         cmpw    $__image_paragraphs, %ax
@@ -111,7 +113,7 @@ _start:
 3:
         calll   __program_entry
         movw    $0x4C00, %ax
-        int     $0x21
+        int     $PC_DOS_VECTOR
 
         // What the checks compare with, as words of their own in the file:
         // the DOSBox tests find them in the link map and set them to 0 to

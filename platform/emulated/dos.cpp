@@ -189,7 +189,7 @@ bool Machine::FailsCritically(int drive,
     }
     r.ax = pc::Word(ah, static_cast<uint8_t>(drive - 1));
     r.di = error.code;
-    const pc::FarAddress handler = GetVector(0x24);
+    const pc::FarAddress handler = GetVector(pc::dos::CriticalErrorVector);
     uint8_t answer;
     if (handler == pc::TrapHandler()) {
       SetTrapCode(r.di);

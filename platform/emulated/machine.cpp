@@ -62,10 +62,10 @@ Machine::Machine(MachineConfig config)
 
   // Every vector points somewhere harmless; the mouse vector only with a driver.
   for (int v = 0; v < 256; ++v) SetVector(static_cast<uint8_t>(v), BiosRoutine);
-  SetVector(0x24, DefaultCriticalHandler());
+  SetVector(pc::dos::CriticalErrorVector, DefaultCriticalHandler());
   SetVector(pc::dos::CtrlBreakVector, DefaultCtrlBreakHandler());
   SetVector(pc::dos::CtrlCVector, DefaultCtrlCHandler());
-  SetVector(0x33, config_.mouseDriver ? MouseDriver : pc::FarAddress{0, 0});
+  SetVector(pc::dos::MouseVector, config_.mouseDriver ? MouseDriver : pc::FarAddress{0, 0});
 
   // The text page starts blank in light grey, as after a mode set.
   uint8_t* page = TextPage();
@@ -242,18 +242,17 @@ Machine& Machine::Bound() {
 }
 
 void Machine::Interrupt(uint8_t vector, pc::Regs& regs) {
-  if (vector != 0x10 && vector != 0x16 && vector != 0x21 && vector != 0x2F &&
-      vector != 0x33) {
+  if (!pc::IssuedVector(vector)) {
     regs.flags = static_cast<uint16_t>(regs.flags | pc::CarryFlag);
     return;
   }
   const pc::FarAddress target = GetVector(vector);
   if (RunHandler(target, regs)) return;
   switch (vector) {
-    case 0x10: Int10(regs); break;
-    case 0x16: Int16(regs); break;
-    case 0x21: Int21(regs); break;
-    case 0x2F: Int2F(regs); break;
+    case pc::dos::VideoVector: Int10(regs); break;
+    case pc::dos::KeyboardVector: Int16(regs); break;
+    case pc::dos::DosVector: Int21(regs); break;
+    case pc::dos::MultiplexVector: Int2F(regs); break;
     default:
       // With the vector's segment 0 there is no driver to call: nothing happens.
       if (target.segment != 0) Int33(regs);

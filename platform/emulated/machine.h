@@ -171,9 +171,9 @@ class Machine {
   // --- the seam ---
   static void Bind(Machine* machine);
   static Machine& Bound();
-  // INT vector through the vector table. Only the vectors the program has
-  // a call for on the real machine (10h, 16h, 21h, 2Fh, 33h) are taken; any other
-  // calls nothing and sets the carry flag, as the DOS build's seam does.
+  // INT vector through the vector table. Only the vectors the seam issues
+  // (pc::IssuedVector) are taken; any other calls nothing and sets the carry
+  // flag, as the DOS build's seam does.
   void Interrupt(uint8_t vector, pc::Regs& regs);
   uint8_t InPort(uint16_t port);
   void SetInterruptsEnabled(bool enabled) { interruptsEnabled_ = enabled; }

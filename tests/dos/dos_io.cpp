@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/dos_facts.h"
 #include "platform/pc.h"
 
 namespace dosio {
@@ -52,7 +53,7 @@ bool WriteFile(const char* name, const void* data, uint16_t bytes) {
   create.cx = 0;
   create.ds = DataSegment();
   create.dx = Near(name);
-  pc::Interrupt(0x21, create);
+  pc::Interrupt(pc::dos::DosVector, create);
   if (create.flags & pc::CarryFlag) return false;
   const uint16_t handle = create.ax;
 
@@ -62,13 +63,13 @@ bool WriteFile(const char* name, const void* data, uint16_t bytes) {
   write.cx = bytes;
   write.ds = DataSegment();
   write.dx = Near(data);
-  pc::Interrupt(0x21, write);
+  pc::Interrupt(pc::dos::DosVector, write);
   const bool written = !(write.flags & pc::CarryFlag) && write.ax == bytes;
 
   pc::Regs close;
   close.ax = 0x3E00;
   close.bx = handle;
-  pc::Interrupt(0x21, close);
+  pc::Interrupt(pc::dos::DosVector, close);
   return written && !(close.flags & pc::CarryFlag);
 }
 
@@ -77,7 +78,7 @@ int32_t ReadFile(const char* name, void* data, uint16_t capacity) {
   open.ax = 0x3D00;
   open.ds = DataSegment();
   open.dx = Near(name);
-  pc::Interrupt(0x21, open);
+  pc::Interrupt(pc::dos::DosVector, open);
   if (open.flags & pc::CarryFlag) return -1;
   const uint16_t handle = open.ax;
 
@@ -87,20 +88,20 @@ int32_t ReadFile(const char* name, void* data, uint16_t capacity) {
   read.cx = capacity;
   read.ds = DataSegment();
   read.dx = Near(data);
-  pc::Interrupt(0x21, read);
+  pc::Interrupt(pc::dos::DosVector, read);
   const int32_t got = (read.flags & pc::CarryFlag) ? -1 : read.ax;
 
   pc::Regs close;
   close.ax = 0x3E00;
   close.bx = handle;
-  pc::Interrupt(0x21, close);
+  pc::Interrupt(pc::dos::DosVector, close);
   return got;
 }
 
 pc::FarAddress Vector(uint8_t number) {
   pc::Regs regs;
   regs.ax = pc::Word(0x35, number);
-  pc::Interrupt(0x21, regs);
+  pc::Interrupt(pc::dos::DosVector, regs);
   return {regs.es, regs.bx};
 }
 
@@ -109,7 +110,7 @@ void SetVector(uint8_t number, pc::FarAddress to) {
   regs.ax = pc::Word(0x25, number);
   regs.ds = to.segment;
   regs.dx = to.offset;
-  pc::Interrupt(0x21, regs);
+  pc::Interrupt(pc::dos::DosVector, regs);
 }
 
 }  // namespace dosio

@@ -23,6 +23,7 @@
 // code lies in the memory block DOS gives it, which is the largest free one.
 #include <cstdint>
 
+#include "platform/dos_facts.h"
 #include "platform/pc.h"
 #include "platform/pc_layout.h"
 #include "tests/dos/dos_io.h"
@@ -286,9 +287,10 @@ uint32_t Long(const uint8_t* at) {
 // Functions 7303h and 36h under the harness's critical-error handler: an
 // empty drive must not stop the run with a prompt.
 void RecordSpace(uint8_t drive, harness::DriveFacts& facts) {
-  const pc::FarAddress old24 = Vector(0x24);
-  SetVector(0x24, {pc::TrapHandler().segment,
-                   dosio::Near(reinterpret_cast<const void*>(&harness_hook24))});
+  const pc::FarAddress old24 = Vector(pc::dos::CriticalErrorVector);
+  SetVector(
+      pc::dos::CriticalErrorVector,
+      {pc::TrapHandler().segment, dosio::Near(reinterpret_cast<const void*>(&harness_hook24))});
   harness_critical = 0;
   rootPath[0] = static_cast<char>('A' + drive - 1);
   for (uint8_t& byte : extendedSpace) byte = 0;
@@ -301,7 +303,7 @@ void RecordSpace(uint8_t drive, harness::DriveFacts& facts) {
   extended.di = dosio::Near(extendedSpace);
   extended.cx = sizeof extendedSpace;
   extended.flags = pc::CarryFlag;
-  pc::Interrupt(0x21, extended);
+  pc::Interrupt(pc::dos::DosVector, extended);
   facts.extendedFlags = extended.flags;
   facts.extendedAx = extended.ax;
   facts.extendedSectors = Long(extendedSpace + 0x04);
@@ -314,13 +316,13 @@ void RecordSpace(uint8_t drive, harness::DriveFacts& facts) {
   pc::Regs space;
   space.ax = 0x3600;
   space.dx = drive;
-  pc::Interrupt(0x21, space);
+  pc::Interrupt(pc::dos::DosVector, space);
   facts.spaceAx = space.ax;
   facts.spaceBx = space.bx;
   facts.spaceCx = space.cx;
   facts.spaceDx = space.dx;
   facts.spaceCritical = harness_critical;
-  SetVector(0x24, old24);
+  SetVector(pc::dos::CriticalErrorVector, old24);
 }
 
 // An IOCTL call about one drive (BL its number).
@@ -328,7 +330,7 @@ pc::Regs Ioctl(uint16_t function, uint8_t drive) {
   pc::Regs regs;
   regs.ax = function;
   regs.bx = drive;
-  pc::Interrupt(0x21, regs);
+  pc::Interrupt(pc::dos::DosVector, regs);
   return regs;
 }
 
@@ -370,7 +372,7 @@ void PaintPattern() {
   cursor.ax = 0x0200;
   cursor.bx = 0;
   cursor.dx = pc::Word(9, 4);
-  pc::Interrupt(0x10, cursor);
+  pc::Interrupt(pc::dos::VideoVector, cursor);
 }
 
 int HexDigit(char c) {
@@ -504,14 +506,14 @@ extern "C" void HarnessMain() {
   shrink.es = psp;
   shrink.bx = static_cast<uint16_t>(
       (reinterpret_cast<uintptr_t>(__stack_top) + 15) / 16);
-  pc::Interrupt(0x21, shrink);
+  pc::Interrupt(pc::dos::DosVector, shrink);
 
   static char scriptName[64], recordName[64];
   ReadArguments(scriptName, recordName);
   if (!ParseScript(dosio::ReadFile(scriptName, script, sizeof script - 1))) {
     pc::Regs end;
     end.ax = 0x4C02;
-    pc::Interrupt(0x21, end);
+    pc::Interrupt(pc::dos::DosVector, end);
   }
 
   record.magic[0] = 'D';
@@ -520,16 +522,16 @@ extern "C" void HarnessMain() {
   record.magic[3] = 'H';
   pc::Regs version;
   version.ax = 0x3000;
-  pc::Interrupt(0x21, version);
+  pc::Interrupt(pc::dos::DosVector, version);
   record.dosVersion = version.ax;
   record.videoSegment = VideoSegment();
   RecordDrives();
 
   PaintPattern();
   CopyScreen(record.before);
-  record.vector24Before = Far(Vector(0x24));
-  const pc::FarAddress old16 = Vector(0x16);
-  const pc::FarAddress old10 = Vector(0x10);
+  record.vector24Before = Far(Vector(pc::dos::CriticalErrorVector));
+  const pc::FarAddress old16 = Vector(pc::dos::KeyboardVector);
+  const pc::FarAddress old10 = Vector(pc::dos::VideoVector);
   record.vector16Before = Far(old16);
   harness_old16[0] = old16.offset;
   harness_old16[1] = old16.segment;
@@ -543,12 +545,12 @@ extern "C" void HarnessMain() {
     pc::Regs size;
     size.ax = 0x4800;
     size.bx = 0xFFFF;
-    pc::Interrupt(0x21, size);
+    pc::Interrupt(pc::dos::DosVector, size);
     if (size.bx > childParagraphs + 1) {
       pc::Regs take;
       take.ax = 0x4800;
       take.bx = static_cast<uint16_t>(size.bx - childParagraphs - 1);
-      pc::Interrupt(0x21, take);
+      pc::Interrupt(pc::dos::DosVector, take);
       if (!(take.flags & pc::CarryFlag)) filler = take.ax;
     }
   }
@@ -558,18 +560,18 @@ extern "C" void HarnessMain() {
   pc::Regs largest;
   largest.ax = 0x4800;
   largest.bx = 0xFFFF;
-  pc::Interrupt(0x21, largest);
+  pc::Interrupt(pc::dos::DosVector, largest);
   const uint16_t paragraphs = largest.bx;
   largest.ax = 0x4800;
   largest.bx = paragraphs;
-  pc::Interrupt(0x21, largest);
+  pc::Interrupt(pc::dos::DosVector, largest);
   if (!(largest.flags & pc::CarryFlag)) {
     harness_child_low = largest.ax;
     harness_child_high = static_cast<uint16_t>(largest.ax + paragraphs);
     pc::Regs release;
     release.ax = 0x4900;
     release.es = largest.ax;
-    pc::Interrupt(0x21, release);
+    pc::Interrupt(pc::dos::DosVector, release);
   }
   record.childLow = harness_child_low;
   record.childHigh = harness_child_high;
@@ -583,27 +585,29 @@ extern "C" void HarnessMain() {
   block.fcb2Segment = psp;
 
   const uint16_t cs = pc::TrapHandler().segment;
-  SetVector(0x16, {cs, dosio::Near(reinterpret_cast<const void*>(&harness_hook16))});
-  SetVector(0x10, {cs, dosio::Near(reinterpret_cast<const void*>(&harness_hook10))});
+  SetVector(pc::dos::KeyboardVector,
+            {cs, dosio::Near(reinterpret_cast<const void*>(&harness_hook16))});
+  SetVector(pc::dos::VideoVector,
+            {cs, dosio::Near(reinterpret_cast<const void*>(&harness_hook10))});
   const uint32_t exec = harness_exec(dosio::Near(programName), dosio::Near(&block));
-  SetVector(0x10, old10);
-  SetVector(0x16, old16);
+  SetVector(pc::dos::VideoVector, old10);
+  SetVector(pc::dos::KeyboardVector, old16);
   record.execAx = static_cast<uint16_t>(exec);
   record.execFlags = static_cast<uint16_t>(exec >> 16);
   if (filler != 0) {
     pc::Regs release;
     release.ax = 0x4900;
     release.es = filler;
-    pc::Interrupt(0x21, release);
+    pc::Interrupt(pc::dos::DosVector, release);
   }
 
   pc::Regs code;
   code.ax = 0x4D00;
-  pc::Interrupt(0x21, code);
+  pc::Interrupt(pc::dos::DosVector, code);
   record.exitCode = code.ax;
   CopyScreen(record.after);
-  record.vector24After = Far(Vector(0x24));
-  record.vector16After = Far(Vector(0x16));
+  record.vector24After = Far(Vector(pc::dos::CriticalErrorVector));
+  record.vector16After = Far(Vector(pc::dos::KeyboardVector));
   record.stepsDone = currentStep;
   record.foreignPolls = harness_foreign;
 

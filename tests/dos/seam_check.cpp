@@ -111,12 +111,12 @@ dosio::Report report;
 uint32_t Far(pc::FarAddress at) { return (uint32_t{at.segment} << 16) | at.offset; }
 
 void CheckTrapHandler() {
-  const pc::FarAddress saved = Vector(0x24);
-  SetVector(0x24, pc::TrapHandler());
+  const pc::FarAddress saved = Vector(pc::dos::CriticalErrorVector);
+  SetVector(pc::dos::CriticalErrorVector, pc::TrapHandler());
   pc::SetTrapCode(0);
   report.Line("int24.mismatch", seam_direct_int24());
   report.Line("int24.recorded", pc::TrapCode());
-  SetVector(0x24, saved);
+  SetVector(pc::dos::CriticalErrorVector, saved);
 }
 
 // The break handlers called as the BIOS and DOS call them: every register
@@ -151,7 +151,7 @@ void CheckFlagsPassIn() {
     regs.es = pc::ScratchArea().segment;
     regs.di = pc::ScratchArea().offset;
     regs.cx = 44;
-    pc::Interrupt(0x21, regs);
+    pc::Interrupt(pc::dos::DosVector, regs);
     report.Line(carry ? "x7303.carry-set.ax" : "x7303.carry-clear.ax", regs.ax);
     report.Line(carry ? "x7303.carry-set.cf" : "x7303.carry-clear.cf",
                 regs.flags & pc::CarryFlag);
@@ -173,12 +173,12 @@ void CheckUnknownVector() {
 }
 
 void CheckDrive(const char* name, const char* drive) {
-  const uint32_t before = Far(Vector(0x24));
+  const uint32_t before = Far(Vector(pc::dos::CriticalErrorVector));
   // The logical drive map as DOS answers it, before the queries ask.
   pc::Regs map;
   map.ax = 0x440E;
   map.bx = static_cast<uint16_t>(drive[0] & 0x1F);
-  pc::Interrupt(0x21, map);
+  pc::Interrupt(pc::dos::DosVector, map);
   report.Text(name);
   report.Line(".map.ax", map.ax);
   report.Text(name);
@@ -206,7 +206,7 @@ void CheckDrive(const char* name, const char* drive) {
   }
   report.Text("\r\n");
   report.Text(name);
-  report.Line(".vector-kept", Far(Vector(0x24)) == before);
+  report.Line(".vector-kept", Far(Vector(pc::dos::CriticalErrorVector)) == before);
 }
 
 void CheckMemory() {
@@ -264,7 +264,7 @@ void CheckAllocator() {
 extern "C" void SeamCheckMain() {
   pc::Regs version;
   version.ax = 0x3000;
-  pc::Interrupt(0x21, version);
+  pc::Interrupt(pc::dos::DosVector, version);
   report.Line("dos.version", version.ax);
 
   CheckTrapHandler();

@@ -54,5 +54,25 @@ constexpr uint8_t WriteCharacterFunction = 0x02;
 constexpr uint8_t WriteTextFunction = 0x09;
 constexpr char TextEnd = '$';
 
+// --- the extended free space ---
+// INT 21h AX=7303h (DOS 7 on): the free space of the drive whose root path
+// ("C:\", NUL-terminated) is at DS:DX, written into the structure at ES:DI,
+// CX its length. The structure, Bytes long: a word of its size and a word of
+// its version (0), then dwords. A DOS without the call answers AX = 7300h and
+// leaves the carry flag as it was.
+namespace space_info {
+constexpr uint16_t Bytes = 44;
+constexpr uint16_t Size = 0x00;               // word
+constexpr uint16_t SectorsPerCluster = 0x04;  // the dwords
+constexpr uint16_t BytesPerSector = 0x08;
+constexpr uint16_t FreeClusters = 0x0C;
+constexpr uint16_t TotalClusters = 0x10;
+constexpr uint16_t FreeSectors = 0x14;  // physical sectors
+constexpr uint16_t TotalSectors = 0x18;
+constexpr uint16_t FreeUnits = 0x1C;  // allocation units
+constexpr uint16_t TotalUnits = 0x20;
+constexpr uint16_t Reserved = 0x24;  // 8 bytes
+}  // namespace space_info
+
 }  // namespace dos
 }  // namespace pc

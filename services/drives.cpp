@@ -16,7 +16,7 @@ constexpr uint16_t DriveBufferBytes = 80;
 constexpr uint16_t RootPathAt = DriveBufferAt + DriveBufferBytes;
 constexpr uint16_t RootPathBytes = 4;  // "C:\" and its NUL
 constexpr uint16_t SpaceInfoAt = RootPathAt + RootPathBytes;
-constexpr uint16_t SpaceInfoBytes = 44;
+constexpr uint16_t SpaceInfoBytes = pc::dos::space_info::Bytes;
 static_assert(SpaceInfoAt + SpaceInfoBytes <= pc::ScratchBytes);
 
 pc::FarAddress Scratch(uint16_t at) {
@@ -197,7 +197,8 @@ void ExtendedFreeSpace(const char* Drive, uint32_t& FreeClusters,
   const pc::FarAddress info = Scratch(SpaceInfoAt);
   for (uint16_t i = 0; i < SpaceInfoBytes; ++i)
     pc::PokeByte(info.segment, static_cast<uint16_t>(info.offset + i), 0);
-  pc::PokeWord(info.segment, info.offset, SpaceInfoBytes);  // size; version 0
+  pc::PokeWord(info.segment, static_cast<uint16_t>(info.offset + pc::dos::space_info::Size),
+               SpaceInfoBytes);  // the version stays 0
 
   InstallTrap();
   pc::Regs regs;
@@ -220,9 +221,9 @@ void ExtendedFreeSpace(const char* Drive, uint32_t& FreeClusters,
     Status = SpaceNotAnswered;
     return;
   }
-  SectorsPerCluster = PeekLong(info, 0x04);
-  BytesPerSector = PeekLong(info, 0x08);
-  FreeClusters = PeekLong(info, 0x0C);
-  TotalClusters = PeekLong(info, 0x10);
+  SectorsPerCluster = PeekLong(info, pc::dos::space_info::SectorsPerCluster);
+  BytesPerSector = PeekLong(info, pc::dos::space_info::BytesPerSector);
+  FreeClusters = PeekLong(info, pc::dos::space_info::FreeClusters);
+  TotalClusters = PeekLong(info, pc::dos::space_info::TotalClusters);
   Status = SpaceAnswered;
 }

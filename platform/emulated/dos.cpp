@@ -260,12 +260,12 @@ std::optional<Machine::ClusterCounts> Machine::FreeSpace(uint8_t driveCode) {
                        capped(d.totalClusters)};
 }
 
-// The extended free space structure, 44 bytes: its size, then dwords.
+// The extended free space structure (pc::dos::space_info).
 Machine::DosAnswer Machine::ExtendedFreeSpace(pc::FarAddress path,
                                               uint16_t length,
                                               pc::FarAddress buffer) {
   const uint8_t letter = At(path.segment, path.offset);
-  if (length < 44) return {ErrorBadLength, true};
+  if (length < pc::dos::space_info::Bytes) return {ErrorBadLength, true};
   const int drive = Reach(letter & 0x1F);
   const DriveFixture d = Drive(drive);
   if (drive < 1 || drive > 26 || !d.present) return {ErrorInvalidDrive, true};
@@ -276,19 +276,20 @@ Machine::DosAnswer Machine::ExtendedFreeSpace(pc::FarAddress path,
       At(buffer.segment, static_cast<uint16_t>(buffer.offset + at + i)) =
           static_cast<uint8_t>(v >> (8 * i));
   };
-  dword(0x00, 44);
-  dword(0x04, d.sectorsPerCluster);
-  dword(0x08, d.bytesPerSector);
-  dword(0x0C, d.freeClusters);
-  dword(0x10, d.totalClusters);
-  dword(0x14, static_cast<uint32_t>(static_cast<uint64_t>(d.freeClusters) *
-                                    d.sectorsPerCluster));
-  dword(0x18, static_cast<uint32_t>(static_cast<uint64_t>(d.totalClusters) *
-                                    d.sectorsPerCluster));
-  dword(0x1C, d.freeClusters);
-  dword(0x20, d.totalClusters);
-  dword(0x24, 0);
-  dword(0x28, 0);
+  namespace info = pc::dos::space_info;
+  dword(info::Size, info::Bytes);  // and the version 0
+  dword(info::SectorsPerCluster, d.sectorsPerCluster);
+  dword(info::BytesPerSector, d.bytesPerSector);
+  dword(info::FreeClusters, d.freeClusters);
+  dword(info::TotalClusters, d.totalClusters);
+  dword(info::FreeSectors,
+        static_cast<uint32_t>(static_cast<uint64_t>(d.freeClusters) * d.sectorsPerCluster));
+  dword(info::TotalSectors,
+        static_cast<uint32_t>(static_cast<uint64_t>(d.totalClusters) * d.sectorsPerCluster));
+  dword(info::FreeUnits, d.freeClusters);
+  dword(info::TotalUnits, d.totalClusters);
+  dword(info::Reserved, 0);
+  dword(info::Reserved + 4, 0);
   return {0x7303, false};
 }
 

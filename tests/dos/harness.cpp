@@ -278,7 +278,7 @@ void Happened(uint16_t event) {
 uint32_t Far(pc::FarAddress at) { return (uint32_t{at.segment} << 16) | at.offset; }
 
 char rootPath[4] = "?:\\";
-uint8_t extendedSpace[44];
+uint8_t extendedSpace[pc::dos::space_info::Bytes];
 
 uint32_t Long(const uint8_t* at) {
   return at[0] | (uint32_t{at[1]} << 8) | (uint32_t{at[2]} << 16) | (uint32_t{at[3]} << 24);
@@ -294,7 +294,7 @@ void RecordSpace(uint8_t drive, harness::DriveFacts& facts) {
   harness_critical = 0;
   rootPath[0] = static_cast<char>('A' + drive - 1);
   for (uint8_t& byte : extendedSpace) byte = 0;
-  extendedSpace[0] = sizeof extendedSpace;
+  extendedSpace[pc::dos::space_info::Size] = sizeof extendedSpace;
   pc::Regs extended;
   extended.ax = 0x7303;
   extended.ds = dosio::DataSegment();
@@ -306,10 +306,11 @@ void RecordSpace(uint8_t drive, harness::DriveFacts& facts) {
   pc::Interrupt(pc::dos::DosVector, extended);
   facts.extendedFlags = extended.flags;
   facts.extendedAx = extended.ax;
-  facts.extendedSectors = Long(extendedSpace + 0x04);
-  facts.extendedBytes = Long(extendedSpace + 0x08);
-  facts.extendedFree = Long(extendedSpace + 0x0C);
-  facts.extendedTotal = Long(extendedSpace + 0x10);
+  namespace info = pc::dos::space_info;
+  facts.extendedSectors = Long(extendedSpace + info::SectorsPerCluster);
+  facts.extendedBytes = Long(extendedSpace + info::BytesPerSector);
+  facts.extendedFree = Long(extendedSpace + info::FreeClusters);
+  facts.extendedTotal = Long(extendedSpace + info::TotalClusters);
   facts.extendedCritical = harness_critical;
 
   harness_critical = 0;

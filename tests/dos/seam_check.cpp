@@ -150,7 +150,7 @@ void CheckFlagsPassIn() {
     regs.dx = dosio::Near("C:\\");
     regs.es = pc::ScratchArea().segment;
     regs.di = pc::ScratchArea().offset;
-    regs.cx = 44;
+    regs.cx = pc::dos::space_info::Bytes;
     pc::Interrupt(pc::dos::DosVector, regs);
     report.Line(carry ? "x7303.carry-set.ax" : "x7303.carry-clear.ax", regs.ax);
     report.Line(carry ? "x7303.carry-set.cf" : "x7303.carry-clear.cf",

@@ -54,6 +54,24 @@ constexpr uint8_t WriteCharacterFunction = 0x02;
 constexpr uint8_t WriteTextFunction = 0x09;
 constexpr char TextEnd = '$';
 
+// --- the program segment prefix ---
+// The 100h bytes that DOS puts before a program it loads: function 51h (62h
+// from DOS 3 on) gives their segment.
+namespace psp {
+constexpr uint16_t Bytes = 0x100;
+// A word: the first segment past the memory block that DOS gave the program.
+constexpr uint16_t MemoryEnd = PC_PSP_MEMORY_END;
+// The two file control blocks that DOS fills from the tail's first two words.
+constexpr uint16_t FirstFcb = 0x5C;
+constexpr uint16_t SecondFcb = 0x6C;
+// The command tail, what follows the program's name: its length in a byte,
+// then the tail and a carriage return, which never run past the prefix.
+constexpr uint16_t TailLength = 0x80;
+constexpr uint16_t Tail = 0x81;
+constexpr uint8_t TailEnd = 0x0D;
+constexpr uint16_t TailBytes = Bytes - Tail;  // 127, the carriage return with them
+}  // namespace psp
+
 // --- the extended free space ---
 // INT 21h AX=7303h (DOS 7 on): the free space of the drive whose root path
 // ("C:\", NUL-terminated) is at DS:DX, written into the structure at ES:DI,

@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr uint16_t TailOffset = 0x81;
-constexpr int16_t TailBytes = 127;  // 81h to FFh: the tail never runs further
-
 void Dos(pc::Regs& regs) { pc::Interrupt(pc::dos::DosVector, regs); }
 
 }  // namespace
@@ -24,10 +21,9 @@ void ReadCommandTail(char* Tail, int16_t Capacity) {
   Dos(regs);
   const uint16_t psp = regs.bx;
   int16_t length = 0;
-  while (length < Capacity - 1 && length < TailBytes) {
-    const uint8_t byte =
-        pc::PeekByte(psp, static_cast<uint16_t>(TailOffset + length));
-    if (byte == 0x0D || byte == 0) break;
+  while (length < Capacity - 1 && length < pc::dos::psp::TailBytes) {
+    const uint8_t byte = pc::PeekByte(psp, static_cast<uint16_t>(pc::dos::psp::Tail + length));
+    if (byte == pc::dos::psp::TailEnd || byte == 0) break;
     Tail[length++] = static_cast<char>(byte);
   }
   Tail[length] = '\0';

@@ -74,14 +74,15 @@ Machine::Machine(MachineConfig config)
     page[i + 1] = 0x07;
   }
 
-  // The program segment prefix: the command tail at 81h, its length at 80h.
+  // The program segment prefix: the command tail, its length and its end.
+  namespace psp = pc::dos::psp;
   const std::string& tail = config_.commandTail;
-  const size_t length = tail.size() < 126 ? tail.size() : 126;
-  At(PspSegment(), 0x80) = static_cast<uint8_t>(length);
+  const size_t longest = psp::TailBytes - 1;
+  const size_t length = tail.size() < longest ? tail.size() : longest;
+  At(PspSegment(), psp::TailLength) = static_cast<uint8_t>(length);
   for (size_t i = 0; i < length; ++i)
-    At(PspSegment(), static_cast<uint16_t>(0x81 + i)) =
-        static_cast<uint8_t>(tail[i]);
-  At(PspSegment(), static_cast<uint16_t>(0x81 + length)) = 0x0D;
+    At(PspSegment(), static_cast<uint16_t>(psp::Tail + i)) = static_cast<uint8_t>(tail[i]);
+  At(PspSegment(), static_cast<uint16_t>(psp::Tail + length)) = psp::TailEnd;
 
   for (auto& d : drives_) d = DriveFixture{};
 }

@@ -445,12 +445,12 @@ bool ParseScript(int32_t length) {
 // The two words of the command tail: the script and the record file.
 void ReadArguments(char* scriptName, char* recordName) {
   char* names[2] = {scriptName, recordName};
-  const uint8_t length = pc::PeekByte(pc::ScratchArea().segment, 0x80);
+  const uint8_t length = pc::PeekByte(pc::ScratchArea().segment, pc::dos::psp::TailLength);
   int word = -1, n = 0;
   bool inWord = false;
   for (uint8_t i = 0; i < length; ++i) {
-    const char c = static_cast<char>(pc::PeekByte(pc::ScratchArea().segment,
-                                                  static_cast<uint16_t>(0x81 + i)));
+    const char c = static_cast<char>(
+        pc::PeekByte(pc::ScratchArea().segment, static_cast<uint16_t>(pc::dos::psp::Tail + i)));
     if (c == ' ' || c == '\t') {
       if (inWord && word < 2) names[word][n] = '\0';
       inWord = false;
@@ -580,9 +580,9 @@ extern "C" void HarnessMain() {
   block.environment = 0;
   block.tailOffset = dosio::Near(tail);
   block.tailSegment = psp;
-  block.fcb1Offset = 0x5C;
+  block.fcb1Offset = pc::dos::psp::FirstFcb;
   block.fcb1Segment = psp;
-  block.fcb2Offset = 0x6C;
+  block.fcb2Offset = pc::dos::psp::SecondFcb;
   block.fcb2Segment = psp;
 
   const uint16_t cs = pc::TrapHandler().segment;

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr int16_t LastDrive = 90;  // Z
+constexpr int16_t LastDrive = 'A' + DriveLetterCount - 1;  // Z
 
 // The product of three unsigned counts; wraps like any byte count we cannot
 // hold rather than overflow.

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "services/drives.h"
 #include "services/screen.h"
 
 // The sixteen text colours by name. On a monochrome screen seven of them take
@@ -23,7 +24,7 @@ struct ColorSchemeData {
   int16_t LightRed = 12, LightMagenta = 13, Yellow = 14, BrightWhite = 15;
 };
 
-constexpr int16_t MaxDrives = 27;            // indexes 0 to 26; 26 letters at most
+constexpr int16_t MaxDrives = DriveLetterCount + 1;  // an entry a letter, and one to spare
 constexpr int16_t CommandTailSize = 128;     // the tail holds at most 127 bytes
 constexpr int16_t DateTimeLineSize = 32;     // 28 or 29 characters
 constexpr int16_t VersionLineSize = 80;

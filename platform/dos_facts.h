@@ -54,6 +54,12 @@ constexpr uint8_t WriteCharacterFunction = 0x02;
 constexpr uint8_t WriteTextFunction = 0x09;
 constexpr char TextEnd = '$';
 
+// --- drive letters ---
+// DOS numbers the drives from 1 (A:) to Letters (Z:), and takes 0 for the
+// current drive; a table by drive number has DriveNumbers entries.
+constexpr int Letters = 26;
+constexpr int DriveNumbers = Letters + 1;
+
 // --- the program segment prefix ---
 // The 100h bytes that DOS puts before a program it loads: function 51h (62h
 // from DOS 3 on) gives their segment.

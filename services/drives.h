@@ -6,6 +6,11 @@
 
 #include <cstdint>
 
+#include "platform/dos_facts.h"
+
+// The drive letters DOS has, A: to Z:.
+constexpr int16_t DriveLetterCount = pc::dos::Letters;
+
 // DriveKind's Status.
 constexpr int16_t KindAnswered = 0;   // Removable and Remote are valid
 constexpr int16_t KindDosTooOld = 1;  // DOS older than 3.10

@@ -268,7 +268,7 @@ Machine::DosAnswer Machine::ExtendedFreeSpace(pc::FarAddress path,
   if (length < pc::dos::space_info::Bytes) return {ErrorBadLength, true};
   const int drive = Reach(letter & 0x1F);
   const DriveFixture d = Drive(drive);
-  if (drive < 1 || drive > 26 || !d.present) return {ErrorInvalidDrive, true};
+  if (drive < 1 || drive > pc::dos::Letters || !d.present) return {ErrorInvalidDrive, true};
   if (FailsCritically(drive, d.errorOnFreeSpace))
     return {ErrorFailOnCritical, true};
   auto dword = [&](uint16_t at, uint32_t v) {

@@ -169,14 +169,14 @@ bool Machine::RunHandler(pc::FarAddress at, pc::Regs& regs) {
 
 void Machine::SetDrive(char letter, DriveFixture fixture) {
   const int number = (letter & 0x1F);
-  if (number >= 1 && number <= 26) {
+  if (number >= 1 && number <= pc::dos::Letters) {
     drives_[number] = std::move(fixture);
     repeats_[number] = 0;
   }
 }
 
 DriveFixture Machine::Drive(int number) {
-  if (number < 1 || number > 26) return DriveFixture{};
+  if (number < 1 || number > pc::dos::Letters) return DriveFixture{};
   if (!driveScanStarted_) {
     driveScanStarted_ = true;
     if (onDriveScan) onDriveScan(*this);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_facts.h"
 #include "platform/emulated/drive_fixture.h"
 #include "platform/pc.h"
 #include "platform/pc_layout.h"
@@ -255,8 +256,8 @@ class Machine {
     void operator()(uint8_t* block) const { std::free(block); }
   };
   std::unique_ptr<uint8_t[], FreeMemory> memory_;
-  DriveFixture drives_[27];
-  int repeats_[27] = {};
+  DriveFixture drives_[pc::dos::DriveNumbers];
+  int repeats_[pc::dos::DriveNumbers] = {};
   DriveSource* driveSource_ = nullptr;
   bool driveScanStarted_ = false;
   Date date_;

@@ -5,11 +5,12 @@
 
 #include <cstdint>
 
+#include "platform/dos_facts.h"
 #include "platform/pc_layout.h"
 
 namespace harness {
 
-constexpr int Letters = 26;
+constexpr int Letters = pc::dos::Letters;
 constexpr int PageBytes = pc::TextPageBytes;  // character then attribute
 constexpr int MaxSnapshots = 8;
 constexpr int MaxSteps = 16;

@@ -10,7 +10,7 @@ LetterDrives::LetterDrives(std::function<uint32_t()> logicalDrives, LetterQuery 
     : logicalDrives_(std::move(logicalDrives)), query_(std::move(query)), deadline_(deadline) {}
 
 emu::DriveFixture LetterDrives::Drive(int number) {
-  if (number < 1 || number > 26) return {};
+  if (number < 1 || number > pc::dos::Letters) return {};
   if (!asked_[static_cast<size_t>(number)]) AskFrom(number);
   return host::AnswerOf(letters_[static_cast<size_t>(number)]);
 }
@@ -21,7 +21,7 @@ void LetterDrives::AskFrom(int number) {
     present_ = logicalDrives_();
   }
   std::vector<int> letters;
-  for (int n = number; n <= 26 && !asked_[static_cast<size_t>(n)]; ++n) {
+  for (int n = number; n <= pc::dos::Letters && !asked_[static_cast<size_t>(n)]; ++n) {
     asked_[static_cast<size_t>(n)] = true;
     if (present_ & (1u << (n - 1))) letters.push_back(n);
   }
@@ -43,7 +43,7 @@ void LetterDrives::AskFrom(int number) {
 
 std::vector<int> LetterDrives::Late() const {
   std::vector<int> late;
-  for (int n = 1; n <= 26; ++n) {
+  for (int n = 1; n <= pc::dos::Letters; ++n) {
     if (late_[static_cast<size_t>(n)]) late.push_back(n);
   }
   return late;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_facts.h"
 #include "platform/emulated/drive_fixture.h"
 #include "platform/host/drive_answers.h"
 #include "platform/windows/drives/letter_scan.h"
@@ -38,9 +39,9 @@ class LetterDrives : public emu::DriveSource {
   std::chrono::milliseconds deadline_;
   bool started_ = false;
   uint32_t present_ = 0;
-  std::array<bool, 27> asked_{};
-  std::array<bool, 27> late_{};
-  std::array<host::LetterFigures, 27> letters_{};
+  std::array<bool, pc::dos::DriveNumbers> asked_{};
+  std::array<bool, pc::dos::DriveNumbers> late_{};
+  std::array<host::LetterFigures, pc::dos::DriveNumbers> letters_{};
 };
 
 // "E:" for 5.

@@ -14,8 +14,8 @@ namespace {
 struct Answers {
   std::mutex lock;
   std::condition_variable answered;
-  std::array<host::LetterFigures, 27> letters{};
-  std::array<bool, 27> done{};
+  std::array<host::LetterFigures, pc::dos::DriveNumbers> letters{};
+  std::array<bool, pc::dos::DriveNumbers> done{};
   size_t waiting = 0;
 };
 
@@ -27,7 +27,7 @@ LetterScan AskLetters(const std::vector<int>& letters, const LetterQuery& query,
   auto answers = std::make_shared<Answers>();
   std::vector<int> asked;
   for (const int letter : letters) {
-    if (letter < 1 || letter > 26) continue;
+    if (letter < 1 || letter > pc::dos::Letters) continue;
     {
       const std::lock_guard<std::mutex> hold(answers->lock);
       ++answers->waiting;

@@ -11,18 +11,20 @@
 #include <functional>
 #include <vector>
 
+#include "platform/dos_facts.h"
 #include "platform/host/drive_answers.h"
 #include "platform/host/unanswered.h"
 
 namespace windows {
 
-// Asks one letter (1 is A:, 26 is Z:). Runs on a worker thread, perhaps
+// Asks one letter (1 is A:, pc::dos::Letters Z:). Runs on a worker thread, perhaps
 // beside others, and perhaps after the scan that started it has ended.
 using LetterQuery = std::function<host::LetterFigures(int Letter)>;
 
 struct LetterScan {
-  std::array<host::LetterFigures, 27> letters{};  // index 1 is A:; late ones not present
-  std::vector<int> late;                          // asked and not answered by the deadline
+  // By drive number, 1 for A:; the late ones not present.
+  std::array<host::LetterFigures, pc::dos::DriveNumbers> letters{};
+  std::vector<int> late;  // asked and not answered by the deadline
 };
 
 LetterScan AskLetters(const std::vector<int>& Letters, const LetterQuery& Query,

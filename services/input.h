@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/pc_layout.h"
+
 // Takes at most one keystroke out of the BIOS keyboard buffer without waiting;
 // AsciiCode and ScanCode are 0 when none was waiting. With UseMouse not 0 and a
 // mouse driver present, also the left and right presses since the last poll.
@@ -15,7 +17,7 @@ void PollInput(int16_t UseMouse, int16_t& AsciiCode, int16_t& ScanCode,
 // MostHundredths, how long the wait may sleep before it must look at the
 // clock again (NoTimeLimit: until a key comes), for a host that can sleep
 // until then; it returns at once when a key is pressed.
-constexpr uint32_t NoTimeLimit = 0xFFFFFFFF;
+using pc::NoTimeLimit;
 void ReleaseTimeSlice(uint32_t MostHundredths);
 
 // Forgets the keyboard and mouse set-up, so that the next poll looks at the

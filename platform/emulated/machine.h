@@ -121,8 +121,9 @@ class Machine {
   // flag here, or throw to end a wait that would run on for too long.
   std::function<void(Machine&, uint64_t read)> onStatusRead;
   // Runs when the program gives up its time slice while it waits (INT 2Fh
-  // 1680h), with the most hundredths of a second it may sleep (FFFFFFFFh: no
-  // limit). A host that can sleep until a key comes does so here.
+  // 1680h), with the most hundredths of a second it may sleep
+  // (pc::NoTimeLimit: no limit). A host that can sleep until a key comes
+  // does so here.
   std::function<void(Machine&, uint32_t hundredths)> onIdle;
   void PressMouse(int button) { mousePresses_[button & 1]++; }
   uint64_t KeyboardPolls() const { return keyboardPolls_; }

@@ -4,6 +4,7 @@
 
 #include "platform/dos_facts.h"
 #include "platform/pc.h"
+#include "services/dos_call.h"
 #include "services/vectors.h"
 
 namespace {
@@ -19,7 +20,7 @@ uint8_t BreakSetting(uint8_t Function, uint8_t Setting) {
   pc::Regs regs;
   regs.ax = pc::Word(pc::dos::BreakFunction, Function);
   regs.dx = Setting;
-  pc::Interrupt(pc::dos::DosVector, regs);
+  Dos(regs);
   return pc::Low(regs.dx);
 }
 

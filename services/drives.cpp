@@ -4,6 +4,7 @@
 
 #include "platform/dos_facts.h"
 #include "platform/pc.h"
+#include "services/dos_call.h"
 #include "services/drives.h"
 #include "services/vectors.h"
 
@@ -40,8 +41,6 @@ uint8_t DriveNumber(const char* drive) {
   pc::PokeByte(buffer.segment, static_cast<uint16_t>(buffer.offset + length), 0);
   return pc::PeekByte(buffer.segment, buffer.offset) & 0x1F;
 }
-
-void Dos(pc::Regs& regs) { pc::Interrupt(pc::dos::DosVector, regs); }
 
 bool Failed(const pc::Regs& regs) { return regs.flags & pc::CarryFlag; }
 

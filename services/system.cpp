@@ -4,13 +4,8 @@
 
 #include "platform/dos_facts.h"
 #include "platform/pc.h"
+#include "services/dos_call.h"
 #include "services/system.h"
-
-namespace {
-
-void Dos(pc::Regs& regs) { pc::Interrupt(pc::dos::DosVector, regs); }
-
-}  // namespace
 
 void ReadCommandTail(char* Tail, int16_t Capacity) {
   if (Tail == nullptr || Capacity <= 0) return;

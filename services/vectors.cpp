@@ -1,9 +1,11 @@
 #include "services/vectors.h"
 
+#include "services/dos_call.h"
+
 void GetVector(uint8_t Vector, pc::FarAddress& Handler) {
   pc::Regs regs;
   regs.ax = pc::Word(0x35, Vector);
-  pc::Interrupt(pc::dos::DosVector, regs);
+  Dos(regs);
   Handler = {regs.es, regs.bx};
 }
 
@@ -12,5 +14,5 @@ void SetVector(uint8_t Vector, pc::FarAddress Handler) {
   regs.ax = pc::Word(0x25, Vector);
   regs.ds = Handler.segment;
   regs.dx = Handler.offset;
-  pc::Interrupt(pc::dos::DosVector, regs);
+  Dos(regs);
 }

@@ -3,6 +3,7 @@
 #include "app/main_sequence.h"
 #include "app/settings.h"
 #include "services/screen.h"
+#include "services/text_buffer.h"
 
 namespace {
 
@@ -16,22 +17,19 @@ constexpr int16_t ColumnFor(int16_t Length) {
   return static_cast<int16_t>(LastColumn + 1 - Length);
 }
 
-constexpr int16_t NoticeColumn = ColumnFor(settings_check::Length(NoticeLine));
-constexpr int16_t MakerColumn = ColumnFor(settings_check::Length(MakerLine));
-constexpr int16_t PartnerColumn =
-    ColumnFor(PartnerPrefixLength + settings_check::Length(CreditName));
-constexpr int16_t WrittenByColumn = ColumnFor(settings_check::Length(WrittenBy));
-constexpr int16_t CreditColumn = ColumnFor(settings_check::Length(CreditName));
+constexpr int16_t NoticeColumn = ColumnFor(TextLength(NoticeLine));
+constexpr int16_t MakerColumn = ColumnFor(TextLength(MakerLine));
+constexpr int16_t PartnerColumn = ColumnFor(PartnerPrefixLength + TextLength(CreditName));
+constexpr int16_t WrittenByColumn = ColumnFor(TextLength(WrittenBy));
+constexpr int16_t CreditColumn = ColumnFor(TextLength(CreditName));
 
 }  // namespace
 
 void WriteCreditBlock(int16_t VersionRow) {
-  int16_t VersionLength = 0;
-  while (Shared.VersionLine[VersionLength] != '\0') ++VersionLength;
+  const int16_t VersionLength = TextLength(Shared.VersionLine);
   char Partner[24] = "& ";
-  for (int16_t Index = 0; CreditName[Index] != '\0' && Index < 20; ++Index) {
-    Partner[Index + PartnerPrefixLength] = CreditName[Index];
-  }
+  TextBuffer PartnerLine{Partner, sizeof Partner, PartnerPrefixLength};
+  AppendText(PartnerLine, CreditName);
   const int16_t Attr = Shared.AttrBuffer;
   PrintAt(Shared.VersionLine, VersionRow, ColumnFor(VersionLength), Attr, Page, WriteAtOnce);
   PrintAt(NoticeLine, static_cast<int16_t>(VersionRow + 1), NoticeColumn, Attr, Page,

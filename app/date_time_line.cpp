@@ -1,6 +1,7 @@
 #include "app/date_time_line.h"
 
 #include "services/system.h"
+#include "services/text_buffer.h"
 
 namespace {
 
@@ -11,18 +12,8 @@ constexpr const char* MonthNames[12] = {
 
 constexpr int32_t LastSecondOfDay = 24 * 3600 - 1;
 
-void Put(char (&Line)[DateTimeLineSize], int16_t& Length, char Character) {
-  if (Length < DateTimeLineSize - 1) Line[Length++] = Character;
-  Line[Length] = '\0';
-}
-
-void PutText(char (&Line)[DateTimeLineSize], int16_t& Length, const char* Text) {
-  for (int16_t Index = 0; Text[Index] != '\0'; ++Index) Put(Line, Length, Text[Index]);
-}
-
 // Value in at least Places digits, with leading zeros.
-void PutNumber(char (&Line)[DateTimeLineSize], int16_t& Length, int16_t Value,
-               int16_t Places) {
+void PutNumber(TextBuffer& Out, int16_t Value, int16_t Places) {
   char Digits[6] = {};
   int16_t Count = 0;
   uint16_t Rest = static_cast<uint16_t>(Value < 0 ? 0 : Value);
@@ -31,7 +22,7 @@ void PutNumber(char (&Line)[DateTimeLineSize], int16_t& Length, int16_t Value,
     Rest = static_cast<uint16_t>(Rest / 10);
   } while (Rest != 0 && Count < 5);
   while (Count < Places) Digits[Count++] = '0';
-  while (Count > 0) Put(Line, Length, Digits[--Count]);
+  while (Count > 0) AppendCharacter(Out, Digits[--Count]);
 }
 
 }  // namespace
@@ -48,20 +39,20 @@ void FormatDateTimeLine(int16_t Year, int16_t Month, int16_t Day,
   const char* Suffix = Hour >= 12 ? "pm" : "am";
   const int16_t ShownHour = Hour > 12 ? static_cast<int16_t>(Hour - 12) : Hour;
 
-  int16_t Length = 0;
+  TextBuffer Out{Line, DateTimeLineSize};
   Line[0] = '\0';
-  PutText(Line, Length, Month >= 1 && Month <= 12 ? MonthNames[Month - 1] : "         ");
-  PutText(Line, Length, " ");
-  PutNumber(Line, Length, Day, 2);
-  PutText(Line, Length, ", ");
-  PutNumber(Line, Length, Year, 4);
+  AppendText(Out, Month >= 1 && Month <= 12 ? MonthNames[Month - 1] : "         ");
+  AppendText(Out, " ");
+  PutNumber(Out, Day, 2);
+  AppendText(Out, ", ");
+  PutNumber(Out, Year, 4);
   // Two blanks between year and time, then the blank in front of the hour.
-  PutText(Line, Length, "   ");
-  PutNumber(Line, Length, ShownHour, 1);
-  PutText(Line, Length, ":");
-  PutNumber(Line, Length, Minute, 2);
-  PutText(Line, Length, " ");
-  PutText(Line, Length, Suffix);
+  AppendText(Out, "   ");
+  PutNumber(Out, ShownHour, 1);
+  AppendText(Out, ":");
+  PutNumber(Out, Minute, 2);
+  AppendText(Out, " ");
+  AppendText(Out, Suffix);
 }
 
 void BuildDateTimeLine() {

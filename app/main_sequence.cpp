@@ -11,6 +11,7 @@
 #include "services/console.h"
 #include "services/input.h"
 #include "services/system.h"
+#include "services/text_buffer.h"
 
 SharedData Shared;
 
@@ -28,13 +29,6 @@ constexpr int16_t LargestWindowBottom = 22;
 // the scale, the ruler and a blank row above the list, the separator, the
 // totals and the prompt below it.
 constexpr int16_t ReportRows = 6;
-
-void Append(char* Line, int16_t& Length, int16_t Capacity, const char* Text) {
-  for (int16_t Index = 0; Text[Index] != '\0' && Length < Capacity - 1; ++Index) {
-    Line[Length++] = Text[Index];
-  }
-  Line[Length] = '\0';
-}
 
 // The program draws on an 80-column text page, in its top 25 rows (a text
 // mode of 43 or 50 rows keeps the rest): the colour and monochrome text
@@ -69,15 +63,15 @@ void SetColorScheme() {
 }
 
 void SetVersionLine() {
-  int16_t Length = 0;
+  TextBuffer Line{Shared.VersionLine, VersionLineSize};
   Shared.VersionLine[0] = '\0';
-  Append(Shared.VersionLine, Length, VersionLineSize, VersionLabel);
-  Append(Shared.VersionLine, Length, VersionLineSize, " - ");
+  AppendText(Line, VersionLabel);
+  AppendText(Line, " - ");
   if (RevisionLabel[0] != '\0') {
-    Append(Shared.VersionLine, Length, VersionLineSize, RevisionLabel);
-    Append(Shared.VersionLine, Length, VersionLineSize, " - ");
+    AppendText(Line, RevisionLabel);
+    AppendText(Line, " - ");
   }
-  Append(Shared.VersionLine, Length, VersionLineSize, ReleaseLabel);
+  AppendText(Line, ReleaseLabel);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "services/console.h"
 #include "services/input.h"
 #include "services/screen.h"
+#include "services/text_buffer.h"
 #include "window/window.h"
 
 namespace {
@@ -50,12 +51,6 @@ struct Line {
     text[length] = '\0';
   }
 };
-
-int32_t TextLength(const char* text, int32_t limit) {
-  int32_t length = 0;
-  while (length <= limit && text[length] != '\0') ++length;
-  return length;
-}
 
 struct Request {
   int16_t style, foreColor, backColor, shadow, titleColor;
@@ -108,7 +103,7 @@ void DrawFrame(const Request& q, const Rect& r, bool& titleMark, Line& line) {
   line.Fill(width + 2, s.topLeft, s.edge, s.topRight);
 
   // The title needs its brackets and one edge character before the corner.
-  const int32_t titleLength = TextLength(q.title, MaxLine);
+  const int32_t titleLength = TextLength(q.title, MaxLine + 1);
   const int32_t lineLength = width + 2 < MaxLine ? width + 2 : MaxLine;
   if (titleLength > 0 && titleLength <= lineLength - 5) {
     if (q.titleColor != TitleInFrameColor) titleMark = true;

@@ -9,6 +9,7 @@
 #include "services/input.h"
 #include "services/numbers.h"
 #include "services/screen.h"
+#include "window/window.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ void AreaCells(const SavedArea& Area, int16_t& Cells) {
 
 void DrawAboutWindow() {
   const ColorSchemeData& Colors = Shared.ColorScheme;
-  DrawSchemeWindow(WindowTop, WindowLeft, WindowBottom, WindowRight, 2, -2);
+  DrawSchemeWindow(WindowTop, WindowLeft, WindowBottom, WindowRight, DoubleFrame, GreyShadow);
 
   MakeAttr(Colors.BrightWhite, Colors.Blue, Shared.AttrBuffer);
   WriteCreditBlock(WindowTop);

@@ -2,6 +2,7 @@
 
 #include "app/scheme_window.h"
 #include "services/screen.h"
+#include "window/window.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ constexpr int16_t DateTimeColumn = 49;
 
 void DrawMainFrame() {
   const ColorSchemeData& Colors = Shared.ColorScheme;
-  DrawSchemeWindow(2, 2, Shared.WindowBottom, 78, 2, 0);
+  DrawSchemeWindow(2, 2, Shared.WindowBottom, 78, DoubleFrame, NoShadow);
 
   MakeAttr(Colors.BrightWhite, Colors.Blue, Shared.AttrBuffer);
   PrintAt(ProductTitle, TitleRow, TitleColumn, Shared.AttrBuffer, Page, WriteAtOnce);

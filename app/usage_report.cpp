@@ -5,6 +5,7 @@
 #include "services/console.h"
 #include "services/numbers.h"
 #include "services/screen.h"
+#include "window/window.h"
 
 namespace {
 
@@ -88,8 +89,8 @@ void PageBreak(int16_t Row) {
   PrintAt("... More...  press any key", Row, PagePromptColumn, Shared.AttrBuffer, Page, WriteAtOnce);
   TimedWait();
   // A blank frame around the list area clears the page and its prompt.
-  DrawSchemeWindow(FirstListRow + 1, 3, static_cast<int16_t>(Shared.WindowBottom - 1), 77, 0,
-                   0);
+  DrawSchemeWindow(FirstListRow + 1, 3, static_cast<int16_t>(Shared.WindowBottom - 1), 77,
+                   BlankFrame, NoShadow);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ struct FrameStyle {
   char topLeft, edge, topRight, side, bottomLeft, bottomRight;
 };
 
+// By style: BlankFrame, SingleFrame, DoubleFrame, DoubleSideFrame, DoubleTopFrame.
 constexpr FrameStyle Styles[] = {
     {' ', ' ', ' ', ' ', ' ', ' '},
     {'\xDA', '\xC4', '\xBF', '\xB3', '\xC0', '\xD9'},  // single line
@@ -27,7 +28,7 @@ constexpr FrameStyle Styles[] = {
     {'\xD6', '\xC4', '\xB7', '\xBA', '\xD3', '\xBD'},  // double sides
     {'\xD5', '\xCD', '\xB8', '\xB3', '\xD4', '\xBE'},  // double top and bottom
 };
-constexpr int16_t StyleCount = 5;
+static_assert(sizeof Styles / sizeof Styles[0] == FrameStyles);
 
 constexpr char ShadowChar = '\xB0';
 constexpr int16_t TitleInFrameColor = -1;
@@ -67,7 +68,7 @@ int16_t Narrow(int32_t value) { return static_cast<int16_t>(value); }
 
 void DrawShadow(const Request& q, const Rect& r, Line& line) {
   const int32_t width = r.right - r.left + 1;
-  if (q.shadow > 0) {
+  if (q.shadow > NoShadow) {
     const char pair[] = {ShadowChar, ShadowChar, '\0'};
     for (int32_t row = r.top; row <= r.bottom + 1; ++row)
       PrintAt(pair, Narrow(row), Narrow(r.left - 3), q.shadow, q.page,
@@ -78,8 +79,8 @@ void DrawShadow(const Request& q, const Rect& r, Line& line) {
     return;
   }
   int16_t attr = 0;
-  if (q.shadow != -1) MakeAttr(8, 0, attr);
-  if (q.shadow >= -2) {
+  if (q.shadow != BlackShadow) MakeAttr(8, 0, attr);
+  if (q.shadow >= GreyShadow) {
     PaintRegion(Narrow(r.top), Narrow(r.left - 3), Narrow(r.bottom + 1),
                 Narrow(r.left - 2), attr, q.page, q.noSnow);
     PaintRegion(Narrow(r.bottom + 2), Narrow(r.left - 3), Narrow(r.bottom + 2),
@@ -131,7 +132,7 @@ void DrawFrame(const Request& q, const Rect& r, bool& titleMark, Line& line) {
   PrintAt(line.text, Narrow(r.bottom + 1), Narrow(r.left - 1),
           frameAttr, q.page, q.noSnow);
 
-  if (q.shadow != 0) DrawShadow(q, r, line);
+  if (q.shadow != NoShadow) DrawShadow(q, r, line);
 }
 
 // Grows the working rectangle from the centre, six columns and two rows a
@@ -167,7 +168,7 @@ void DrawWindow(int16_t Top, int16_t Left, int16_t Bottom, int16_t Right,
                 const char*& Title, int16_t Page, int16_t NoSnow) {
   bool titleMark = false;
   SetCursorShape(0x27, 0x07);  // bit 5 of the start line hides the cursor
-  if (Style < 0 || Style >= StyleCount) Style = 0;
+  if (Style < BlankFrame || Style >= FrameStyles) Style = BlankFrame;
 
   const Request request{Style,      ForeColor, BackColor,
                         Shadow,     TitleColor, Title != nullptr ? Title : "",
@@ -181,6 +182,6 @@ void DrawWindow(int16_t Top, int16_t Left, int16_t Bottom, int16_t Right,
     Animate(request, full, Explode, titleMark, line);
 
   Title = "";
-  Shadow = 0;
+  Shadow = NoShadow;
   Explode = 0;
 }

@@ -15,8 +15,8 @@ using testpc::CellAt;
 
 struct Window {
   int16_t top = 5, left = 10, bottom = 10, right = 30;
-  int16_t style = 1, fore = 15, back = 1;
-  int16_t explode = 0, shadow = 0, titleColor = -1;
+  int16_t style = SingleFrame, fore = 15, back = 1;
+  int16_t explode = 0, shadow = NoShadow, titleColor = -1;
   const char* title = "";
 
   // Draws, and checks what every call gives back.
@@ -24,9 +24,10 @@ struct Window {
     const int16_t styleBefore = style;
     DrawWindow(top, left, bottom, right, style, fore, back, explode, shadow,
                titleColor, title, 0, 1);
-    EXPECT_EQ(style, styleBefore >= 0 && styleBefore <= 4 ? styleBefore : 0);
+    EXPECT_EQ(style,
+              styleBefore >= BlankFrame && styleBefore < FrameStyles ? styleBefore : BlankFrame);
     EXPECT_EQ(explode, 0);
-    EXPECT_EQ(shadow, 0);
+    EXPECT_EQ(shadow, NoShadow);
     EXPECT_STREQ(title, "");
   }
 };
@@ -92,11 +93,12 @@ TEST_F(DrawWindowTest, FrameStyles) {
     const char* side;
     const char* bottom;
   } cases[] = {
-      {0, "    ", "    ", "    "},
-      {1, "\xDA\xC4\xC4\xBF", "\xB3  \xB3", "\xC0\xC4\xC4\xD9"},
-      {2, "\xC9\xCD\xCD\xBB", "\xBA  \xBA", "\xC8\xCD\xCD\xBC"},
-      {3, "\xD6\xC4\xC4\xB7", "\xBA  \xBA", "\xD3\xC4\xC4\xBD"},
-      {4, "\xD5\xCD\xCD\xB8", "\xB3  \xB3", "\xD4\xCD\xCD\xBE"},
+      {BlankFrame, "    ", "    ", "    "},
+      {SingleFrame, "\xDA\xC4\xC4\xBF", "\xB3  \xB3", "\xC0\xC4\xC4\xD9"},
+      {DoubleFrame, "\xC9\xCD\xCD\xBB", "\xBA  \xBA", "\xC8\xCD\xCD\xBC"},
+      {DoubleSideFrame, "\xD6\xC4\xC4\xB7", "\xBA  \xBA", "\xD3\xC4\xC4\xBD"},
+      {DoubleTopFrame, "\xD5\xCD\xCD\xB8", "\xB3  \xB3", "\xD4\xCD\xCD\xBE"},
+      {FrameStyles, "    ", "    ", "    "},
       {7, "    ", "    ", "    "},
       {-1, "    ", "    ", "    "},
   };
@@ -112,7 +114,7 @@ TEST_F(DrawWindowTest, FrameStyles) {
 // Style 0 over the report's list area blanks exactly the frame's rectangle.
 TEST_F(DrawWindowTest, StyleZeroBlanksTheFrameRectangleOnly) {
   const std::vector<uint8_t> before = Snapshot();
-  Window w{.top = 8, .left = 3, .bottom = 21, .right = 77, .style = 0,
+  Window w{.top = 8, .left = 3, .bottom = 21, .right = 77, .style = BlankFrame,
            .fore = 7, .back = 0};
   w.Draw();
   for (int row = 1; row <= pc::TextRows; ++row)
@@ -146,9 +148,9 @@ TEST_F(DrawWindowTest, ShadowKinds) {
   } cases[] = {
       {7, leftAndBelow, false, 0x07},
       {0x1F70, leftAndBelow, false, 0x70},
-      {-1, leftAndBelow, true, 0x00},
-      {-2, leftAndBelow, true, 0x08},
-      {-3, rightAndBelow, true, 0x08},
+      {BlackShadow, leftAndBelow, true, 0x00},
+      {GreyShadow, leftAndBelow, true, 0x08},
+      {RightGreyShadow, rightAndBelow, true, 0x08},
       {-100, rightAndBelow, true, 0x08},
   };
   for (const auto& c : cases) {
@@ -185,13 +187,13 @@ TEST_F(DrawWindowTest, HidesTheCursorWithoutMovingIt) {
 // Zero-width and zero-height interiors: corners only, and the bottom line
 // straight under the top line.
 TEST_F(DrawWindowTest, EmptyInteriors) {
-  Window narrow{.top = 3, .left = 5, .bottom = 4, .right = 4, .style = 2};
+  Window narrow{.top = 3, .left = 5, .bottom = 4, .right = 4, .style = DoubleFrame};
   narrow.Draw();
   EXPECT_EQ(RowText(m, 2, 4, 5), "\xC9\xBB");
   EXPECT_EQ(RowText(m, 3, 4, 5), "\xBA\xBA");
   EXPECT_EQ(RowText(m, 5, 4, 5), "\xC8\xBC");
 
-  Window flat{.top = 10, .left = 5, .bottom = 9, .right = 6, .style = 1};
+  Window flat{.top = 10, .left = 5, .bottom = 9, .right = 6, .style = SingleFrame};
   flat.Draw();
   EXPECT_EQ(RowText(m, 9, 4, 7), "\xDA\xC4\xC4\xBF");
   EXPECT_EQ(RowText(m, 10, 4, 7), "\xC0\xC4\xC4\xD9");
@@ -228,8 +230,8 @@ TEST_F(DrawWindowTest, OpeningAnimationSteps) {
     m.TextPage()[i] = ' ';
     m.TextPage()[i + 1] = 0x07;
   }
-  Window w{.top = 14, .left = 32, .bottom = 23, .right = 78, .style = 2,
-           .explode = 1, .shadow = -2, .title = "About"};
+  Window w{.top = 14, .left = 32, .bottom = 23, .right = 78, .style = DoubleFrame,
+           .explode = 1, .shadow = GreyShadow, .title = "About"};
   w.Draw();
   // Interior rectangles of the steps, framed one cell further out.
   const Extent interiors[] = {
@@ -251,8 +253,8 @@ TEST_F(DrawWindowTest, OpeningAnimationSteps) {
       at.TextPage()[i] = ' ';
       at.TextPage()[i + 1] = 0x07;
     }
-    Window once{.top = 14, .left = 32, .bottom = 23, .right = 78, .style = 2,
-                .shadow = -2, .title = "About"};
+    Window once{.top = 14, .left = 32, .bottom = 23, .right = 78, .style = DoubleFrame,
+                .shadow = GreyShadow, .title = "About"};
     once.Draw();
   }
   emu::Machine::Bind(&m);

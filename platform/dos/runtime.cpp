@@ -7,6 +7,7 @@
 #include <new>
 
 #include "platform/dos/arena.h"
+#include "platform/dos_facts.h"
 
 extern "C" {
 
@@ -64,7 +65,7 @@ void* __dso_handle = nullptr;
 int __cxa_atexit(void (*)(void*), void*, void*) { return 0; }
 
 void __cxa_pure_virtual() {
-  asm volatile("movw $0x4CFF, %%ax\n\tint $0x21" ::: "ax");
+  asm volatile("movw $0x4CFF, %%ax\n\tint %0" ::"i"(pc::dos::DosVector) : "ax");
   for (;;) {
   }
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_facts.h"
 #include "platform/emulated/machine.h"
 #include "platform/host/drive_answers.h"
 #include "platform/terminal/drives/mount_table.h"
@@ -30,7 +31,7 @@ struct LetterSlot {
 // Letters by number: 1 is A:, 2 B:, 3 C:, 26 Z:.
 constexpr size_t RootLetter = 3;        // C:, the filesystem mounted at "/"
 constexpr size_t FirstOtherLetter = 4;  // D:, the first of the other filesystems
-constexpr size_t LastLetter = 26;       // Z:
+constexpr size_t LastLetter = pc::dos::Letters;  // Z:
 constexpr size_t OtherLetters = LastLetter - FirstOtherLetter + 1;
 
 // Index 1 is A:, 26 is Z:; index 0 is unused.

@@ -335,7 +335,7 @@ TEST_F(WineConsole, HelpWrittenAtTheCursor) {
 TEST_F(WineConsole, TimeOutEndsTheRun) {
   GeometryDrives();
   const wine::HarnessRun run =
-      Run("start " + Program + " /T 1\nwait " + Prompt + "\nexit 5000\nsnap end\n");
+      Run("start " + Program + " /T 1\nwait " + Prompt + "\nexit\nsnap end\n");
   ASSERT_EQ(run.screens.size(), 1u) << run.output;
   EXPECT_EQ(run.exitCode, 0u);
   // Ended by itself, not at once: the wait runs to the clock's next second

@@ -35,6 +35,8 @@
 //   seen TEXT MS              wait found TEXT, MS after start
 //   exit CODE MS              the program's exit code, MS after start
 //   error TEXT                a step that failed; the script stops there
+//   ready MS                  the volumes answered, MS after the harness
+//                             attached, before the script's first step
 #include <windows.h>
 
 #include <chrono>
@@ -49,6 +51,23 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 BOOL WINAPI IgnoreCtrl(DWORD) { return TRUE; }
+
+// Every letter's type and figures asked once, with no deadline. Wine answers
+// these from its mount manager, a service that a fresh wine server starts on
+// the first such question: on a busy machine seconds later. Asked here first,
+// the program's own questions find the service running, as on Windows they
+// always do, and its scan deadline measures the drives, not wine starting.
+void AskVolumes() {
+  const DWORD letters = GetLogicalDrives();
+  for (int letter = 0; letter < 26; ++letter) {
+    if ((letters & (1u << letter)) == 0) continue;
+    const wchar_t root[] = {static_cast<wchar_t>(L'A' + letter), L':', L'\\', L'\0'};
+    const UINT type = GetDriveTypeW(root);
+    ULARGE_INTEGER available{}, total{};
+    if (type != DRIVE_NO_ROOT_DIR && type != DRIVE_UNKNOWN)
+      GetDiskFreeSpaceExW(root, &available, &total, nullptr);
+  }
+}
 
 std::wstring Wide(const std::string& utf8) {
   if (utf8.empty()) return L"";
@@ -411,6 +430,14 @@ int main(int argc, char** argv) {
   Harness harness(out);
   bool ok = harness.Attach(holder.hProcess, holder.dwProcessId);
   if (!ok) std::fprintf(out, "error AttachConsole %lu\n", GetLastError());
+  if (ok) {
+    const auto asking = Clock::now();
+    AskVolumes();
+    std::fprintf(out, "ready %lld\n",
+                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            Clock::now() - asking)
+                                            .count()));
+  }
   char step[8192];
   while (ok && std::fgets(step, sizeof step, script) != nullptr) {
     std::string text = step;

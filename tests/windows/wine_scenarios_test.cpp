@@ -141,21 +141,28 @@ void ExpectUserConsoleBack(const wine::Screen& screen) {
   SCOPED_TRACE("the user's console after " + screen.label);
   const Page page = UserPage();
   int differing = 0;
+  std::string rows;  // each row that differs, as it is and as it was
   for (int r = 0; r < screen.rows; ++r) {
+    std::string is, was;
+    bool differs = false;
     for (int c = 0; c < screen.columns; ++c) {
-      wine::UserCell was = Around;
+      wine::UserCell user = Around;
       if (r < pc::TextRows && c < pc::TextColumns) {
         const auto at = static_cast<size_t>(pc::CellOffset(r, c));
-        was = {static_cast<char16_t>(text::Cp437ToUnicode(page[at])), page[at + 1]};
+        user = {static_cast<char16_t>(text::Cp437ToUnicode(page[at])), page[at + 1]};
       }
       const size_t cell = static_cast<size_t>(r * screen.columns + c);
-      if (screen.characters[cell] != was.character || screen.attributes[cell] != was.attribute) {
+      text::AppendUtf8(is, screen.characters[cell]);
+      text::AppendUtf8(was, user.character);
+      if (screen.characters[cell] != user.character || screen.attributes[cell] != user.attribute) {
+        differs = true;
         if (++differing == 1)
           ADD_FAILURE() << "row " << r + 1 << ", column " << c + 1 << " differs";
       }
     }
+    if (differs) rows += "row " + std::to_string(r + 1) + " is  |" + is + "|\n       was |" + was + "|\n";
   }
-  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(differing, 0) << rows;
   EXPECT_EQ(screen.cursorColumn, UserCursorColumn);
   EXPECT_EQ(screen.cursorRow, UserCursorRow);
   EXPECT_TRUE(screen.cursorVisible);
@@ -328,7 +335,7 @@ TEST_F(WineConsole, HelpWrittenAtTheCursor) {
 TEST_F(WineConsole, TimeOutEndsTheRun) {
   GeometryDrives();
   const wine::HarnessRun run =
-      Run("start " + Program + " /T 1\nwait " + Prompt + "\nexit 5000\nsnap end\n");
+      Run("start " + Program + " /T 1\nwait " + Prompt + "\nexit\nsnap end\n");
   ASSERT_EQ(run.screens.size(), 1u) << run.output;
   EXPECT_EQ(run.exitCode, 0u);
   // Ended by itself, not at once: the wait runs to the clock's next second

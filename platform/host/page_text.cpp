@@ -17,6 +17,12 @@ int RowEnd(const uint8_t* page, int row) {
   return end;
 }
 
+RowSpan FilledRows(const uint8_t* page, int first, int end) {
+  while (first < end && RowEnd(page, first) == 0) ++first;
+  while (end > first && RowEnd(page, end - 1) == 0) --end;
+  return {first, end};
+}
+
 std::string PageText(const uint8_t* page) {
   std::string out;
   std::string pendingRows;

@@ -15,6 +15,13 @@ namespace host {
 // than a blank or a NUL; 0 for an empty row.
 int RowEnd(const uint8_t* Page, int Row);
 
+// Rows First to End - 1 narrowed to those from the first to the last that
+// holds something: {First, End} with First == End when none does.
+struct RowSpan {
+  int first = 0, end = 0;
+};
+RowSpan FilledRows(const uint8_t* Page, int First, int End);
+
 // The page as plain UTF-8 text: each row with its trailing blanks trimmed,
 // rows after the last that holds something dropped; every row ends in '\n'.
 std::string PageText(const uint8_t* Page);
@@ -26,8 +33,6 @@ class PageWatch {
   // True, and Page remembered, when it differs from the one seen before (or
   // none was).
   bool Changed(const uint8_t* Page);
-  // The next page counts as new.
-  void Forget() { seen_ = false; }
 
  private:
   bool seen_ = false;

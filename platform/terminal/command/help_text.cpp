@@ -28,10 +28,10 @@ std::string HelpText(const uint8_t* page, int cursorRow, Palette palette,
   std::string out = PageRowsText(page, 0, cursorRow, palette, controls);
   out += ShellLines;
   // The credit block, one empty line above it as below the help text.
-  int first = cursorRow, end = pc::TextRows;
-  while (first < end && host::RowEnd(page, first) == 0) ++first;
-  while (end > first && host::RowEnd(page, end - 1) == 0) --end;
-  if (first < end) out += '\n' + PageRowsText(page, first, end, palette, controls);
+  const host::RowSpan credits = host::FilledRows(page, cursorRow, pc::TextRows);
+  if (credits.first < credits.end) {
+    out += '\n' + PageRowsText(page, credits.first, credits.end, palette, controls);
+  }
   return out;
 }
 

@@ -31,10 +31,4 @@ std::optional<std::string> ReadFileText(const char* path) {
   return text;
 }
 
-std::optional<std::string> ReadFirstLine(const std::string& path) {
-  std::optional<std::string> text = ReadFileText(path.c_str());
-  if (text) text->resize(text->find('\n') == std::string::npos ? text->size() : text->find('\n'));
-  return text;
-}
-
 }  // namespace terminal

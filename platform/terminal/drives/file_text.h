@@ -12,7 +12,4 @@ namespace terminal {
 // errno says why.
 std::optional<std::string> ReadFileText(const char* Path);
 
-// Its first line, without the line break.
-std::optional<std::string> ReadFirstLine(const std::string& Path);
-
 }  // namespace terminal

@@ -23,8 +23,6 @@ class Terminfo {
   int Number(const char* Name) const;
   // A parametrised capability with its parameters filled in.
   static std::string Format(const std::string& Capability, int First, int Second = 0);
-  // Rows can be placed: full screen is possible.
-  bool CanPlaceCursor() const { return !String("cup").empty(); }
 
  private:
   bool loaded_ = false;

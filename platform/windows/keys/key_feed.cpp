@@ -2,23 +2,18 @@
 
 #include <windows.h>
 
+#include "platform/dos_facts.h"
 #include "platform/host/key_wait.h"
 #include "platform/windows/process/ctrl_events.h"
 #include "platform/windows/process/standard_output.h"
 
 namespace windows {
-namespace {
-
-// Ctrl+C as the PC's keyboard gives it.
-constexpr uint16_t CtrlCKey = 0x2E03;
-
-}  // namespace
 
 KeyFeed::KeyFeed(emu::Machine& machine, ConsoleInput& input) : machine_(machine), input_(input) {}
 
 void KeyFeed::Take() {
   for (const uint16_t key : input_.Read()) machine_.PushKey(key);
-  if (TakeCtrlC()) machine_.PushKey(CtrlCKey);
+  if (TakeCtrlC()) machine_.PushKey(pc::dos::CtrlCKey);
   if (OutputError() != 0 && machine_.KeysWaiting() == 0) machine_.PushKey(host::NoMoreKeysKey);
 }
 

@@ -54,12 +54,10 @@ std::vector<std::u16string> HelpLines(const uint8_t* page, int cursorRow) {
   const int above = std::clamp(cursorRow, 0, lastRow);
   for (int r = 0; r < above; ++r) lines.push_back(rowText(r));
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  int first = above, end = lastRow;
-  while (first < end && host::RowEnd(page, first) == 0) ++first;
-  while (end > first && host::RowEnd(page, end - 1) == 0) --end;
-  if (first < end) {
+  const host::RowSpan credits = host::FilledRows(page, above, lastRow);
+  if (credits.first < credits.end) {
     lines.emplace_back();
-    for (int r = first; r < end; ++r) lines.push_back(rowText(r));
+    for (int r = credits.first; r < credits.end; ++r) lines.push_back(rowText(r));
   }
   return lines;
 }

@@ -484,11 +484,13 @@ TEST_F(Terminal, OutOfMemoryIsSaidAndTheTerminalComesBack) {
   char pattern[] = "/tmp/drivolux-memory-XXXXXX";
   const std::string dir = mkdtemp(pattern);
   TmuxSession t(80, 25);
-  // Up from too little to start, until a run gives its report.
+  // Up from too little to start, until a run gives its report. The line as
+  // typed must not hold the text waited for, or the wait ends at once and
+  // the next line is typed into a run.
   t.Line("n=1500; while [ $n -le 65536 ]; do (ulimit -v $n; exec " + Program + " /t .4 2>" + dir +
          "/err.$n); c=$?; echo $n $c >>" + dir +
-         "/codes; [ $c = 0 ] && break; n=$((n + 50)); done; clear; echo sweep-done");
-  ASSERT_TRUE(t.WaitFor("sweep-done", std::chrono::seconds(60))) << t.Screen();
+         "/codes; [ $c = 0 ] && break; n=$((n + 50)); done; clear; echo sweep-$n-done");
+  ASSERT_TRUE(t.WaitFor("-done\n$>", std::chrono::seconds(60))) << t.Screen();
   EXPECT_EQ(t.Format("#{alternate_on} #{cursor_flag}"), "0 1");
   t.Line("echo typed-and-echoed");
   ASSERT_TRUE(t.WaitFor("$>echo typed-and-echoed\ntyped-and-echoed")) << t.Screen();

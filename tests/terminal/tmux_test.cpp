@@ -339,10 +339,11 @@ TEST_F(Terminal, HelpIsWrittenAtTheCursorAndNothingIsCleared) {
   EXPECT_LT(credits, end) << screen;
   EXPECT_EQ(t.Format("#{alternate_on}"), "0");
   EXPECT_NE(t.Screen(true).find("\x1b[93m"), std::string::npos) << "the credit block in yellow";
-  // Into a pipe: no colours.
-  t.Line("clear; " + Program + " -h | cat");
-  ASSERT_TRUE(t.WaitFor("Written by")) << t.Screen();
-  ASSERT_TRUE(t.WaitFor("\n$>", std::chrono::seconds(5)));
+  // Into a pipe: no colours. The help above is still on the screen until
+  // the clear, so the wait is for what only the second run prints.
+  t.Line("clear; " + Program + " -h | cat; echo piped=$?");
+  ASSERT_TRUE(t.WaitFor("piped=0\n$>")) << t.Screen();
+  ASSERT_NE(t.Screen().find("Written by"), std::string::npos) << t.Screen();
   EXPECT_EQ(t.Screen(true).find("\x1b[93m"), std::string::npos) << t.Screen(true);
 }
 

@@ -3,8 +3,8 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <system_error>
-#include <thread>
+
+#include "platform/windows/drives/worker_thread.h"
 
 namespace windows {
 namespace {
@@ -32,16 +32,15 @@ LetterScan AskLetters(const std::vector<int>& letters, const LetterQuery& query,
       const std::lock_guard<std::mutex> hold(answers->lock);
       ++answers->waiting;
     }
-    try {
-      std::thread([answers, query, letter] {
-        const host::LetterFigures figures = query(letter);
-        const std::lock_guard<std::mutex> hold(answers->lock);
-        answers->letters[static_cast<size_t>(letter)] = figures;
-        answers->done[static_cast<size_t>(letter)] = true;
-        --answers->waiting;
-        answers->answered.notify_one();
-      }).detach();
-    } catch (const std::system_error&) {
+    const bool started = StartWorker([answers, query, letter] {
+      const host::LetterFigures figures = query(letter);
+      const std::lock_guard<std::mutex> hold(answers->lock);
+      answers->letters[static_cast<size_t>(letter)] = figures;
+      answers->done[static_cast<size_t>(letter)] = true;
+      --answers->waiting;
+      answers->answered.notify_one();
+    });
+    if (!started) {
       // No thread to ask it on: the letter goes without an answer, as one
       // that gave none.
       const std::lock_guard<std::mutex> hold(answers->lock);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/terminal/drives/drive_map.h"
+#include "platform/terminal/drives/memory_answers.h"
 #include "platform/terminal/drives/left_out.h"
 #include "platform/terminal/drives/mount_table.h"
 
@@ -24,10 +25,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // some answer an error, are covered or do not answer.
   size_t asked = 0;
   const terminal::AskedMounts result = terminal::AskForLetters(
-      mounts, [&asked](const std::vector<std::string>& paths, const std::vector<uint64_t>&,
-                       std::chrono::milliseconds) {
+      mounts, [&asked, &entries](const std::vector<const terminal::MountEntry*>& round,
+                                 std::chrono::milliseconds) {
         std::vector<terminal::SpaceFigures> figures;
-        for (size_t i = 0; i < paths.size(); ++i, ++asked) {
+        for (size_t i = 0; i < round.size(); ++i, ++asked) {
+          // Asked in the program only when every mount on the way counts in memory.
+          if (terminal::AnswersFromMemory(*round[i], entries) &&
+              !terminal::CountsInMemory(round[i]->fsType)) {
+            std::abort();
+          }
           terminal::SpaceFigures f{true, asked % 3 == 2 ? 0u : uint64_t{1} << (asked % 64),
                                    uint64_t{1} << ((asked * 7) % 64)};
           if (asked % 7 == 1 || asked % 7 == 3 || asked % 7 == 5) f = {};

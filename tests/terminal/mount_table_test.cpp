@@ -261,11 +261,11 @@ TEST(LetterTable, OnlyMountsThatCanGetALetterAreAsked) {
   std::vector<std::string> asked;
   int rounds = 0;
   const AskedMounts result = AskForLetters(
-      mounts, [&](const std::vector<std::string>& paths, const std::vector<uint64_t>&,
-                  std::chrono::milliseconds) {
+      mounts, [&](const std::vector<const MountEntry*>& round, std::chrono::milliseconds) {
         ++rounds;
         std::vector<SpaceFigures> figures;
-        for (const std::string& p : paths) {
+        for (const MountEntry* m : round) {
+          const std::string& p = m->mountPoint;
           asked.push_back(p);
           const bool empty = p == "/empty0" || p == "/m3";
           figures.push_back(empty ? Answer(0, 0) : Answer(4096, 1024));

@@ -618,10 +618,11 @@ TEST_F(Mounts, ACoveredMountIsLeftOutAndNamed) {
   EXPECT_EQ(err, "drivolux: left out, mount point covered by a later mount: " + inner + "\n");
 }
 
-// A limit on processes: no helper can be started to ask a filesystem. The
-// program says so and ends with exit code 1.
-TEST(Helpers, AHelperThatCannotStartIsAnError) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root: a process limit of its own (pids cgroup)";
+// A limit on processes: no helper can be started to ask a filesystem (a
+// FUSE one: the program never asks those itself). The program says so and
+// ends with exit code 1.
+TEST_F(Mounts, AHelperThatCannotStartIsAnError) {
+  MountStuckFuse("fuse");
   const std::string group = "/sys/fs/cgroup/pids/drivolux-test-" + std::to_string(getpid());
   ASSERT_EQ(mkdir(group.c_str(), 0755), 0) << std::strerror(errno);
   std::ofstream(group + "/pids.max") << "1\n";

@@ -82,4 +82,30 @@ TEST(SpaceScan, ACoveringIsToldFromAnError) {
   EXPECT_EQ(figures[2].error, ENOENT);
 }
 
+// Paths asked in this process: what a helper asks is seen only by the helper.
+std::vector<std::string> askedHere;
+
+bool RecordingQuery(const char* path, SpaceFigures& figures) {
+  askedHere.push_back(path);
+  return ScriptedQuery(path, figures);
+}
+
+// Those marked are asked by the program itself, the rest by helpers as
+// ever: a stuck one among them is still given up at the deadline.
+TEST(SpaceScan, PathsMarkedHereAreAskedByTheProgramItself) {
+  askedHere.clear();
+  const auto figures = AskFreeSpace({"stuck", "in-memory", "ok", "fails"},
+                                    std::chrono::milliseconds(300), RecordingQuery, {}, nullptr,
+                                    {false, true, false, true});
+  EXPECT_EQ(askedHere, (std::vector<std::string>{"in-memory", "fails"}));
+  EXPECT_FALSE(figures[0].answered);
+  EXPECT_TRUE(figures[1].answered);
+  EXPECT_EQ(figures[1].totalBytes, 9000u);
+  EXPECT_TRUE(figures[2].answered) << "by a helper";
+  EXPECT_EQ(figures[2].totalBytes, 2000u);
+  EXPECT_FALSE(figures[3].answered);
+  EXPECT_EQ(figures[3].error, EIO);
+  ReapFinishedHelpers();
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/host/drive_answers.h"
 #include "platform/terminal/drives/file_text.h"
+#include "platform/terminal/drives/memory_answers.h"
 #include "platform/terminal/process/run_failure.h"
 
 namespace terminal {
@@ -118,13 +119,9 @@ AskedMounts AskForLetters(const std::vector<MountEntry>& mounts, const SpaceScan
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         end - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
-    std::vector<std::string> paths;
-    std::vector<uint64_t> devices;
-    for (size_t i : round) {
-      paths.push_back(mounts[i].mountPoint);
-      devices.push_back(mounts[i].device);
-    }
-    const std::vector<SpaceFigures> answers = scan(paths, devices, left);
+    std::vector<const MountEntry*> roundMounts;
+    for (size_t i : round) roundMounts.push_back(&mounts[i]);
+    const std::vector<SpaceFigures> answers = scan(roundMounts, left);
     bool freed = false;
     for (size_t k = 0; k < round.size() && k < answers.size(); ++k) {
       const size_t i = round[k];
@@ -159,11 +156,20 @@ ScanOutcome ScanMountTable(DueWork* meanwhile) {
     FailRun("cannot read the mount table", errno);
     return {};
   }
-  const std::vector<MountEntry> mounts = SelectDriveMounts(ParseMountInfo(*table));
+  const std::vector<MountEntry> entries = ParseMountInfo(*table);
+  const std::vector<MountEntry> mounts = SelectDriveMounts(entries);
   AskedMounts asked = AskForLetters(
-      mounts, [meanwhile](const std::vector<std::string>& paths, const std::vector<uint64_t>& devices,
-                 std::chrono::milliseconds deadline) {
-        return AskFreeSpace(paths, deadline, StatvfsQuery, devices, meanwhile);
+      mounts, [meanwhile, &entries](const std::vector<const MountEntry*>& round,
+                                    std::chrono::milliseconds deadline) {
+        std::vector<std::string> paths;
+        std::vector<uint64_t> devices;
+        std::vector<bool> here;
+        for (const MountEntry* m : round) {
+          paths.push_back(m->mountPoint);
+          devices.push_back(m->device);
+          here.push_back(AnswersFromMemory(*m, entries));
+        }
+        return AskFreeSpace(paths, deadline, StatvfsQuery, devices, meanwhile, here);
       });
   FindRemovable(asked.mounts, BlockDevices());
   struct stat s;

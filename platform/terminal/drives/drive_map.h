@@ -115,9 +115,9 @@ class MountSource : public emu::DriveSource {
 // letters from D: to Z:. Those that take no letter (TakesNoLetter) leave it
 // to the next ones, which are asked within the same deadline. Gives the
 // mounts asked, in mount table order, with their figures.
+// The scanner is given the mounts of one round and answers for each.
 using SpaceScanner = std::function<std::vector<SpaceFigures>(
-    const std::vector<std::string>& Paths, const std::vector<uint64_t>& Devices,
-    std::chrono::milliseconds Deadline)>;
+    const std::vector<const MountEntry*>& Round, std::chrono::milliseconds Deadline)>;
 struct AskedMounts {
   std::vector<MountEntry> mounts;
   size_t notAsked = 0;  // mounts beyond the letters

@@ -47,6 +47,17 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
+// Whether Option is one of the comma-separated Options.
+bool HasOption(std::string_view options, std::string_view option) {
+  while (!options.empty()) {
+    const size_t comma = options.find(',');
+    if (options.substr(0, comma) == option) return true;
+    if (comma == std::string_view::npos) break;
+    options.remove_prefix(comma + 1);
+  }
+  return false;
+}
+
 const std::set<std::string_view>& HiddenTypes() {
   static const std::set<std::string_view> types = {
       "proc",      "sysfs",      "devpts",     "devtmpfs", "tmpfs",      "ramfs",
@@ -152,6 +163,7 @@ std::optional<MountEntry> ParseMountInfoLine(std::string_view line) {
   e.mountPoint = DecodeMountEscapes(f[MountPoint]);
   e.fsType = DecodeMountEscapes(f[dash + 1]);
   if (dash + 2 < f.size()) e.source = DecodeMountEscapes(f[dash + 2]);
+  if (dash + 3 < f.size()) e.projectQuota = HasOption(f[dash + 3], "prjquota");
   return e;
 }
 

@@ -25,6 +25,9 @@ struct MountEntry {
   std::string mountPoint;
   std::string fsType;
   std::string source;
+  // Its super options enforce project quotas: its free space is then that of
+  // a folder's project, which may come from the quota file on the disk.
+  bool projectQuota = false;
   // --- as a drive (SelectDriveMounts, FindRemovable) ---
   bool removable = false;
   bool remote = false;

@@ -83,6 +83,24 @@ int64_t Ticks(std::chrono::steady_clock::time_point t) {
   return t.time_since_epoch().count();
 }
 
+// One path's figures, asked where this runs: with Device, not asked when the
+// path does not reach it.
+SpaceFigures AskPath(const char* path, uint64_t device, SpaceQuery query) {
+  SpaceFigures figures;
+  struct stat reached;
+  errno = 0;
+  if (device != 0 && stat(path, &reached) != 0) {
+    figures.error = errno;  // a filesystem in trouble, or a path too long to follow
+  } else if (device != 0 && reached.st_dev != device) {
+    figures.covered = true;
+  } else if (query(path, figures)) {
+    figures.answered = true;
+  } else {
+    figures.error = errno != 0 ? errno : EIO;
+  }
+  return figures;
+}
+
 // Takes the paths not yet taken, in turn, until none is left.
 [[noreturn]] void RunHelper(int out, Board& board, size_t helper,
                             const std::vector<std::string>& paths,
@@ -109,23 +127,14 @@ int64_t Ticks(std::chrono::steady_clock::time_point t) {
     if (i >= paths.size()) break;
     const int64_t now = Ticks(std::chrono::steady_clock::now());
     board.queue->lastTaken.store(now, std::memory_order_relaxed);
-    const char* path = paths[i].c_str();
-    const uint64_t device = i < devices.size() ? devices[i] : 0;
-    SpaceFigures figures;
+    const SpaceFigures figures =
+        AskPath(paths[i].c_str(), i < devices.size() ? devices[i] : 0, query);
     Slot& slot = board.slots[i];
-    struct stat reached;
-    errno = 0;
-    if (device != 0 && stat(path, &reached) != 0) {
-      slot.error = errno;  // a filesystem in trouble, or a path too long to follow
-    } else if (device != 0 && reached.st_dev != device) {
-      slot.covered = 1;
-    } else if (query(path, figures)) {
-      slot.answered = 1;
-      slot.totalBytes = figures.totalBytes;
-      slot.freeBytes = figures.freeBytes;
-    } else {
-      slot.error = errno != 0 ? errno : EIO;
-    }
+    slot.answered = figures.answered ? 1 : 0;
+    slot.covered = figures.covered ? 1 : 0;
+    slot.error = figures.error;
+    slot.totalBytes = figures.totalBytes;
+    slot.freeBytes = figures.freeBytes;
     slot.state.store(Slot::Published, std::memory_order_release);
   }
   board.finished[helper].store(1, std::memory_order_release);
@@ -149,12 +158,32 @@ bool StatvfsQuery(const char* path, SpaceFigures& figures) {
 }
 
 std::vector<SpaceFigures> AskFreeSpace(const std::vector<std::string>& paths,
-                                    std::chrono::milliseconds deadline, SpaceQuery query,
+                                       std::chrono::milliseconds deadline, SpaceQuery query,
                                        const std::vector<uint64_t>& devices,
-                                       DueWork* meanwhile) {
+                                       DueWork* meanwhile, const std::vector<bool>& here) {
   using Clock = std::chrono::steady_clock;
   std::vector<SpaceFigures> figures(paths.size());
   if (paths.empty()) return figures;
+  if (!here.empty()) {
+    // Those the program asks itself first; the helpers are for the rest.
+    std::vector<std::string> rest;
+    std::vector<uint64_t> restDevices;
+    std::vector<size_t> restAt;
+    for (size_t i = 0; i < paths.size(); ++i) {
+      const uint64_t device = i < devices.size() ? devices[i] : 0;
+      if (i < here.size() && here[i]) {
+        figures[i] = AskPath(paths[i].c_str(), device, query);
+      } else {
+        rest.push_back(paths[i]);
+        restDevices.push_back(device);
+        restAt.push_back(i);
+      }
+    }
+    const std::vector<SpaceFigures> answers =
+        AskFreeSpace(rest, deadline, query, restDevices, meanwhile);
+    for (size_t k = 0; k < answers.size(); ++k) figures[restAt[k]] = answers[k];
+    return figures;
+  }
   // Each new helper is started only while a path is left to take, and takes
   // one at least: never more helpers than paths.
   const size_t count = paths.size();

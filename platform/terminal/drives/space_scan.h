@@ -4,7 +4,8 @@
 // goes on with the rest (and the stuck one with what is left, should it
 // answer), all under one deadline. A helper that has not
 // answered by then is killed and never waited for, so a dead network mount
-// costs the deadline and no more.
+// costs the deadline and no more. A path that answers from memory needs no
+// helper: the program asks it itself.
 #pragma once
 
 #include <chrono>
@@ -27,8 +28,8 @@ struct SpaceFigures {
   int error = 0;            // the errno its stat or statvfs answered; 0 when none did
 };
 
-// Runs in a helper process: fills the figures of Path, false when it fails,
-// and errno then says why.
+// Runs in a helper process, or in the program for a path it asks itself:
+// fills the figures of Path, false when it fails, and errno then says why.
 using SpaceQuery = bool (*)(const char* Path, SpaceFigures& Figures);
 bool StatvfsQuery(const char* Path, SpaceFigures& Figures);
 
@@ -39,12 +40,16 @@ using host::ScanDeadline;
 // the one given is not asked: its mount point was covered by a later mount
 // on a folder above it, and the path now leads into that one. A stat that
 // fails is an error, not a covering: the path is not asked either. While it
-// waits for its helpers it does Meanwhile's work when that falls due.
+// waits for its helpers it does Meanwhile's work when that falls due. The
+// paths marked in Here (one flag a path) are asked by the program itself,
+// before any helper starts: only those that answer from memory
+// (memory_answers.h) may be.
 std::vector<SpaceFigures> AskFreeSpace(const std::vector<std::string>& Paths,
                                        std::chrono::milliseconds Deadline = ScanDeadline,
                                        SpaceQuery Query = StatvfsQuery,
                                        const std::vector<uint64_t>& Devices = {},
-                                       DueWork* Meanwhile = nullptr);
+                                       DueWork* Meanwhile = nullptr,
+                                       const std::vector<bool>& Here = {});
 
 // The errno of the first helper that could not be started (a limit on
 // processes), 0 while none failed; the paths not asked do not answer.

@@ -1,0 +1,37 @@
+#include "platform/terminal/drives/memory_answers.h"
+
+#include <array>
+
+namespace terminal {
+namespace {
+
+// Whether Point is Path or a folder above it.
+bool LeadsTo(std::string_view point, std::string_view path) {
+  if (point == "/") return true;
+  if (path.substr(0, point.size()) != point) return false;
+  return path.size() == point.size() || path[point.size()] == '/';
+}
+
+bool CountsItself(const MountEntry& m) { return CountsInMemory(m.fsType) && !m.projectQuota; }
+
+}  // namespace
+
+bool CountsInMemory(std::string_view type) {
+  // Counters kept by the mounted filesystem itself.
+  static constexpr std::array<std::string_view, 6> types = {"ext2", "ext3",  "ext4",
+                                                            "xfs",  "tmpfs", "ramfs"};
+  for (std::string_view t : types) {
+    if (t == type) return true;
+  }
+  return false;
+}
+
+bool AnswersFromMemory(const MountEntry& mount, const std::vector<MountEntry>& entries) {
+  if (!CountsItself(mount)) return false;
+  for (const MountEntry& e : entries) {
+    if (LeadsTo(e.mountPoint, mount.mountPoint) && !CountsItself(e)) return false;
+  }
+  return true;
+}
+
+}  // namespace terminal

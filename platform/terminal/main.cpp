@@ -127,7 +127,10 @@ int main(int argc, char** argv) {
     if (selection.floppy) options.floppies = true;
   }
 
-  terminal::InstallSignalHandlers();
+  // Output that is no terminal leaves the terminal as the shell has it:
+  // there is nothing to give back on a signal, and each signal keeps what it
+  // does.
+  if (onScreen) terminal::InstallSignalHandlers();
   emu::Machine machine(ConfigFor(palette, terminal::DosCommandTail(options)));
   // The frame the program owes while the scan keeps it busy.
   terminal::DueWork owed;

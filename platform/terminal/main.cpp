@@ -29,7 +29,7 @@
 #include "platform/terminal/process/standard_files.h"
 #include "platform/terminal/process/standard_output.h"
 #include "platform/terminal/process/terminal_restore.h"
-#include "platform/terminal/screen/curses_screen.h"
+#include "platform/terminal/screen/terminal_screen.h"
 #include "platform/terminal/screen/full_screen.h"
 #include "platform/terminal/screen/normal_screen.h"
 #include "platform/terminal/screen/plain_text.h"
@@ -95,12 +95,10 @@ int main(int argc, char** argv) {
   terminal::Palette palette = terminal::ChoosePalette(noColor, 16, 256);
   // The entry is read once here; the terminal library reads its own.
   terminal::Capabilities capabilities;
-  terminal::ScreenSwitch screenSwitch;
   if (onScreen) {
     capabilities = terminal::ReadCapabilities(STDOUT_FILENO);
     fullScreen = capabilities.CanPlaceCursor();
     palette = terminal::PaletteOf(capabilities, noColor);
-    if (fullScreen) screenSwitch = terminal::ScreenSwitchOf(capabilities);
   }
 
   if (options.help || options.version) {
@@ -146,7 +144,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<host::Presentation> presentation;
   if (fullScreen) {
     presentation = std::make_unique<terminal::FullScreen>(machine, drives, palette,
-                                                          std::move(screenSwitch), owed);
+                                                          capabilities, owed);
   } else {
     // Output that is no terminal has nobody to wait for.
     presentation = std::make_unique<terminal::PlainText>(

@@ -193,10 +193,10 @@ TEST(MountTable, AMountTableThatCannotBeReadIsAnError) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers need descriptors and /proc of their own";
 #endif
-  // Five descriptors: the standard three and the program's signal pipe, with
-  // none of the test's own handed on.
+  // The standard three descriptors and no more, with none of the test's own
+  // handed on: output that is no terminal needs no other before the table.
   close_range(3, ~0u, CLOSE_RANGE_CLOEXEC);
-  const Outcome noFiles = RunProgram("/t .4", "</dev/null >/dev/null", "ulimit -n 5");
+  const Outcome noFiles = RunProgram("/t .4", "</dev/null >/dev/null", "ulimit -n 3");
   EXPECT_EQ(noFiles.exitCode, 1);
   EXPECT_EQ(noFiles.err, "drivolux: cannot read the mount table: Too many open files\n");
   if (geteuid() != 0 || !e2e::HaveCommand("unshare")) return;  // /proc unmounted: as root

@@ -26,11 +26,12 @@ constexpr std::chrono::milliseconds ShowWithin{50};
 }  // namespace
 
 FullScreen::FullScreen(emu::Machine& machine, const MountSource& drives, Palette p,
-                       ScreenSwitch screenSwitch, DueWork& owed)
+                       const Capabilities& terminal, DueWork& owed)
     : machine_(machine),
       drives_(drives),
       palette_(p),
-      switch_(std::move(screenSwitch)),
+      switch_(ScreenSwitchOf(terminal)),
+      screen_(terminal),
       keys_(machine),
       owed_(owed) {}
 

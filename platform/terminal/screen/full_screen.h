@@ -14,20 +14,20 @@
 #include "platform/terminal/drives/drive_map.h"
 #include "platform/terminal/keys/key_feed.h"
 #include "platform/terminal/process/due_work.h"
-#include "platform/terminal/screen/curses_screen.h"
 #include "platform/terminal/screen/plain_text.h"
 #include "platform/host/presentation.h"
 #include "platform/terminal/screen/renderer.h"
+#include "platform/terminal/screen/terminal_screen.h"
 
 namespace terminal {
 
 class FullScreen : public host::Presentation {
  public:
-  // For a terminal that can place the cursor, with its entry's Switch. A
-  // frame the program owes while it works long without waiting goes into
+  // For a terminal that can place the cursor, with its entry's capabilities.
+  // A frame the program owes while it works long without waiting goes into
   // Owed, for the work that keeps it busy to do.
-  FullScreen(emu::Machine& Machine, const MountSource& Drives, Palette P, ScreenSwitch Switch,
-             DueWork& Owed);
+  FullScreen(emu::Machine& Machine, const MountSource& Drives, Palette P,
+             const Capabilities& Terminal, DueWork& Owed);
 
   void BeforeScan() override;
   void OnKeyboardPoll() override;
@@ -44,10 +44,10 @@ class FullScreen : public host::Presentation {
   const MountSource& drives_;
   Palette palette_;
   ScreenSwitch switch_;
-  CursesScreen screen_;
+  TerminalScreen screen_;
   Renderer renderer_;
   KeyFeed keys_;
-  // The terminal library would not take the terminal over: plain text then.
+  // The terminal cannot be taken over: plain text then.
   std::optional<PlainText> fallback_;
   host::PageWatch watch_;
   DueWork& owed_;

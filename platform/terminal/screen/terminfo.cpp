@@ -37,6 +37,8 @@ int Terminfo::Number(const char* name) const {
   return n < 0 ? -1 : n;
 }
 
+bool Terminfo::Flag(const char* name) const { return loaded_ && tigetflag(name) > 0; }
+
 std::string Terminfo::Format(const std::string& capability, int first, int second) {
   if (capability.empty()) return {};
   const char* s = tiparm(capability.c_str(), first, second);
@@ -62,6 +64,13 @@ Capabilities ReadCapabilities(int fd) {
   c.leaveScreen = entry.String("rmcup");
   c.hideCursor = entry.String("civis");
   c.showCursor = entry.String("cnorm");
+  c.clear = entry.String("clear");
+  c.defaultColours = entry.String("op");
+  c.defaultColoursKnown = !c.defaultColours.empty() || !entry.String("oc").empty();
+  c.autoMargins = entry.Flag("am");
+  c.wrapsLate = entry.Flag("xenl");
+  c.entryRows = entry.Number("lines");
+  c.entryColumns = entry.Number("cols");
   return c;
 }
 

@@ -1,7 +1,6 @@
 // The terminfo entry of a terminal, read without writing anything to it,
-// and what the program uses of it, read from it once. (The terminal library
-// reads its own when it takes the screen over.) While a Terminfo lives it is
-// the current entry; the one before comes back when it goes.
+// and what the program uses of it, read from it once. While a Terminfo lives
+// it is the current entry; the one before comes back when it goes.
 #pragma once
 
 #include <string>
@@ -21,6 +20,8 @@ class Terminfo {
   std::string String(const char* Name) const;
   // A numeric capability, -1 when the terminal has none.
   int Number(const char* Name) const;
+  // A boolean capability, false when the terminal has none.
+  bool Flag(const char* Name) const;
   // A parametrised capability with its parameters filled in.
   static std::string Format(const std::string& Capability, int First, int Second = 0);
 
@@ -40,6 +41,11 @@ struct Capabilities {
   std::string foreground, background;                     // setaf setab
   std::string enterScreen, leaveScreen;                   // smcup rmcup
   std::string hideCursor, showCursor;                     // civis cnorm
+  std::string clear;                                      // clear
+  std::string defaultColours;                             // op
+  bool defaultColoursKnown = false;  // op or oc: the terminal's own colours can be asked for
+  bool autoMargins = false, wrapsLate = false;            // am xenl
+  int entryRows = -1, entryColumns = -1;                  // lines cols
   // Rows can be placed: full screen is possible.
   bool CanPlaceCursor() const { return !placeCursor.empty(); }
 };

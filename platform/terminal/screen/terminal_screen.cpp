@@ -1,0 +1,218 @@
+#include "platform/terminal/screen/terminal_screen.h"
+
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <utility>
+
+#include "platform/terminal/process/standard_output.h"
+#include "platform/terminal/process/terminal_restore.h"
+#include "platform/terminal/process/tty_modes.h"
+#include "platform/text/utf8.h"
+
+namespace terminal {
+namespace {
+
+int ForeCount(Palette p) { return p == Palette::Colour16 ? 16 : 8; }
+
+// The page's glyphs are Unicode, and the terminal is sent UTF-8: a locale
+// whose characters cannot be them is replaced by one whose can, so that the
+// frame's glyph widths are those of the characters sent. Only the character
+// set matters, so nothing else is loaded, and a plain-text run loads
+// nothing.
+void UseUtf8Characters() {
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+  }
+}
+
+int Positive(const char* text) {
+  if (text == nullptr) return 0;
+  const long n = std::strtol(text, nullptr, 10);
+  return n > 0 && n < 100000 ? static_cast<int>(n) : 0;
+}
+
+}  // namespace
+
+Palette ChoosePalette(const char* noColor, int colours, int pairs) {
+  if (noColor != nullptr && noColor[0] != '\0') return Palette::Mono;
+  if (colours >= 16 && pairs >= 128) return Palette::Colour16;
+  if (colours >= 8 && pairs >= 64) return Palette::Colour8;
+  return Palette::Mono;
+}
+
+Palette PaletteOf(const Capabilities& terminal, const char* noColor) {
+  if (!terminal.loaded) return Palette::Mono;
+  return ChoosePalette(noColor, terminal.colours, terminal.pairs);
+}
+
+ScreenSwitch ScreenSwitchOf(const Capabilities& terminal) {
+  return {terminal.reset + terminal.showCursor + terminal.leaveScreen,
+          terminal.enterScreen + terminal.hideCursor};
+}
+
+ScreenSize SizeOf(int fd, const Capabilities& terminal) {
+  winsize w{};
+  if (ioctl(fd, TIOCGWINSZ, &w) == 0 && w.ws_row > 0 && w.ws_col > 0) return {w.ws_row, w.ws_col};
+  ScreenSize size{Positive(std::getenv("LINES")), Positive(std::getenv("COLUMNS"))};
+  if (size.rows == 0) size.rows = terminal.entryRows > 0 ? terminal.entryRows : 24;
+  if (size.columns == 0) size.columns = terminal.entryColumns > 0 ? terminal.entryColumns : 80;
+  return size;
+}
+
+TerminalScreen::TerminalScreen(Capabilities terminal, ScreenSender send, int in)
+    : terminal_(std::move(terminal)), send_(send != nullptr ? send : WriteOutput), in_(in) {}
+
+TerminalScreen::~TerminalScreen() { Leave(); }
+
+bool TerminalScreen::Enter(Palette palette, const ScreenSwitch& screenSwitch) {
+  if (entered_) return true;
+  if (!terminal_.CanPlaceCursor()) return false;
+  UseUtf8Characters();
+  haveModes_ = tcgetattr(in_, &shellModes_) == 0;
+  if (haveModes_) {
+    programModes_ = ProgramModes(shellModes_);
+    tcsetattr(in_, TCSADRAIN, &programModes_);
+  }
+  palette_ = palette;
+  if (terminal_.colours < 8 || terminal_.foreground.empty() || terminal_.background.empty()) {
+    palette_ = Palette::Mono;
+  }
+  // The terminal's own colours stand for the PC's light grey on black where
+  // they can be asked for again; elsewhere every colour is set.
+  defaultColours_ = palette_ != Palette::Mono && terminal_.pairs > 8 * ForeCount(palette_) &&
+                    terminal_.defaultColoursKnown;
+  switch_ = screenSwitch;
+  size_ = SizeOf(STDOUT_FILENO, terminal_);
+  entered_ = true;
+  shown_ = false;
+  clearNext_ = true;
+  pending_.clear();
+  pen_ = Pen{};
+  cursorRow_ = cursorColumn_ = -1;
+  // Until the first frame takes the alternate screen, only the modes are
+  // the signal handlers' to put back.
+  RestoreState state;
+  state.active = haveModes_;
+  state.outFd = STDOUT_FILENO;
+  state.inFd = in_;
+  state.haveModes = haveModes_;
+  state.shellModes = shellModes_;
+  state.programModes = programModes_;
+  SetRestoreState(state);
+  return true;
+}
+
+void TerminalScreen::Leave() {
+  if (!entered_) return;
+  pending_.clear();
+  if (shown_) {
+    // Without a screen of its own to leave, the shell goes on below the page.
+    const std::string below = terminal_.leaveScreen.empty()
+                                  ? Terminfo::Format(terminal_.placeCursor, size_.rows - 1, 0)
+                                  : std::string();
+    send_(below + switch_.leave);
+  }
+  if (haveModes_) tcsetattr(in_, TCSADRAIN, &shellModes_);
+  SetRestoreState(RestoreState{});
+  entered_ = false;
+  shown_ = false;
+}
+
+TerminalScreen::Pen TerminalScreen::PenOf(const Look& look) const {
+  Pen p;
+  p.bold = look.bold;
+  p.blink = look.blink;
+  p.underline = look.underline;
+  p.reverse = look.reverse;
+  if (palette_ == Palette::Mono || look.plain) return p;
+  const uint8_t fore = static_cast<uint8_t>(look.fore & (ForeCount(palette_) - 1));
+  const uint8_t back = static_cast<uint8_t>(look.back & 7);
+  if (defaultColours_ || fore != 7 || back != 0) {
+    p.fore = TerminalColour(fore);
+    p.back = TerminalColour(back);
+  }
+  return p;
+}
+
+void TerminalScreen::SetPen(const Pen& p) {
+  if (p == pen_) return;
+  pending_ += terminal_.reset;
+  if (pen_.fore >= 0 || pen_.back >= 0) pending_ += terminal_.defaultColours;
+  if (p.bold) pending_ += terminal_.bold;
+  if (p.blink) pending_ += terminal_.blink;
+  if (p.underline) pending_ += terminal_.underline;
+  if (p.reverse) pending_ += terminal_.reverse;
+  if (p.fore >= 0) pending_ += Terminfo::Format(terminal_.foreground, p.fore);
+  if (p.back >= 0) pending_ += Terminfo::Format(terminal_.background, p.back);
+  pen_ = p;
+}
+
+void TerminalScreen::Put(int row, int column, const Look& look) {
+  if (!entered_ || row < 0 || column < 0 || row >= size_.rows || column >= size_.columns) return;
+  const int width = wcwidth(static_cast<wchar_t>(look.glyph)) == 2 ? 2 : 1;
+  // On a terminal that wraps as soon as its last column is written, the
+  // screen's last cell would scroll it: that cell stays as it is.
+  if (terminal_.autoMargins && !terminal_.wrapsLate && row == size_.rows - 1 &&
+      column + width >= size_.columns) {
+    return;
+  }
+  if (row != cursorRow_ || column != cursorColumn_) {
+    pending_ += Terminfo::Format(terminal_.placeCursor, row, column);
+  }
+  SetPen(PenOf(look));
+  text::AppendUtf8(pending_, look.glyph);
+  for (const char32_t mark : look.marks) {
+    if (mark != 0) text::AppendUtf8(pending_, mark);
+  }
+  cursorRow_ = row;
+  cursorColumn_ = column + width;
+  // At the right margin the cursor waits to wrap, or has: placed again.
+  if (cursorColumn_ >= size_.columns) cursorRow_ = cursorColumn_ = -1;
+}
+
+void TerminalScreen::Update() {
+  if (!entered_) return;
+  std::string head;
+  if (!shown_) {
+    shown_ = true;
+    head += switch_.enter;
+    RestoreState state;
+    state.active = true;
+    state.outFd = STDOUT_FILENO;
+    state.leave = switch_.leave;
+    state.enter = switch_.enter;
+    state.inFd = in_;
+    state.haveModes = haveModes_;
+    state.shellModes = shellModes_;
+    state.programModes = programModes_;
+    SetRestoreState(state);
+  }
+  if (clearNext_) {
+    // Cleared in the terminal's own colours; the cells put since assumed
+    // the pen plain and the cursor anywhere.
+    clearNext_ = false;
+    head += terminal_.reset + terminal_.defaultColours + terminal_.clear;
+  }
+  if (head.empty() && pending_.empty()) return;
+  send_(head + pending_);
+  pending_.clear();
+}
+
+void TerminalScreen::Refit() {
+  if (!entered_) return;
+  size_ = SizeOf(STDOUT_FILENO, terminal_);
+  clearNext_ = true;
+  pending_.clear();
+  pen_ = Pen{};
+  cursorRow_ = cursorColumn_ = -1;
+}
+
+}  // namespace terminal

@@ -1,0 +1,97 @@
+// The terminal's screen, written with the strings of its terminfo entry: the
+// alternate screen, the PC's colours as the terminal's, the cells the
+// renderer puts, each frame's changes sent in one write.
+#pragma once
+
+#include <termios.h>
+
+#include <string>
+#include <string_view>
+
+#include "platform/terminal/screen/renderer.h"
+#include "platform/terminal/screen/terminfo.h"
+
+namespace terminal {
+
+// The palette a terminal allows: none when NO_COLOR is set and not empty, or
+// the terminal has fewer than eight colours or 64 colour pairs.
+Palette ChoosePalette(const char* NoColor, int Colours, int Pairs);
+
+// The palette of a terminal by its colours and pairs in terminfo.
+Palette PaletteOf(const Capabilities& Terminal, const char* NoColor);
+
+// What gives the terminal back to the shell (the attributes, the cursor, the
+// normal screen) and what takes it again, from the terminal's entry; the
+// signal handlers send them.
+struct ScreenSwitch {
+  std::string leave, enter;
+};
+ScreenSwitch ScreenSwitchOf(const Capabilities& Terminal);
+
+// The size of the terminal on Fd, as the system has it; where it says
+// nothing, LINES and COLUMNS, then the entry's, then 24 x 80.
+struct ScreenSize {
+  int rows = 0, columns = 0;
+};
+ScreenSize SizeOf(int Fd, const Capabilities& Terminal);
+
+// Where the screen's bytes go: standard output (standard_output.h) but in
+// tests.
+using ScreenSender = void (*)(std::string_view Bytes);
+
+class TerminalScreen : public Surface {
+ public:
+  // Sends with Send; the keys' modes are set on In (standard input but in
+  // tests).
+  explicit TerminalScreen(Capabilities Terminal, ScreenSender Send = nullptr, int In = 0);
+  ~TerminalScreen() override;
+  TerminalScreen(const TerminalScreen&) = delete;
+  TerminalScreen& operator=(const TerminalScreen&) = delete;
+
+  // Takes over the terminal: keys as bytes, unechoed (Ctrl+C among them;
+  // Ctrl+Z still suspends); the alternate screen, cleared, with the cursor
+  // hidden, comes with the first frame. False for an entry that cannot
+  // place the cursor.
+  bool Enter(Palette P, const ScreenSwitch& Switch);
+  // The normal screen back, and the shell's modes.
+  void Leave();
+  bool Entered() const { return entered_; }
+
+  void Put(int Row, int Column, const Look& L) override;
+  // Sends what was put since the last one.
+  void Update();
+  // After SIGWINCH or a resume: takes the new size and clears, so that the
+  // next frame is drawn whole.
+  void Refit();
+  int Rows() const { return entered_ ? size_.rows : 0; }
+  int Columns() const { return entered_ ? size_.columns : 0; }
+
+ private:
+  // Attributes and colours as the terminal has them set.
+  struct Pen {
+    bool bold = false, blink = false, underline = false, reverse = false;
+    int fore = -1, back = -1;  // the terminal's colour numbers; -1 its own
+    bool operator==(const Pen&) const = default;
+  };
+  Pen PenOf(const Look& L) const;
+  void SetPen(const Pen& P);
+
+  Capabilities terminal_;
+  ScreenSender send_;
+  int in_;
+  bool entered_ = false;
+  bool shown_ = false;      // the alternate screen was taken
+  ScreenSwitch switch_;
+  termios programModes_{};
+  bool clearNext_ = false;  // the next frame starts with a cleared screen
+  Palette palette_ = Palette::Mono;
+  bool defaultColours_ = false;
+  ScreenSize size_;
+  std::string pending_;  // put and not yet sent
+  Pen pen_;
+  int cursorRow_ = -1, cursorColumn_ = -1;  // -1: not known
+  bool haveModes_ = false;
+  termios shellModes_{};
+};
+
+}  // namespace terminal

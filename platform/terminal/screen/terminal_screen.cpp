@@ -67,8 +67,11 @@ ScreenSize SizeOf(int fd, const Capabilities& terminal) {
   return size;
 }
 
-TerminalScreen::TerminalScreen(Capabilities terminal, ScreenSender send, int in)
-    : terminal_(std::move(terminal)), send_(send != nullptr ? send : WriteOutput), in_(in) {}
+TerminalScreen::TerminalScreen(Capabilities terminal, ScreenSender send, int in, int out)
+    : terminal_(std::move(terminal)),
+      send_(send != nullptr ? send : WriteOutput),
+      in_(in),
+      out_(out) {}
 
 TerminalScreen::~TerminalScreen() { Leave(); }
 
@@ -90,7 +93,7 @@ bool TerminalScreen::Enter(Palette palette, const ScreenSwitch& screenSwitch) {
   defaultColours_ = palette_ != Palette::Mono && terminal_.pairs > 8 * ForeCount(palette_) &&
                     terminal_.defaultColoursKnown;
   switch_ = screenSwitch;
-  size_ = SizeOf(STDOUT_FILENO, terminal_);
+  size_ = SizeOf(out_, terminal_);
   entered_ = true;
   shown_ = false;
   clearNext_ = true;
@@ -101,7 +104,7 @@ bool TerminalScreen::Enter(Palette palette, const ScreenSwitch& screenSwitch) {
   // the signal handlers' to put back.
   RestoreState state;
   state.active = haveModes_;
-  state.outFd = STDOUT_FILENO;
+  state.outFd = out_;
   state.inFd = in_;
   state.haveModes = haveModes_;
   state.shellModes = shellModes_;
@@ -186,7 +189,7 @@ void TerminalScreen::Update() {
     head += switch_.enter;
     RestoreState state;
     state.active = true;
-    state.outFd = STDOUT_FILENO;
+    state.outFd = out_;
     state.leave = switch_.leave;
     state.enter = switch_.enter;
     state.inFd = in_;
@@ -208,7 +211,7 @@ void TerminalScreen::Update() {
 
 void TerminalScreen::Refit() {
   if (!entered_) return;
-  size_ = SizeOf(STDOUT_FILENO, terminal_);
+  size_ = SizeOf(out_, terminal_);
   clearNext_ = true;
   pending_.clear();
   pen_ = Pen{};

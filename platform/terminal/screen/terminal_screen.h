@@ -41,9 +41,10 @@ using ScreenSender = void (*)(std::string_view Bytes);
 
 class TerminalScreen : public Surface {
  public:
-  // Sends with Send; the keys' modes are set on In (standard input but in
-  // tests).
-  explicit TerminalScreen(Capabilities Terminal, ScreenSender Send = nullptr, int In = 0);
+  // Sends with Send; the keys' modes are set on In, and the size is that of
+  // the terminal on Out (standard input and output but in tests).
+  explicit TerminalScreen(Capabilities Terminal, ScreenSender Send = nullptr, int In = 0,
+                          int Out = 1);
   ~TerminalScreen() override;
   TerminalScreen(const TerminalScreen&) = delete;
   TerminalScreen& operator=(const TerminalScreen&) = delete;
@@ -78,7 +79,7 @@ class TerminalScreen : public Surface {
 
   Capabilities terminal_;
   ScreenSender send_;
-  int in_;
+  int in_, out_;
   bool entered_ = false;
   bool shown_ = false;      // the alternate screen was taken
   ScreenSwitch switch_;

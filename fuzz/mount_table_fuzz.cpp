@@ -9,15 +9,14 @@
 #include <string_view>
 
 #include "platform/terminal/drives/drive_map.h"
-#include "platform/terminal/drives/memory_answers.h"
 #include "platform/terminal/drives/left_out.h"
+#include "platform/terminal/drives/memory_answers.h"
 #include "platform/terminal/drives/mount_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const std::vector<terminal::MountEntry> entries = terminal::ParseMountInfo(text);
-  const std::vector<terminal::MountEntry> mounts =
-      terminal::SelectDriveMounts(entries);
+  const std::vector<terminal::MountEntry> mounts = terminal::SelectDriveMounts(entries);
   int roots = 0;
   for (const terminal::MountEntry& m : mounts) roots += m.isRoot ? 1 : 0;
   if (roots > 1) std::abort();  // one C: at most

@@ -29,10 +29,10 @@
 #include "platform/terminal/process/standard_files.h"
 #include "platform/terminal/process/standard_output.h"
 #include "platform/terminal/process/terminal_restore.h"
-#include "platform/terminal/screen/terminal_screen.h"
 #include "platform/terminal/screen/full_screen.h"
 #include "platform/terminal/screen/normal_screen.h"
 #include "platform/terminal/screen/plain_text.h"
+#include "platform/terminal/screen/terminal_screen.h"
 #include "platform/terminal/screen/terminfo.h"
 
 namespace {
@@ -132,7 +132,9 @@ int main(int argc, char** argv) {
   emu::Machine machine(ConfigFor(palette, terminal::DosCommandTail(options)));
   // The frame the program owes while the scan keeps it busy.
   terminal::DueWork owed;
-  std::function<terminal::ScanOutcome()> scan = [&owed]() { return terminal::ScanMountTable(&owed); };
+  std::function<terminal::ScanOutcome()> scan = [&owed]() {
+    return terminal::ScanMountTable(&owed);
+  };
   if (!options.paths.empty()) {
     scan = [&selection, &owed]() {
       terminal::ScanOutcome whole = terminal::ScanMountTable(&owed);
@@ -143,8 +145,8 @@ int main(int argc, char** argv) {
   terminal::MountSource drives(scan);
   std::unique_ptr<host::Presentation> presentation;
   if (fullScreen) {
-    presentation = std::make_unique<terminal::FullScreen>(machine, drives, palette,
-                                                          capabilities, owed);
+    presentation =
+        std::make_unique<terminal::FullScreen>(machine, drives, palette, capabilities, owed);
   } else {
     // Output that is no terminal has nobody to wait for.
     presentation = std::make_unique<terminal::PlainText>(

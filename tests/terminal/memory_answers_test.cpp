@@ -55,7 +55,8 @@ TEST(MemoryAnswers, OnlyMountsReachedThroughFilesystemsThatCountInMemory) {
       {"/projects", false, "project quotas"},
       {"/srv/a/b", false, "covered by a later network mount on a folder above"},
   };
-  for (const Case& c : cases) EXPECT_EQ(fromMemory(c.point), c.fromMemory) << c.point << ": " << c.why;
+  for (const Case& c : cases)
+    EXPECT_EQ(fromMemory(c.point), c.fromMemory) << c.point << ": " << c.why;
 }
 
 TEST(MemoryAnswers, ProjectQuotaIsReadFromTheSuperOptions) {

@@ -111,11 +111,16 @@ TEST(RemoteFilesystems, ByTypeOrSource) {
     const char* source;
     bool remote;
   } cases[] = {
-      {"nfs4", "server:/export", true},  {"ext4", "/dev/sda1", false},
-      {"cifs", "//nas/share", true},     {"fuse.sshfs", "me@host:", true},
-      {"fuse", "host:/path", true},      {"fuse.rclone", "drive:", true},
-      {"9p", "//h/s", true},             {"fuse.gvfsd-fuse", "gvfsd-fuse", false},
-      {"btrfs", "/dev/mapper/a:b", false}, {"zfs", "rpool/home", false},
+      {"nfs4", "server:/export", true},
+      {"ext4", "/dev/sda1", false},
+      {"cifs", "//nas/share", true},
+      {"fuse.sshfs", "me@host:", true},
+      {"fuse", "host:/path", true},
+      {"fuse.rclone", "drive:", true},
+      {"9p", "//h/s", true},
+      {"fuse.gvfsd-fuse", "gvfsd-fuse", false},
+      {"btrfs", "/dev/mapper/a:b", false},
+      {"zfs", "rpool/home", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IsRemoteFilesystem(c.type, c.source), c.remote) << c.type << " " << c.source;
@@ -123,7 +128,8 @@ TEST(RemoteFilesystems, ByTypeOrSource) {
 }
 
 // Real-world lines: a laptop with a USB stick, a container, odd names.
-constexpr const char* Mountinfo = R"(21 26 0:20 / /sys rw,nosuid,nodev,noexec,relatime shared:7 - sysfs sysfs rw
+constexpr const char* Mountinfo =
+    R"(21 26 0:20 / /sys rw,nosuid,nodev,noexec,relatime shared:7 - sysfs sysfs rw
 22 26 0:21 / /proc rw,nosuid,nodev,noexec,relatime shared:12 - proc proc rw
 23 26 0:5 / /dev rw,nosuid,relatime shared:2 - devtmpfs udev rw,size=8000000k
 24 23 0:22 / /dev/pts rw,nosuid,noexec,relatime shared:3 - devpts devpts rw,gid=5,mode=620
@@ -180,12 +186,12 @@ TEST(DriveMounts, ShownFilesystemsInMountTableOrder) {
 }
 
 TEST(DriveMounts, RootFirstWhateverItsTypeAndItsDeviceTakenFirst) {
-  const auto drives = SelectDriveMounts(ParseMountInfo(
-      "600 500 254:1 / /etc/hosts rw - ext4 /dev/vda1 rw\n"
-      "500 400 0:77 / / rw,relatime - overlay overlay rw,lowerdir=l\n"
-      "601 500 254:1 /x /data rw - ext4 /dev/vda1 rw\n"
-      "602 500 0:78 / /scratch rw - btrfs /dev/vdb rw,subvol=/a\n"
-      "603 500 0:79 / /scratch2 rw - btrfs /dev/vdb rw,subvol=/b\n"));
+  const auto drives = SelectDriveMounts(
+      ParseMountInfo("600 500 254:1 / /etc/hosts rw - ext4 /dev/vda1 rw\n"
+                     "500 400 0:77 / / rw,relatime - overlay overlay rw,lowerdir=l\n"
+                     "601 500 254:1 /x /data rw - ext4 /dev/vda1 rw\n"
+                     "602 500 0:78 / /scratch rw - btrfs /dev/vdb rw,subvol=/a\n"
+                     "603 500 0:79 / /scratch2 rw - btrfs /dev/vdb rw,subvol=/b\n"));
   ASSERT_EQ(drives.size(), 3u);
   EXPECT_EQ(drives[0].mountPoint, "/");
   EXPECT_TRUE(drives[0].isRoot);
@@ -208,8 +214,8 @@ MountEntry Mount(const char* point, SpaceFigures figures = {}, bool root = false
 
 TEST(LetterTable, RootIsCTheRestFromDAndFloppiesAOrB) {
   std::vector<MountEntry> mounts = {
-      Mount("/boot", Answer(100, 50)),  Mount("/", Answer(1000, 10), true),
-      Mount("/empty", Answer(0, 0)),    Mount("/dead"),
+      Mount("/boot", Answer(100, 50)),      Mount("/", Answer(1000, 10), true),
+      Mount("/empty", Answer(0, 0)),        Mount("/dead"),
       Mount("/stick", {}, false, -1, true), Mount("/floppy", Answer(1474560, 1000), false, 1)};
   for (int i = 0; i < 30; ++i) {
     mounts.push_back(Mount(("/m" + std::to_string(i)).c_str(), Answer(4096, 0)));
@@ -360,7 +366,9 @@ TEST(Legend, NamesAreMadeSafeToShow) {
       {"/tab\there", "/tab\\x09here"},
       {"/nl\nx", "/nl\\x0Ax"},
       {"/del\x7f", "/del\\x7F"},
-      {"/c1\xc2\x9b" "31m", "/c1\\xC2\\x9B31m"},
+      {"/c1\xc2\x9b"
+       "31m",
+       "/c1\\xC2\\x9B31m"},
       {"/raw-csi\x9b", "/raw-csi\\x9B"},
       {"/latin1\xe9t\xe9", "/latin1\\xE9t\\xE9"},
       {"/overlong\xc0\xaf", "/overlong\\xC0\\xAF"},

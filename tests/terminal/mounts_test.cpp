@@ -73,12 +73,14 @@ class Mounts : public ::testing::Test {
     const std::pair<const char*, const char*> needed[] = {
         {"mkfs.ext4", "e2fsprogs"}, {"losetup", "mount"}, {"truncate", "coreutils"}};
     for (const auto& [command, package] : needed) {
-      if (!e2e::HaveCommand(command)) FAIL() << command << " is missing: apt-get install " << package;
+      if (!e2e::HaveCommand(command))
+        FAIL() << command << " is missing: apt-get install " << package;
     }
 #ifndef STUCK_FS_BINARY
     FAIL() << "the FUSE test filesystem was not built: apt-get install libfuse3-dev fuse3";
 #endif
-    if (access("/dev/fuse", R_OK | W_OK) != 0) FAIL() << "/dev/fuse is missing: apt-get install fuse3";
+    if (access("/dev/fuse", R_OK | W_OK) != 0)
+      FAIL() << "/dev/fuse is missing: apt-get install fuse3";
     // Everything mounted from here on is this process's alone, and goes
     // with it whatever happens.
     ASSERT_EQ(unshare(CLONE_NEWNS), 0) << std::strerror(errno);
@@ -225,7 +227,8 @@ class Mounts : public ::testing::Test {
 
 // Figure and unit as the report writes them ("123.45 mb"), in bytes.
 double InBytes(const std::string& figure, const std::string& unit) {
-  const std::map<std::string, double> units = {{"mb", 1e6}, {"gb", 1e9}, {"tb", 1e12}, {"pb", 1e15}};
+  const std::map<std::string, double> units = {
+      {"mb", 1e6}, {"gb", 1e9}, {"tb", 1e12}, {"pb", 1e15}};
   return std::stod(figure) * units.at(unit);
 }
 
@@ -488,8 +491,7 @@ TEST_F(Mounts, WhatDidNotAnswerIsNamedOnStandardError) {
   std::chrono::milliseconds took{};
   std::string err;
   const std::string report = RunDrivolux({"/t", ".4"}, took, &err);
-  EXPECT_EQ(err, "drivolux: left out, no answer within 2 seconds: " + dir_ +
-                     "/dead\\x1B[31mred\n")
+  EXPECT_EQ(err, "drivolux: left out, no answer within 2 seconds: " + dir_ + "/dead\\x1B[31mred\n")
       << report;
 }
 
@@ -636,8 +638,9 @@ TEST_F(Mounts, AHelperThatCannotStartIsAnError) {
   std::getline(in, message);
   std::remove(err.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-  EXPECT_EQ(message,
-            "drivolux: cannot start a helper to ask a filesystem: Resource temporarily unavailable");
+  EXPECT_EQ(
+      message,
+      "drivolux: cannot start a helper to ask a filesystem: Resource temporarily unavailable");
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST(SpaceScan, ACoveringIsToldFromAnError) {
   struct stat root;
   ASSERT_EQ(stat("/", &root), 0);
   const auto figures = AskFreeSpace({"/", "/", "/nonexistent/path"}, ScanDeadline, StatvfsQuery,
-                                 {root.st_dev, root.st_dev + 1, root.st_dev});
+                                    {root.st_dev, root.st_dev + 1, root.st_dev});
   EXPECT_TRUE(figures[0].answered);
   EXPECT_FALSE(figures[0].covered);
   EXPECT_TRUE(figures[1].covered);
@@ -94,9 +94,9 @@ bool RecordingQuery(const char* path, SpaceFigures& figures) {
 // ever: a stuck one among them is still given up at the deadline.
 TEST(SpaceScan, PathsMarkedHereAreAskedByTheProgramItself) {
   askedHere.clear();
-  const auto figures = AskFreeSpace({"stuck", "in-memory", "ok", "fails"},
-                                    std::chrono::milliseconds(300), RecordingQuery, {}, nullptr,
-                                    {false, true, false, true});
+  const auto figures =
+      AskFreeSpace({"stuck", "in-memory", "ok", "fails"}, std::chrono::milliseconds(300),
+                   RecordingQuery, {}, nullptr, {false, true, false, true});
   EXPECT_EQ(askedHere, (std::vector<std::string>{"in-memory", "fails"}));
   EXPECT_FALSE(figures[0].answered);
   EXPECT_TRUE(figures[1].answered);

@@ -1,7 +1,10 @@
 #include "platform/terminal/screen/terminal_screen.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -122,6 +125,27 @@ TEST(TerminalScreen, LeavingPutsTheShellBelowThePageWhereThereIsNoScreenToLeave)
   noCursor.placeCursor.clear();
   TerminalScreen cannot(noCursor, Keep, -1, -1);
   EXPECT_FALSE(cannot.Enter(Palette::Mono, ScreenSwitchOf(noCursor)));
+}
+
+// An old terminal's entry asks for delays ("$<5>") that the library's own
+// output would turn into timing: the strings the program sends go without.
+TEST(TerminalScreen, TheEntrysStringsComeWithoutPaddingDelays) {
+  const char* before = std::getenv("TERM");
+  const std::string saved = before != nullptr ? before : "";
+  setenv("TERM", "vt100", 1);
+  const int null = open("/dev/null", O_WRONLY);
+  const Capabilities vt100 = ReadCapabilities(null);
+  close(null);
+  if (before != nullptr)
+    setenv("TERM", saved.c_str(), 1);
+  else
+    unsetenv("TERM");
+  ASSERT_TRUE(vt100.loaded) << "the vt100 entry (ncurses-base)";
+  for (const std::string& s : {vt100.placeCursor, vt100.reset, vt100.bold, vt100.reverse,
+                               vt100.underline, vt100.blink, vt100.clear}) {
+    EXPECT_EQ(s.find("$<"), std::string::npos) << s;
+  }
+  EXPECT_EQ(vt100.clear, "\033[H\033[J");
 }
 
 }  // namespace

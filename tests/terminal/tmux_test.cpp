@@ -145,11 +145,14 @@ TEST_F(Terminal, ResizeRedrawsAndASmallTerminalShowsWhatFits) {
   ASSERT_TRUE(t.WaitFor(Prompt));
   t.Tmux("resize-window -x 50 -y 8");
   ASSERT_TRUE(t.WaitForGone(Prompt)) << t.Screen();
-  EXPECT_EQ(t.Row(1), "\u2554" + [] {
-    std::string s;
-    for (int i = 0; i < 49; ++i) s += "\u2550";
-    return s;
-  }()) << t.Screen();
+  EXPECT_EQ(
+      t.Row(1), "\u2554" +
+                    [] {
+                      std::string s;
+                      for (int i = 0; i < 49; ++i) s += "\u2550";
+                      return s;
+                    }())
+      << t.Screen();
   EXPECT_NE(t.Row(2).find("Drivolux 1.0"), std::string::npos);
   EXPECT_EQ(t.Row(8), "The window needs 80 \u00D7 25; this terminal is 50 \u00D7 8.") << t.Screen();
   t.Tmux("resize-window -x 80 -y 30");

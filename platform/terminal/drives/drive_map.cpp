@@ -15,9 +15,10 @@ namespace terminal {
 bool TakesNoLetter(const SpaceFigures& f) { return (f.answered && f.totalBytes == 0) || f.covered; }
 
 LetterTable AssignLetters(const std::vector<MountEntry>& mounts,
-                           const std::array<bool, 2>& floppyDrives) {
+                          const std::array<bool, 2>& floppyDrives) {
   LetterTable letters{};
-  for (int f = 0; f < 2; ++f) letters[static_cast<size_t>(1 + f)].floppyDevice = floppyDrives[static_cast<size_t>(f)];
+  for (int f = 0; f < 2; ++f)
+    letters[static_cast<size_t>(1 + f)].floppyDevice = floppyDrives[static_cast<size_t>(f)];
   size_t next = FirstOtherLetter;
   for (const MountEntry& m : mounts) {
     if (TakesNoLetter(m.figures)) continue;
@@ -158,9 +159,9 @@ ScanOutcome ScanMountTable(DueWork* meanwhile) {
   }
   const std::vector<MountEntry> entries = ParseMountInfo(*table);
   const std::vector<MountEntry> mounts = SelectDriveMounts(entries);
-  AskedMounts asked = AskForLetters(
-      mounts, [meanwhile, &entries](const std::vector<const MountEntry*>& round,
-                                    std::chrono::milliseconds deadline) {
+  AskedMounts asked =
+      AskForLetters(mounts, [meanwhile, &entries](const std::vector<const MountEntry*>& round,
+                                                  std::chrono::milliseconds deadline) {
         std::vector<std::string> paths;
         std::vector<uint64_t> devices;
         std::vector<bool> here;

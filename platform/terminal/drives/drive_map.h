@@ -29,8 +29,8 @@ struct LetterSlot {
 };
 
 // Letters by number: 1 is A:, 2 B:, 3 C:, 26 Z:.
-constexpr size_t RootLetter = 3;        // C:, the filesystem mounted at "/"
-constexpr size_t FirstOtherLetter = 4;  // D:, the first of the other filesystems
+constexpr size_t RootLetter = 3;                 // C:, the filesystem mounted at "/"
+constexpr size_t FirstOtherLetter = 4;           // D:, the first of the other filesystems
 constexpr size_t LastLetter = pc::dos::Letters;  // Z:
 constexpr size_t OtherLetters = LastLetter - FirstOtherLetter + 1;
 
@@ -47,7 +47,7 @@ bool TakesNoLetter(const SpaceFigures& Figures);
 // mounts A: and B:, "/" C:, the others D: onward in order; more filesystems
 // than letters: the rest get none. The figures are fitted (FitFigures).
 LetterTable AssignLetters(const std::vector<MountEntry>& Mounts,
-                           const std::array<bool, 2>& FloppyDrives);
+                          const std::array<bool, 2>& FloppyDrives);
 
 // The figures that answered fitted to what the report can show
 // (host::FitFigures).

@@ -60,11 +60,11 @@ bool HasOption(std::string_view options, std::string_view option) {
 
 const std::set<std::string_view>& HiddenTypes() {
   static const std::set<std::string_view> types = {
-      "proc",      "sysfs",      "devpts",     "devtmpfs", "tmpfs",      "ramfs",
-      "cgroup",    "cgroup2",    "mqueue",     "debugfs",  "tracefs",    "securityfs",
-      "pstore",    "bpf",        "configfs",   "fusectl",  "hugetlbfs",  "binfmt_misc",
-      "efivarfs",  "nsfs",       "rpc_pipefs", "selinuxfs", "autofs",    "overlay",
-      "squashfs",  "erofs",      "rootfs",     "nfsd",     "cpuset",
+      "proc",     "sysfs",   "devpts",     "devtmpfs",  "tmpfs",     "ramfs",
+      "cgroup",   "cgroup2", "mqueue",     "debugfs",   "tracefs",   "securityfs",
+      "pstore",   "bpf",     "configfs",   "fusectl",   "hugetlbfs", "binfmt_misc",
+      "efivarfs", "nsfs",    "rpc_pipefs", "selinuxfs", "autofs",    "overlay",
+      "squashfs", "erofs",   "rootfs",     "nfsd",      "cpuset",
   };
   return types;
 }
@@ -122,8 +122,8 @@ std::string DecodeMountEscapes(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 3 < text.size() && IsOctal(text[i + 1]) &&
-        IsOctal(text[i + 2]) && IsOctal(text[i + 3])) {
+    if (text[i] == '\\' && i + 3 < text.size() && IsOctal(text[i + 1]) && IsOctal(text[i + 2]) &&
+        IsOctal(text[i + 3])) {
       const int value = (text[i + 1] - '0') * 64 + (text[i + 2] - '0') * 8 + (text[i + 3] - '0');
       if (value <= 0xFF) {
         out.push_back(static_cast<char>(value));
@@ -150,8 +150,7 @@ std::optional<MountEntry> ParseMountInfoLine(std::string_view line) {
   long id = 0, parent = 0, major = 0, minor = 0;
   const size_t colon = f[MajorMinor].find(':');
   if (!ParseNumber(f[Id], id) || !ParseNumber(f[ParentId], parent) ||
-      colon == std::string_view::npos ||
-      !ParseNumber(f[MajorMinor].substr(0, colon), major) ||
+      colon == std::string_view::npos || !ParseNumber(f[MajorMinor].substr(0, colon), major) ||
       !ParseNumber(f[MajorMinor].substr(colon + 1), minor)) {
     return std::nullopt;
   }
@@ -257,11 +256,11 @@ bool BlockDevices::Removable(unsigned major, unsigned minor) const {
 
 bool IsRemoteFilesystem(std::string_view type, std::string_view source) {
   static const std::set<std::string_view> network = {
-      "nfs",          "nfs4",          "cifs",          "smb3",          "smbfs",
-      "ncpfs",        "afs",           "ceph",          "glusterfs",     "lustre",
-      "sshfs",        "davfs",         "coda",          "fuse.sshfs",    "fuse.rclone",
-      "fuse.s3fs",    "fuse.gcsfuse",  "fuse.glusterfs", "fuse.ceph-fuse", "fuse.curlftpfs",
-      "fuse.davfs2",  "fuse.goofys",   "fuse.juicefs",
+      "nfs",         "nfs4",         "cifs",           "smb3",           "smbfs",
+      "ncpfs",       "afs",          "ceph",           "glusterfs",      "lustre",
+      "sshfs",       "davfs",        "coda",           "fuse.sshfs",     "fuse.rclone",
+      "fuse.s3fs",   "fuse.gcsfuse", "fuse.glusterfs", "fuse.ceph-fuse", "fuse.curlftpfs",
+      "fuse.davfs2", "fuse.goofys",  "fuse.juicefs",
   };
   if (network.count(type) != 0) return true;
   if (StartsWith(source, "//")) return true;

@@ -31,11 +31,11 @@ struct MountEntry {
   // --- as a drive (SelectDriveMounts, FindRemovable) ---
   bool removable = false;
   bool remote = false;
-  bool isRoot = false;   // mounted at "/": drive C:
+  bool isRoot = false;  // mounted at "/": drive C:
   // The device its mount point must reach (stat), 0 where that tells
   // nothing: "/", and filesystems whose folders have devices of their own.
   uint64_t device = 0;
-  int floppy = -1;       // 0 or 1 for /dev/fd0 and /dev/fd1: A: and B:
+  int floppy = -1;  // 0 or 1 for /dev/fd0 and /dev/fd1: A: and B:
   // --- its figures, once asked (AskForLetters) ---
   SpaceFigures figures;
 };

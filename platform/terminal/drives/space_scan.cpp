@@ -79,9 +79,7 @@ uint64_t Times(uint64_t a, uint64_t b) {
   return product;
 }
 
-int64_t Ticks(std::chrono::steady_clock::time_point t) {
-  return t.time_since_epoch().count();
-}
+int64_t Ticks(std::chrono::steady_clock::time_point t) { return t.time_since_epoch().count(); }
 
 // One path's figures, asked where this runs: with Device, not asked when the
 // path does not reach it.
@@ -159,8 +157,8 @@ bool StatvfsQuery(const char* path, SpaceFigures& figures) {
 
 std::vector<SpaceFigures> AskFreeSpace(const std::vector<std::string>& paths,
                                        std::chrono::milliseconds deadline, SpaceQuery query,
-                                       const std::vector<uint64_t>& devices,
-                                       DueWork* meanwhile, const std::vector<bool>& here) {
+                                       const std::vector<uint64_t>& devices, DueWork* meanwhile,
+                                       const std::vector<bool>& here) {
   using Clock = std::chrono::steady_clock;
   std::vector<SpaceFigures> figures(paths.size());
   if (paths.empty()) return figures;
@@ -223,7 +221,7 @@ std::vector<SpaceFigures> AskFreeSpace(const std::vector<std::string>& paths,
     helpers.push_back(pid);
     return true;
   };
-  bool starting = start();  // a new helper may still be started
+  bool starting = start();       // a new helper may still be started
   auto progress = Clock::now();  // when a helper was started or last took a path
 
   size_t answered = 0;  // the slots published, from the first on, seen so far
@@ -259,7 +257,8 @@ std::vector<SpaceFigures> AskFreeSpace(const std::vector<std::string>& paths,
     auto wake = end;
     if (starting) wake = std::min(wake, progress + StallAfter);
     // What the program owes meanwhile (the scanning notice on the screen).
-    if (const auto due = meanwhile ? meanwhile->At() : std::nullopt) wake = std::min(wake, std::max(*due, now));
+    if (const auto due = meanwhile ? meanwhile->At() : std::nullopt)
+      wake = std::min(wake, std::max(*due, now));
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - now);
     pollfd p{pipeEnds[0], POLLIN, 0};
     const int ready = poll(&p, 1, static_cast<int>(std::max<int64_t>(left.count(), 0)));

@@ -11,11 +11,11 @@
 
 #include "platform/emulated/machine.h"
 #include "platform/host/page_text.h"
+#include "platform/host/presentation.h"
 #include "platform/terminal/drives/drive_map.h"
 #include "platform/terminal/keys/key_feed.h"
 #include "platform/terminal/process/due_work.h"
 #include "platform/terminal/screen/plain_text.h"
-#include "platform/host/presentation.h"
 #include "platform/terminal/screen/renderer.h"
 #include "platform/terminal/screen/terminal_screen.h"
 

@@ -81,7 +81,7 @@ class TerminalScreen : public Surface {
   ScreenSender send_;
   int in_, out_;
   bool entered_ = false;
-  bool shown_ = false;      // the alternate screen was taken
+  bool shown_ = false;  // the alternate screen was taken
   ScreenSwitch switch_;
   termios programModes_{};
   bool clearNext_ = false;  // the next frame starts with a cleared screen

@@ -6,6 +6,28 @@
 #include "platform/terminal/process/run_failure.h"
 
 namespace terminal {
+namespace {
+
+// Without the padding delays of old hardware terminals, "$<5>" and the
+// like: a terminal today needs none, and the program sends the strings as
+// they are, not through the library's output.
+std::string WithoutPadding(const char* s) {
+  std::string out;
+  for (; *s != '\0'; ++s) {
+    if (s[0] == '$' && s[1] == '<') {
+      const char* end = s + 2;
+      while ((*end >= '0' && *end <= '9') || *end == '.' || *end == '*' || *end == '/') ++end;
+      if (*end == '>') {
+        s = end;
+        continue;
+      }
+    }
+    out += *s;
+  }
+  return out;
+}
+
+}  // namespace
 
 Terminfo::Terminfo(int fd) {
   if (fd < 0) return;
@@ -28,7 +50,7 @@ std::string Terminfo::String(const char* name) const {
   if (!loaded_) return {};
   const char* s = tigetstr(name);
   if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
-  return s;
+  return WithoutPadding(s);
 }
 
 int Terminfo::Number(const char* name) const {

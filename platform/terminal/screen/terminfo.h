@@ -36,16 +36,16 @@ class Terminfo {
 struct Capabilities {
   bool loaded = false;
   int colours = -1, pairs = -1;
-  std::string placeCursor;                                // cup
-  std::string reset, bold, blink, underline, reverse;     // sgr0 bold blink smul rev
-  std::string foreground, background;                     // setaf setab
-  std::string enterScreen, leaveScreen;                   // smcup rmcup
-  std::string hideCursor, showCursor;                     // civis cnorm
-  std::string clear;                                      // clear
-  std::string defaultColours;                             // op
+  std::string placeCursor;                             // cup
+  std::string reset, bold, blink, underline, reverse;  // sgr0 bold blink smul rev
+  std::string foreground, background;                  // setaf setab
+  std::string enterScreen, leaveScreen;                // smcup rmcup
+  std::string hideCursor, showCursor;                  // civis cnorm
+  std::string clear;                                   // clear
+  std::string defaultColours;                          // op
   bool defaultColoursKnown = false;  // op or oc: the terminal's own colours can be asked for
-  bool autoMargins = false, wrapsLate = false;            // am xenl
-  int entryRows = -1, entryColumns = -1;                  // lines cols
+  bool autoMargins = false, wrapsLate = false;  // am xenl
+  int entryRows = -1, entryColumns = -1;        // lines cols
   // Rows can be placed: full screen is possible.
   bool CanPlaceCursor() const { return !placeCursor.empty(); }
 };

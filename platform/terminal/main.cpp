@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   const char* noColor = std::getenv("NO_COLOR");
   bool fullScreen = false;
   terminal::Palette palette = terminal::ChoosePalette(noColor, 16, 256);
-  // The entry is read once here; the terminal library reads its own.
+  // The terminal's entry is read once, here.
   terminal::Capabilities capabilities;
   if (onScreen) {
     capabilities = terminal::ReadCapabilities(STDOUT_FILENO);

@@ -22,7 +22,7 @@ std::string RunFailureLine();
 void InstallOutOfMemoryHandler();
 [[noreturn]] void EndOutOfMemory();
 
-// The terminal library ends the program with a message of its own when it
+// The terminfo library ends the program with a message of its own when it
 // runs out of memory reading a terminal's entry: called before it reads one,
 // this makes sure that it has room, or ends the program as out of memory.
 void EnsureRoomForTheTerminalLibrary();

@@ -10,10 +10,9 @@ namespace terminal {
 
 void WriteOutput(std::string_view Text);
 
-// Whether standard output still takes what is written, after the terminal
-// library has written to it: the library keeps its write errors to itself.
-// A write of no bytes asks (a terminal that has hung up answers EIO); one
-// that fails fails the run as above.
+// Whether standard output still takes what is written, after a frame, even
+// one that changed nothing: a write of no bytes asks (a terminal that has
+// hung up answers EIO); one that fails fails the run as above.
 void CheckOutput();
 
 }  // namespace terminal

@@ -6,7 +6,7 @@
 
 namespace terminal {
 
-// Where the renderer writes to: a terminal library's screen, or a test's.
+// Where the renderer writes to: the terminal's screen, or a test's.
 class Surface {
  public:
   virtual ~Surface() = default;

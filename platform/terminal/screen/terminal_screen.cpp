@@ -102,15 +102,23 @@ bool TerminalScreen::Enter(Palette palette, const ScreenSwitch& screenSwitch) {
   cursorRow_ = cursorColumn_ = -1;
   // Until the first frame takes the alternate screen, only the modes are
   // the signal handlers' to put back.
+  HandOverToSignals(false);
+  return true;
+}
+
+void TerminalScreen::HandOverToSignals(bool withScreen) const {
   RestoreState state;
-  state.active = haveModes_;
+  state.active = withScreen || haveModes_;
   state.outFd = out_;
+  if (withScreen) {
+    state.leave = switch_.leave;
+    state.enter = switch_.enter;
+  }
   state.inFd = in_;
   state.haveModes = haveModes_;
   state.shellModes = shellModes_;
   state.programModes = programModes_;
   SetRestoreState(state);
-  return true;
 }
 
 void TerminalScreen::Leave() {
@@ -187,16 +195,7 @@ void TerminalScreen::Update() {
   if (!shown_) {
     shown_ = true;
     head += switch_.enter;
-    RestoreState state;
-    state.active = true;
-    state.outFd = out_;
-    state.leave = switch_.leave;
-    state.enter = switch_.enter;
-    state.inFd = in_;
-    state.haveModes = haveModes_;
-    state.shellModes = shellModes_;
-    state.programModes = programModes_;
-    SetRestoreState(state);
+    HandOverToSignals(true);
   }
   if (clearNext_) {
     // Cleared in the terminal's own colours; the cells put since assumed

@@ -74,6 +74,9 @@ class TerminalScreen : public Surface {
     int fore = -1, back = -1;  // the terminal's colour numbers; -1 its own
     bool operator==(const Pen&) const = default;
   };
+  // What the signal handlers put back: the shell's modes, and WithScreen
+  // the normal screen too.
+  void HandOverToSignals(bool WithScreen) const;
   Pen PenOf(const Look& L) const;
   void SetPen(const Pen& P);
 

@@ -59,7 +59,7 @@ Look Cell(char32_t glyph, uint8_t fore = 7, uint8_t back = 0) {
 TEST(TerminalScreen, AFrameIsOneWriteWithThePenAndCursorSetWhereTheyChange) {
   sent.clear();
   TerminalScreen screen(Terminal(), Keep, -1, -1);
-  ASSERT_TRUE(screen.Enter(Palette::Colour16, ScreenSwitchOf(Terminal())));
+  ASSERT_TRUE(screen.Enter(Palette::Colour16));
   EXPECT_EQ(screen.Rows(), 3);
   EXPECT_EQ(screen.Columns(), 10);
   EXPECT_TRUE(sent.empty()) << "nothing before the first frame";
@@ -85,13 +85,29 @@ TEST(TerminalScreen, AFrameIsOneWriteWithThePenAndCursorSetWhereTheyChange) {
   EXPECT_EQ(sent[1], "<0><show><out>");
 }
 
+// A terminal whose own colours cannot be asked for again keeps them for the
+// PC's light grey on black, and is sent every other colour.
+TEST(TerminalScreen, WithoutDefaultColoursGreyOnBlackIsTheTerminalsOwn) {
+  sent.clear();
+  Capabilities c = Terminal();
+  c.defaultColours.clear();
+  c.defaultColoursKnown = false;
+  TerminalScreen screen(c, Keep, -1, -1);
+  ASSERT_TRUE(screen.Enter(Palette::Colour16));
+  screen.Put(0, 0, Cell(U'a'));
+  screen.Put(0, 1, Cell(U'b', 14, 0));
+  screen.Update();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], "<in><hide><0><clear>\033[1;1Ha<0><f11><g0>b");
+}
+
 // A terminal that wraps as soon as its last column is written would scroll
 // at the screen's last cell: that cell is left alone there, and only there.
 TEST(TerminalScreen, TheLastCellIsWrittenOnlyWhereItCannotScroll) {
   for (const bool wrapsLate : {true, false}) {
     sent.clear();
     TerminalScreen screen(Terminal(wrapsLate), Keep, -1, -1);
-    ASSERT_TRUE(screen.Enter(Palette::Mono, ScreenSwitchOf(Terminal())));
+    ASSERT_TRUE(screen.Enter(Palette::Mono));
     screen.Put(2, 9, Cell(U'z'));
     screen.Put(1, 9, Cell(U'y'));
     screen.Put(1, 10, Cell(U'x'));  // outside: never
@@ -109,7 +125,7 @@ TEST(TerminalScreen, LeavingPutsTheShellBelowThePageWhereThereIsNoScreenToLeave)
   sent.clear();
   {
     TerminalScreen screen(Terminal(true, false), Keep, -1, -1);
-    ASSERT_TRUE(screen.Enter(Palette::Mono, ScreenSwitchOf(Terminal(true, false))));
+    ASSERT_TRUE(screen.Enter(Palette::Mono));
     screen.Put(0, 0, Cell(U'a'));
     screen.Update();
   }  // left as it goes
@@ -118,13 +134,13 @@ TEST(TerminalScreen, LeavingPutsTheShellBelowThePageWhereThereIsNoScreenToLeave)
   sent.clear();
   {
     TerminalScreen screen(Terminal(), Keep, -1, -1);
-    ASSERT_TRUE(screen.Enter(Palette::Mono, ScreenSwitchOf(Terminal())));
+    ASSERT_TRUE(screen.Enter(Palette::Mono));
   }
   EXPECT_TRUE(sent.empty());
   Capabilities noCursor = Terminal();
   noCursor.placeCursor.clear();
   TerminalScreen cannot(noCursor, Keep, -1, -1);
-  EXPECT_FALSE(cannot.Enter(Palette::Mono, ScreenSwitchOf(noCursor)));
+  EXPECT_FALSE(cannot.Enter(Palette::Mono));
 }
 
 // An old terminal's entry asks for delays ("$<5>") that the library's own

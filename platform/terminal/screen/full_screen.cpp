@@ -5,7 +5,6 @@
 
 #include <cstring>
 #include <cwchar>
-#include <utility>
 
 #include "platform/terminal/drives/legend.h"
 #include "platform/terminal/drives/space_scan.h"
@@ -30,7 +29,6 @@ FullScreen::FullScreen(emu::Machine& machine, const MountSource& drives, Palette
     : machine_(machine),
       drives_(drives),
       palette_(p),
-      switch_(ScreenSwitchOf(terminal)),
       screen_(terminal),
       keys_(machine),
       owed_(owed) {}
@@ -50,7 +48,7 @@ void FullScreen::ProgramWaits() {
 
 void FullScreen::Show() {
   if (!screen_.Entered()) {
-    if (!screen_.Enter(palette_, switch_)) {
+    if (!screen_.Enter(palette_)) {
       fallback_.emplace(machine_, drives_, PlainText::Waits::ForKeys);
       return;
     }

@@ -43,7 +43,6 @@ class FullScreen : public host::Presentation {
   emu::Machine& machine_;
   const MountSource& drives_;
   Palette palette_;
-  ScreenSwitch switch_;
   TerminalScreen screen_;
   Renderer renderer_;
   KeyFeed keys_;

@@ -69,13 +69,14 @@ ScreenSize SizeOf(int fd, const Capabilities& terminal) {
 
 TerminalScreen::TerminalScreen(Capabilities terminal, ScreenSender send, int in, int out)
     : terminal_(std::move(terminal)),
+      switch_(ScreenSwitchOf(terminal_)),
       send_(send != nullptr ? send : WriteOutput),
       in_(in),
       out_(out) {}
 
 TerminalScreen::~TerminalScreen() { Leave(); }
 
-bool TerminalScreen::Enter(Palette palette, const ScreenSwitch& screenSwitch) {
+bool TerminalScreen::Enter(Palette palette) {
   if (entered_) return true;
   if (!terminal_.CanPlaceCursor()) return false;
   UseUtf8Characters();
@@ -92,14 +93,9 @@ bool TerminalScreen::Enter(Palette palette, const ScreenSwitch& screenSwitch) {
   // they can be asked for again; elsewhere every colour is set.
   defaultColours_ = palette_ != Palette::Mono && terminal_.pairs > 8 * ForeCount(palette_) &&
                     terminal_.defaultColoursKnown;
-  switch_ = screenSwitch;
-  size_ = SizeOf(out_, terminal_);
   entered_ = true;
   shown_ = false;
-  clearNext_ = true;
-  pending_.clear();
-  pen_ = Pen{};
-  cursorRow_ = cursorColumn_ = -1;
+  Refit();
   // Until the first frame takes the alternate screen, only the modes are
   // the signal handlers' to put back.
   HandOverToSignals(false);

@@ -53,7 +53,7 @@ class TerminalScreen : public Surface {
   // Ctrl+Z still suspends); the alternate screen, cleared, with the cursor
   // hidden, comes with the first frame. False for an entry that cannot
   // place the cursor.
-  bool Enter(Palette P, const ScreenSwitch& Switch);
+  bool Enter(Palette P);
   // The normal screen back, and the shell's modes.
   void Leave();
   bool Entered() const { return entered_; }
@@ -81,11 +81,11 @@ class TerminalScreen : public Surface {
   void SetPen(const Pen& P);
 
   Capabilities terminal_;
+  ScreenSwitch switch_;  // the entry's, as the signal handlers send it
   ScreenSender send_;
   int in_, out_;
   bool entered_ = false;
   bool shown_ = false;  // the alternate screen was taken
-  ScreenSwitch switch_;
   termios programModes_{};
   bool clearNext_ = false;  // the next frame starts with a cleared screen
   Palette palette_ = Palette::Mono;

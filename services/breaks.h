@@ -1,4 +1,4 @@
-// Ctrl+C and Ctrl+Break from the program's first DOS call to its last.
+// Ctrl+C and Ctrl+Break from the program's first DOS call until it ends.
 //
 // DOS's own answer to either ends a program on the spot (its INT 23h
 // handler): with the program's window still up and "^C" written into it, or,
@@ -6,7 +6,7 @@
 // shown. So the program holds the break before it makes any DOS call in which
 // DOS looks for one (taking and giving back the hold needs none): DOS's BREAK
 // setting off, so that DOS looks for Ctrl+C only in its character calls,
-// which the program makes only for its one-line refusals; INT 1Bh its own,
+// which the program makes only to refuse other screens; INT 1Bh its own,
 // so that Ctrl+Break leaves no break pending in DOS for later (the waits pass
 // over its 0000h keyboard entry); and INT 23h its own, as the last guard: a
 // Ctrl+C that DOS catches after all is counted, and the next keyboard poll

@@ -2,6 +2,7 @@
 
 #include "app/credit_block.h"
 #include "app/settings.h"
+#include "services/breaks.h"
 #include "services/console.h"
 #include "services/numbers.h"
 #include "services/screen.h"
@@ -147,5 +148,6 @@ void ShowHelpScreen() {
   const ColorSchemeData& Colors = Shared.ColorScheme;
   MakeAttr(Colors.Yellow, Colors.Black, Shared.AttrBuffer);
   WriteCreditBlock(16);
+  ReleaseBreak();
   EndProgram(0);
 }

@@ -22,6 +22,6 @@ void ReadCommandLine();
 // with the number; no number at all reads as 0.
 void ReadNumber(const char* Text, double& Value);
 
-// Clears the screen, writes the help text and the credit block, and ends the
-// program with exit code 0.
+// Clears the screen, writes the help text and the credit block, puts back the
+// break the main sequence holds, and ends the program with exit code 0.
 [[noreturn]] void ShowHelpScreen();

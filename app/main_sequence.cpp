@@ -40,6 +40,7 @@ void RefuseOtherScreens(int16_t Columns) {
       (Mode == ColourTextMode || Mode == GreyTextMode || Mode == MonochromeMode))
     return;
   WriteDosText("Drivolux needs an 80-column text mode.\r\n");
+  ReleaseBreak();
   EndProgram(ScreenRefusedExitCode);
 }
 
@@ -85,6 +86,11 @@ void DrivoluxMain() {
   ResetInputSetUp();
   ResetConsole();
   ResetSharedData();
+  // Before the first DOS call: with BREAK on, DOS looks for Ctrl+C in almost
+  // every call, and one typed ahead would end the program through the user's
+  // INT 23h. Held from here on, it is a key that ends the first wait. Every
+  // way out from here puts the hold back.
+  HoldBreak();
   uint8_t CursorStart = 0;
   uint8_t CursorEnd = 0;
   GetCursorShape(CursorStart, CursorEnd);
@@ -107,7 +113,6 @@ void DrivoluxMain() {
   Shared.WindowBottom = SmallWindowBottom;
   Shared.StripIndex = 0;
   Shared.StripRun = 0;
-  HoldBreak();
   SaveScreen(Shared.ScreenBuffer, Page, WriteAtOnce);
 
   // In the text colour the program starts with, light grey on black.

@@ -154,7 +154,8 @@ bool ParseKey(const std::vector<std::string>& Words, Fixture& Result, std::strin
   FixtureKey Key;
   uint64_t Word = 0;
   const char* Expected =
-      "expected: key WORD at POLL | key WORD after POLL | key WORD at scan | key WORD before";
+      "expected: key WORD at POLL | key WORD after POLL | key WORD at scan | key WORD before"
+      " | key WORD before call N";
   if (Words.size() >= 2 && Words[1] == "ctrl-c") {
     Key.keyWord = pc::dos::CtrlCKey;
   } else if (Words.size() >= 2 && Words[1] == "ctrl-break") {
@@ -167,6 +168,9 @@ bool ParseKey(const std::vector<std::string>& Words, Fixture& Result, std::strin
   }
   if (Words.size() == 3 && Words[2] == "before") {
     Key.moment = KeyMoment::Before;
+  } else if (Words.size() == 5 && Words[2] == "before" && Words[3] == "call" &&
+             ParseUnsigned(Words[4], UINT64_MAX, Key.poll) && Key.poll != 0) {
+    Key.moment = KeyMoment::BeforeCall;
   } else if (Words.size() == 4 && Words[2] == "at" && Words[3] == "scan") {
     Key.moment = KeyMoment::AtScan;
   } else if (Words.size() == 4 && (Words[2] == "at" || Words[2] == "after") &&
@@ -387,6 +391,9 @@ Numbers are decimal, or hexadecimal after 0x.
   key WORD at scan                 arriving during the drive scan (at the first
                                    free-space query)
   key WORD before                  already waiting when the program starts
+  key WORD before call N           arriving just before DOS takes the
+                                   program's DOS call N (INT 21h, counted
+                                   from 1), in time for DOS to see it there
                                    WORD may be ctrl-c (0x2E03) or ctrl-break:
                                    the BIOS empties the keyboard buffer, puts
                                    0x0000 into it and calls INT 1Bh, where

@@ -18,16 +18,17 @@ struct FixtureDrive {
 };
 
 // When a key arrives: already waiting at start, at the drive scan's first
-// free-space query, at a keyboard poll (before it is answered), or just
-// after a poll was answered (at the next DOS call or poll, whichever comes
-// first: DOS sees it before the program when the program calls DOS first).
-enum class KeyMoment { Before, AtScan, AtPoll, AfterPoll };
+// free-space query, at a keyboard poll (before it is answered), just after a
+// poll was answered (at the next DOS call or poll, whichever comes first: DOS
+// sees it before the program when the program calls DOS first), or just
+// before DOS takes the program's call number N (counted from 1).
+enum class KeyMoment { Before, AtScan, AtPoll, AfterPoll, BeforeCall };
 
 struct FixtureKey {
   uint16_t keyWord = 0;
   bool ctrlBreak = false;  // Ctrl+Break, as the BIOS takes it, not a key word
   KeyMoment moment = KeyMoment::AtPoll;
-  uint64_t poll = 0;  // for AtPoll and AfterPoll
+  uint64_t poll = 0;  // for AtPoll and AfterPoll; the call for BeforeCall
 };
 
 enum class UserScreen { Blank, Pattern };

@@ -87,8 +87,13 @@ RunResult RunScenario(const Fixture& Setup) {
     AnsweredPoll.reset();
   };
   bool ScanKeysGiven = false;
+  uint64_t DosCalls = 0;
   Machine.onDosCall = [&](emu::Machine& Pc, uint16_t Ax) {
     PressAfter(Pc);
+    ++DosCalls;
+    for (const FixtureKey& Key : Setup.keys) {
+      if (Key.moment == KeyMoment::BeforeCall && Key.poll == DosCalls) Press(Pc, Key);
+    }
     if ((Ax >> 8) == 0x30 && !Result.scan) Result.scan = Take(Pc, "scan");
     const bool FreeSpaceQuery = (Ax >> 8) == 0x36 || Ax == 0x7303;
     if (!FreeSpaceQuery || ScanKeysGiven) return;

@@ -35,14 +35,14 @@ class Breaks : public testing::TestWithParam<BreakCase> {};
 
 
 
-TEST_P(Breaks, TheUsersScreenComesBackAndNoBreakIsLeft) {
-  const BreakCase& c = GetParam();
-  const RunResult run = RunText(std::string("screen pattern\ndrive C fixed 512 8 1000 250\n") +
-                                c.fixture + "polls 100\n");
+// The run ended through DOS function 4Ch after Polls keyboard polls, with
+// the user's screen back, DOS's BREAK and vectors as before and no break of
+// DOS's own.
+void ExpectHandedBack(const RunResult& run, uint64_t polls) {
   EXPECT_FALSE(run.endedByBreak) << "DOS's own Ctrl+C handler ended the program";
   EXPECT_TRUE(run.ended);
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.polls, c.polls) << "the wait ends on Ctrl+C and on no Ctrl+Break";
+  EXPECT_EQ(run.polls, polls) << "the wait ends on Ctrl+C and on no Ctrl+Break";
   EXPECT_TRUE(run.snapshots.back().page == run.userScreen);
   EXPECT_EQ(run.snapshots.back().cursorRow, 24);
   EXPECT_EQ(run.breaksCaught, 0u) << "DOS found a break and wrote ^C";
@@ -50,6 +50,30 @@ TEST_P(Breaks, TheUsersScreenComesBackAndNoBreakIsLeft) {
   EXPECT_FALSE(run.breakPending) << "COMMAND.COM would report the break";
   EXPECT_EQ(run.breakOnAfter, run.breakOnAtStart) << "the user's BREAK setting";
   EXPECT_TRUE(run.breakVectorsKept);
+}
+
+const std::string UsersPc = "screen pattern\ndrive C fixed 512 8 1000 250\n";
+
+TEST_P(Breaks, TheUsersScreenComesBackAndNoBreakIsLeft) {
+  const BreakCase& c = GetParam();
+  ExpectHandedBack(RunText(UsersPc + c.fixture + "polls 100\n"), c.polls);
+}
+
+// A Ctrl+C typed before the program has made its first DOS calls is a key
+// like any other: with BREAK on, DOS would look for it in those calls and end
+// the program itself. It ends the first wait, at its first poll. The calls
+// counted reach past the start-up into the drive scan.
+TEST(BreaksFromTheStart, ACtrlCBeforeAnyOfTheFirstDosCallsEndsTheFirstWait) {
+  for (const bool breakOn : {true, false}) {
+    for (int call = 1; call <= 12; ++call) {
+      SCOPED_TRACE(std::string(breakOn ? "break on" : "break off") + ", Ctrl+C before call " +
+                   std::to_string(call));
+      ExpectHandedBack(RunText(UsersPc + (breakOn ? "break on\n" : "break off\n") +
+                               "key ctrl-c before call " + std::to_string(call) +
+                               "\npolls 100\n"),
+                       1);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,3 +106,30 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BreakCase>& each) { return std::string(each.param.name); });
 
 }  // namespace
+
+// The help screen and the refusal of other screens end the program before
+// any wait, and the refusal writes its line through DOS, which looks for
+// Ctrl+C there whatever BREAK says: each puts back what the hold took and
+// ends with its own exit code, a Ctrl+C typed ahead of the refusal too (its
+// first character is the program's call 7).
+TEST(BreaksFromTheStart, TheHelpAndTheRefusalGiveBackTheBreak) {
+  struct Way {
+    const char* fixture;
+    int exitCode;
+  };
+  const Way ways[] = {
+      {"tail /?\n", 0},
+      {"mode 1\n", 1},
+      {"mode 1\nkey ctrl-c before call 1\n", 1},
+      {"mode 1\nkey ctrl-c before call 7\n", 1},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.fixture);
+    const RunResult run = RunText(std::string("break on\n") + way.fixture);
+    EXPECT_FALSE(run.endedByBreak) << "DOS's own Ctrl+C handler ended the program";
+    EXPECT_TRUE(run.ended);
+    EXPECT_EQ(run.exitCode, way.exitCode);
+    EXPECT_TRUE(run.breakOnAfter) << "the user's BREAK setting";
+    EXPECT_TRUE(run.breakVectorsKept);
+  }
+}

@@ -316,7 +316,10 @@ TEST(ScenarioFixture, FaultsNameTheLine) {
       {"clock 1990-13-01 00:00:00.00\n", "line 1: expected: clock YYYY-MM-DD HH:MM:SS.hh [step HUNDREDTHS]"},
       {"key F10 at 3\n",
        "line 1: expected: key WORD at POLL | key WORD after POLL | key WORD at scan | key WORD "
-       "before"},
+       "before | key WORD before call N"},
+      {"key ctrl-c before call 0\n",
+       "line 1: expected: key WORD at POLL | key WORD after POLL | key WORD at scan | key WORD "
+       "before | key WORD before call N"},
       {"break maybe\n", "line 1: expected: break on | break off"},
       {"rows 30\n", "line 1: expected: rows 25 | rows 43 | rows 50"},
       {"colour\n", "line 1: unknown line 'colour'"},

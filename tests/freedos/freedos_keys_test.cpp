@@ -69,7 +69,7 @@ struct Ran {
 Ran RunOnFreeDos(const std::string& name, bool breakOn, const std::string& tail,
                  const std::vector<std::string>& steps,
                  qemu::SecondFloppy second = qemu::SecondFloppy::None,
-                 const std::vector<std::string>& setUp = {}) {
+                 const std::vector<std::string>& setUp = {}, const std::string& loader = "") {
   Ran ran;
   const std::string missing = qemu::Missing();
   EXPECT_TRUE(missing.empty()) << missing;
@@ -79,6 +79,7 @@ Ran RunOnFreeDos(const std::string& name, bool breakOn, const std::string& tail,
   run.machine.secondFloppy = second;
   run.breakOn = breakOn;
   run.setUp = setUp;
+  run.loader = loader;
   run.tail = tail;
   run.keys = [&](qemu::Live& live) { return Play(live, steps, ran.failure); };
   ran.outcome = qemu::RunWithKeys(run);
@@ -159,6 +160,58 @@ INSTANTIATE_TEST_SUITE_P(
                     KeysCase{"off_ctrl_c_in_the_about_window", false, false,
                              CtrlCInTheAboutWindow}),
     [](const testing::TestParamInfo<KeysCase>& each) { return std::string(each.param.name); });
+
+// A Ctrl+C typed before the program's first DOS calls, put into the BIOS's
+// keyboard buffer by KEYAHEAD.COM just before the child's call of that
+// number: with BREAK ON, DOS looks for it in those calls that it checks. It
+// is a key like any other: it ends the first wait (with /T -1 nothing else
+// would), and DOS neither writes "^C" nor ends the program.
+class FreeDosCtrlCAhead : public testing::TestWithParam<int> {};
+
+TEST_P(FreeDosCtrlCAhead, EndsTheFirstWait) {
+  const std::string call = std::to_string(GetParam());
+  const Ran ran = RunOnFreeDos("ctrl_c_before_call_" + call, true, "/T -1", {},
+                               qemu::SecondFloppy::None, {}, "KEYAHEAD.COM " + call);
+  ExpectHandedBack(ran.outcome, true, 4000);
+}
+
+// The start-up's calls: taking the hold (33h twice, 35h and 25h twice each),
+// the command tail, the date and the time, and the drive scan's first.
+INSTANTIATE_TEST_SUITE_P(
+    Calls, FreeDosCtrlCAhead, testing::Range(1, 11),
+    [](const testing::TestParamInfo<int>& each) { return "call_" + std::to_string(each.param); });
+
+// The help screen and the refusal of other screens end the program before
+// any wait, and the refusal writes its line through DOS, which looks for
+// Ctrl+C there whatever BREAK says: each puts back DOS's BREAK and the
+// vectors and ends with its own exit code, a Ctrl+C typed ahead of the
+// refusal too.
+TEST(FreeDosCtrlCAhead, TheHelpAndTheRefusalGiveBackTheBreak) {
+  struct Way {
+    const char* name;
+    const char* tail;
+    std::vector<std::string> setUp;
+    const char* loader;
+    int exitCode;
+  };
+  const Way ways[] = {
+      {"help", "/?", {}, "", 0},
+      {"refusal_ctrl_c_before_call_1", "/T -1", {"VMODE.COM 40"}, "KEYAHEAD.COM 1", 1},
+      {"refusal_ctrl_c_before_call_7", "/T -1", {"VMODE.COM 40"}, "KEYAHEAD.COM 7", 1},
+  };
+  for (const Way& way : ways) {
+    const Ran ran = RunOnFreeDos(std::string("way_out_") + way.name, true, way.tail, {},
+                                 qemu::SecondFloppy::None, way.setUp, way.loader);
+    if (!ran.outcome.haveShots) continue;
+    const shot::Record& before = ran.outcome.before;
+    const shot::Record& after = ran.outcome.after;
+    EXPECT_EQ(after.exitCode, way.exitCode) << way.name;
+    EXPECT_EQ(after.breakOn, 1) << way.name << ": the user's BREAK setting";
+    EXPECT_EQ(after.breakFlag & 0x80, 0) << way.name;
+    EXPECT_EQ(after.ctrlBreakVector, before.ctrlBreakVector) << way.name;
+    EXPECT_EQ(after.ctrlCVector, before.ctrlCVector) << way.name;
+  }
+}
 
 TEST(FreeDosScreens, FortyColumnsGetOneLineAndExitCode1) {
   const Ran ran = RunOnFreeDos("forty_columns", true, "/T -1", {}, qemu::SecondFloppy::None,

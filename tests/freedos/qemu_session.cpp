@@ -402,7 +402,7 @@ KeysOutcome RunWithKeys(const KeysRun& run, double timeoutSeconds) {
     for (int line = 1; line <= 60; ++line)
       lines.push_back("ECHO User line " + std::to_string(line));
   lines.push_back("SHOT.COM BEFORE.BIN 0");
-  lines.push_back("DRIVOLUX.COM " + run.tail);
+  lines.push_back((run.loader.empty() ? "" : run.loader + " ") + "DRIVOLUX.COM " + run.tail);
   // The exit code, as far as IF ERRORLEVEL (code or more) tells it: 0, 1,
   // or 2 for any more.
   lines.insert(lines.end(), {"IF ERRORLEVEL 2 GOTO MORE", "IF ERRORLEVEL 1 GOTO ONE",
@@ -412,7 +412,8 @@ KeysOutcome RunWithKeys(const KeysRun& run, double timeoutSeconds) {
   if (!Prepare(root, result.log) ||
       !MakeMachine(root, run.machine, lines,
                    {harness::ProgramPath("DRIVOLUX.COM"), harness::ProgramPath("SHOT.COM"),
-                    harness::ProgramPath("VMODE.COM"), harness::ProgramPath("QEXIT.COM")},
+                    harness::ProgramPath("VMODE.COM"), harness::ProgramPath("QEXIT.COM"),
+                    harness::ProgramPath("KEYAHEAD.COM")},
                    result.log)) {
     result.log += "the machine could not be set up\n";
     return result;

@@ -85,7 +85,8 @@ class Live {
   std::string last_;
 };
 
-// A run of DRIVOLUX.COM as a user runs it, with no keyboard hook: the
+// A run of DRIVOLUX.COM as a user runs it, with no keyboard hook (unless a
+// loader brings one): the
 // AUTOEXEC.BAT sets DOS's BREAK, runs the set-up lines, fills the screen with
 // lines of its own, takes a shot of it (SHOT.COM), runs the program with the
 // tail, takes a shot again with the exit code that IF ERRORLEVEL finds, and
@@ -95,6 +96,9 @@ struct KeysRun {
   Machine machine;
   bool breakOn = false;
   std::vector<std::string> setUp;  // batch lines, such as "VMODE.COM 50"
+  // Words in front of the program's name on its batch line, such as
+  // "KEYAHEAD.COM 3": a loader that runs it.
+  std::string loader;
   std::string tail;
   std::function<bool(Live&)> keys;
 };

@@ -1,0 +1,25 @@
+#include "platform/terminal/process/interrupt_end.h"
+
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/terminal/process/terminal_restore.h"
+
+namespace terminal {
+
+void EndByInterrupt() {
+  RestoreTerminal();
+  // What is left of the keystroke is not the shell's.
+  if (isatty(STDIN_FILENO) != 0) tcflush(STDIN_FILENO, TCIFLUSH);
+  // The default action, whatever was installed or ignored: the end itself.
+  signal(SIGINT, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(SIGINT);
+  _exit(128 + SIGINT);  // not reached
+}
+
+}  // namespace terminal

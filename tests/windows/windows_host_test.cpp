@@ -164,6 +164,19 @@ TEST(WindowsDrives, SlowLetterListedStuckOneLeftOutAtTheDeadline) {
   EXPECT_EQ(windows::LetterName(5), "E:");
 }
 
+// The program asked to end (a Ctrl+C) while a letter keeps the scan
+// waiting: the scan gives it up then, not at the deadline.
+TEST(WindowsDrives, AScanGivenUpEndsBeforeTheDeadline) {
+  ScriptedLetters script;
+  script.Stuck(4);
+  windows::LetterDrives drives([] { return Letters({'C', 'D'}); }, script.Query(), 5s);
+  const auto start = std::chrono::steady_clock::now();
+  drives.GiveUpWhen([start] { return std::chrono::steady_clock::now() - start >= 200ms; });
+  EXPECT_TRUE(drives.Drive(3).present);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
+  EXPECT_EQ(drives.Late(), std::vector<int>{4});
+}
+
 TEST(WindowsDrives, RemovableWithoutAMediumFailsAsNotReady) {
   ScriptedLetters script;
   script.NoMedium(2);

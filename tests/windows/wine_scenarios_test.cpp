@@ -28,7 +28,9 @@ const std::string SlowDrives = DRIVOLUX_WINDOWS_TESTS_DIR "/slow_drives.exe";
 constexpr const char* Prompt = "Press any key to continue";
 constexpr const char* UserTitle = "user title";
 constexpr int UserCursorColumn = 5, UserCursorRow = 7;
-constexpr uint32_t EndedByCtrlBreak = 0xC000013A;
+// STATUS_CONTROL_C_EXIT: the end of a console program that Ctrl+C or
+// Ctrl+Break ended.
+constexpr uint32_t EndedByCtrlC = 0xC000013A;
 
 // A golden's page with its heading.
 struct GoldenPage {
@@ -160,7 +162,8 @@ void ExpectUserConsoleBack(const wine::Screen& screen) {
           ADD_FAILURE() << "row " << r + 1 << ", column " << c + 1 << " differs";
       }
     }
-    if (differs) rows += "row " + std::to_string(r + 1) + " is  |" + is + "|\n       was |" + was + "|\n";
+    if (differs)
+      rows += "row " + std::to_string(r + 1) + " is  |" + is + "|\n       was |" + was + "|\n";
   }
   EXPECT_EQ(differing, 0) << rows;
   EXPECT_EQ(screen.cursorColumn, UserCursorColumn);
@@ -344,18 +347,47 @@ TEST_F(WineConsole, TimeOutEndsTheRun) {
   ExpectUserConsoleBack(run.screens[0]);
 }
 
-// Ctrl+C ends the wait as any key does, whether the console sends it as a
-// key or, as wine does from a terminal, as an event.
-TEST_F(WineConsole, CtrlCEndsTheWait) {
+// Ctrl+C ends the program wherever it waits, as it ends any console
+// program: the user's console given back first, whether the console sends it
+// as a key or, as wine does from a terminal, as an event.
+TEST_F(WineConsole, CtrlCEndsTheProgram) {
+  const std::string key = wine::Key("Ctrl+C"), event = "ctrl c\n";
+  const std::string more = "wait More...\n";
+  const struct {
+    const char* where;
+    std::string steps;  // after the start
+  } cases[] = {
+      {"the page prompt, a key", more + key},
+      {"the page prompt, an event", more + event},
+      {"the report", more + wine::Key("Enter") + "wait " + Prompt + "\n" + key},
+      {"the About window", more + wine::Key("F10") + "wait Written by\n" + event},
+  };
   GeometryDrives();
-  for (const std::string& ctrlC : {wine::Key("Ctrl+C"), std::string("ctrl c\n")}) {
-    SCOPED_TRACE(ctrlC);
+  for (char letter = 'G'; letter <= 'Q'; ++letter) session_->AddDrive(letter, 2048000, 614400);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
     const wine::HarnessRun run =
-        Run("start " + Program + " /T -1\nwait " + Prompt + "\n" + ctrlC + "exit\nsnap end\n");
+        Run("start " + Program + " /T -1\n" + c.steps + "exit\nsnap end\n");
     ASSERT_EQ(run.screens.size(), 1u) << run.output;
-    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_EQ(run.exitCode, EndedByCtrlC);
     ExpectUserConsoleBack(run.screens[0]);
   }
+}
+
+// Ctrl+C while a drive keeps the scan waiting ends the program then, not at
+// the scan's deadline.
+TEST_F(WineConsole, CtrlCEndsTheProgramDuringTheScan) {
+  session_->AddDrive('C', 8192000, 4096000);
+  session_->AddDrive('E', 4096000, 0);
+  setenv("DRIVOLUX_SLOW_DRIVES", "E=-1", 1);
+  const wine::HarnessRun run =
+      Run("start " + SlowDrives + "\nwait Scanning\nctrl c\nexit\nsnap end\n");
+  unsetenv("DRIVOLUX_SLOW_DRIVES");
+  ASSERT_EQ(run.screens.size(), 1u) << run.output;
+  EXPECT_EQ(run.exitCode, EndedByCtrlC);
+  EXPECT_LT(run.exitMilliseconds, 1800) << "the scan's deadline was waited for";
+  EXPECT_EQ(run.seen.count(Prompt), 0u);
+  ExpectUserConsoleBack(run.screens[0]);
 }
 
 // Ctrl+Break and the closing of the window end the program as they end any
@@ -367,7 +399,7 @@ TEST_F(WineConsole, CtrlBreakAndClosingGiveTheConsoleBack) {
     const wine::HarnessRun run = Run("start " + Program + " /T -1\nwait " + Prompt + "\nctrl " +
                                      event + "\nexit 5000\nsnap end\n");
     ASSERT_EQ(run.screens.size(), 1u) << run.output;
-    EXPECT_EQ(run.exitCode, EndedByCtrlBreak);
+    EXPECT_EQ(run.exitCode, EndedByCtrlC);
     ExpectUserConsoleBack(run.screens[0]);
   }
 }

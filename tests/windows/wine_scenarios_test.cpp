@@ -162,8 +162,7 @@ void ExpectUserConsoleBack(const wine::Screen& screen) {
           ADD_FAILURE() << "row " << r + 1 << ", column " << c + 1 << " differs";
       }
     }
-    if (differs)
-      rows += "row " + std::to_string(r + 1) + " is  |" + is + "|\n       was |" + was + "|\n";
+    if (differs) rows += "row " + std::to_string(r + 1) + " is  |" + is + "|\n       was |" + was + "|\n";
   }
   EXPECT_EQ(differing, 0) << rows;
   EXPECT_EQ(screen.cursorColumn, UserCursorColumn);
@@ -299,8 +298,8 @@ TEST_F(WineConsole, SixteenDrivesPageByPageWithTheAboutWindowBetween) {
 }
 
 // The help screen's text is written at the cursor, as any command writes:
-// its lines as the DOS build's help screen has them (the golden's), the
-// credit block after one empty line.
+// its lines as the DOS build's help screen has them (the golden's), with the
+// empty rows between the text and the credit block.
 TEST_F(WineConsole, HelpWrittenAtTheCursor) {
   const Page user = UserPage();
   const wine::HarnessRun run = Run("start " + Program + " /?\nexit\nsnap end\n",
@@ -310,27 +309,19 @@ TEST_F(WineConsole, HelpWrittenAtTheCursor) {
   const wine::Screen& screen = run.screens[0];
   std::string whole;
   const Page help = ReadGolden("help", whole)[0].page;
-  std::vector<int> rows;
-  for (int r = 0; r < 11; ++r) rows.push_back(r);
-  rows.push_back(-1);  // the empty line
-  for (int r = 15; r < 22; ++r) rows.push_back(r);
-  for (size_t line = 0; line < rows.size(); ++line) {
-    const int row = 2 + static_cast<int>(line);
+  constexpr int HelpRows = 22;  // from the title to the credit block's last row
+  for (int line = 0; line < HelpRows; ++line) {
+    const int row = 2 + line;
     int end = pc::TextColumns;
-    if (rows[line] >= 0) {
-      while (end > 0 && help[static_cast<size_t>(pc::CellOffset(rows[line], end - 1))] == ' ')
-        --end;
-    } else {
-      end = 0;
-    }
+    while (end > 0 && help[static_cast<size_t>(pc::CellOffset(line, end - 1))] == ' ') --end;
     for (int c = 0; c < end; ++c) {
       const size_t cell = static_cast<size_t>(row * screen.columns + c);
-      const auto at = static_cast<size_t>(pc::CellOffset(rows[line], c));
+      const auto at = static_cast<size_t>(pc::CellOffset(line, c));
       ASSERT_EQ(screen.characters[cell], text::Cp437ToUnicode(help[at])) << "line " << line;
       ASSERT_EQ(screen.attributes[cell], 0x07) << "the console's own colours, line " << line;
     }
   }
-  EXPECT_EQ(screen.cursorRow, 2 + static_cast<int>(rows.size()));
+  EXPECT_EQ(screen.cursorRow, 2 + HelpRows);
   EXPECT_EQ(screen.cursorColumn, 0);
   EXPECT_EQ(screen.title, u"user title");
 }
@@ -344,6 +335,18 @@ TEST_F(WineConsole, TimeOutEndsTheRun) {
   // Ended by itself, not at once: the wait runs to the clock's next second
   // after the one it started in.
   EXPECT_GE(run.exitMilliseconds - run.seen.at(Prompt), 400);
+  ExpectUserConsoleBack(run.screens[0]);
+}
+
+// A command line longer than a DOS command tail holds: its switches are read
+// from all of it, the last one too.
+TEST_F(WineConsole, ALongCommandLineIsReadWhole) {
+  GeometryDrives();
+  const wine::HarnessRun run = Run("start " + Program + " " + std::string(130, 'x') +
+                                   " /T 1\nwait " + Prompt + "\nexit 5000\nsnap end\n");
+  ASSERT_EQ(run.screens.size(), 1u) << run.output;
+  EXPECT_EQ(run.exitCode, 0u);
+  EXPECT_LT(run.exitMilliseconds - run.seen.at(Prompt), 3000) << "the time-out was not read";
   ExpectUserConsoleBack(run.screens[0]);
 }
 
@@ -441,12 +444,13 @@ TEST_F(WineConsole, SlowDriveListedStuckDriveLeftOutAtTheDeadline) {
   std::ifstream in(errors);
   std::string line;
   std::getline(in, line);
-  EXPECT_EQ(line, "drivolux: left out, no answer within 2 seconds: E:");
+  EXPECT_EQ(line, "drivolux: left out, no answer within 2 seconds: E:\r") << "a CR LF line end";
   ExpectUserConsoleBack(run.screens[1]);
 }
 
-// Standard output to a file: each page as plain UTF-8 text, with no wait (a
-// file has no reader to wait for), the console's own buffer untouched.
+// Standard output to a file: each page as plain UTF-8 text with CR LF line
+// ends, with no wait (a file has no reader to wait for), the console's own
+// buffer untouched.
 TEST_F(WineConsole, PlainTextWhenOutputIsAFile) {
   GeometryDrives();
   const std::string file = session_->Dir() + "/report.txt";
@@ -474,8 +478,8 @@ TEST_F(WineConsole, PlainTextWhenOutputIsAFile) {
     rows.push_back(row);
   }
   while (!rows.empty() && rows.back().empty()) rows.pop_back();
-  for (const std::string& row : rows) expected += row + "\n";
-  expected += "\n";
+  for (const std::string& row : rows) expected += row + "\r\n";
+  expected += "\r\n";
   EXPECT_EQ(MaskedDate(text.str()), expected);
   ExpectUserConsoleBack(run.screens[0]);
 }

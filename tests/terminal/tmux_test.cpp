@@ -133,7 +133,9 @@ TEST_F(Terminal, CtrlCStopsALoopAroundTheProgram) {
   const std::string loop =
       "for i in 1 2 3; do " + Program + " /t -1; echo after-round-$i; done";
   for (const std::string& command :
-       {loop + "; echo after-the-loop", "bash -c " + e2e::Quote(loop) + "; echo after-bash"}) {
+       {loop + "; echo after-the-loop", "bash -c " + e2e::Quote(loop) + "; echo after-bash",
+        // Ctrl+C then reaches the program as a key.
+        "stty intr ^X; bash -c " + e2e::Quote(loop) + "; echo after-bash"}) {
     SCOPED_TRACE(command);
     TmuxSession t(80, 25);
     t.Line("clear; " + command);

@@ -18,7 +18,14 @@ void EndByInterrupt() {
   sigemptyset(&set);
   sigaddset(&set, SIGINT);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(SIGINT);
+  // From the terminal's keyboard, to the terminal's foreground group, as the
+  // terminal sends its own interrupt: a script that runs the program stops
+  // too. Keys from elsewhere interrupt the program alone.
+  if (isatty(STDIN_FILENO) != 0 && tcgetpgrp(STDIN_FILENO) == getpgrp()) {
+    kill(0, SIGINT);
+  } else {
+    raise(SIGINT);
+  }
   _exit(128 + SIGINT);  // not reached
 }
 

@@ -55,7 +55,7 @@ int RunProgram(const LetterQuery& query) {
   } else {
     presentation = std::make_unique<PlainText>(machine);
   }
-  // Ctrl+Break or a closed window: the console back, then the end.
+  // Ctrl+C, Ctrl+Break or a closed window: the console back, then the end.
   auto endIfAsked = [&presentation] {
     if (const uint32_t code = EndRequested(); code != 0) {
       presentation->Finish();
@@ -64,12 +64,14 @@ int RunProgram(const LetterQuery& query) {
   };
 
   LetterDrives drives(SystemLogicalDrives, query);
+  drives.GiveUpWhen([] { return EndRequested() != 0; });
   machine.onDriveScan = [&presentation](emu::Machine&) { presentation->BeforeScan(); };
   machine.SetDriveSource(&drives);
   machine.SetClockSource(LocalClock);
   machine.onKeyboardPoll = [&presentation, &endIfAsked](emu::Machine&, uint64_t) {
     endIfAsked();
     presentation->OnKeyboardPoll();
+    endIfAsked();
   };
   machine.onIdle = [&presentation, &endIfAsked](emu::Machine&, uint32_t hundredths) {
     presentation->OnIdle(hundredths);

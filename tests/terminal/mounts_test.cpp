@@ -643,4 +643,56 @@ TEST_F(Mounts, AHelperThatCannotStartIsAnError) {
       "drivolux: cannot start a helper to ask a filesystem: Resource temporarily unavailable");
 }
 
+// Ctrl+C at the page prompt of a two-page list, and during a scan that a
+// filesystem keeps waiting: the program ends at once, the terminal given
+// back, and the shell sees it ended by SIGINT.
+TEST_F(Mounts, CtrlCEndsTheProgramAtThePagePromptAndDuringTheScan) {
+#ifndef MANY_FS_BINARY
+  FAIL() << "the FUSE test filesystems were not built: apt-get install libfuse3-dev fuse3";
+#else
+  const std::string many = MakeDir("many");
+  ASSERT_EQ(mount("none", many.c_str(), "tmpfs", 0, nullptr), 0);
+  mounted_.push_back(many);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t server = fork();
+  if (server == 0) {
+    dup2(ready[1], 1);
+    execl(MANY_FS_BINARY, MANY_FS_BINARY, "20", many.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  fusePids_.push_back(server);
+  close(ready[1]);
+  char word[6] = {};
+  ASSERT_EQ(read(ready[0], word, 5), 5) << "the FUSE server did not come up";
+  close(ready[0]);
+  {
+    SCOPED_TRACE("the page prompt");
+    e2e::TmuxSession t(80, 25);
+    t.Line(Program + " /t -1");
+    ASSERT_TRUE(t.WaitFor("More...")) << t.Screen();
+    t.Keys("C-c");
+    ASSERT_TRUE(t.WaitForGone("More...")) << t.Screen();
+    EXPECT_EQ(t.Format("#{alternate_on} #{cursor_flag}"), "0 1");
+    t.Line("echo exit=$?");
+    ASSERT_TRUE(t.WaitFor("exit=130")) << t.Screen();
+  }
+#endif
+  MountStuckFuse("dead");
+  SCOPED_TRACE("the scan");
+  e2e::TmuxSession t(80, 25);
+  t.Line(Program + " /t -1");
+  ASSERT_TRUE(t.WaitFor("Scanning", std::chrono::milliseconds(1500))) << t.Screen();
+  const auto pressed = Clock::now();
+  t.Keys("C-c");
+  ASSERT_TRUE(t.WaitForGone("Scanning")) << t.Screen();
+  EXPECT_LT(Clock::now() - pressed, std::chrono::milliseconds(1500)) << "not before the deadline";
+  EXPECT_EQ(t.Format("#{alternate_on} #{cursor_flag}"), "0 1");
+  EXPECT_EQ(t.Screen().find("Press any key"), std::string::npos) << t.Screen();
+  t.Line("echo exit=$?");
+  ASSERT_TRUE(t.WaitFor("exit=130")) << t.Screen();
+  t.Line("echo typed-and-echoed");
+  ASSERT_TRUE(t.WaitFor("$>echo typed-and-echoed\ntyped-and-echoed")) << t.Screen();
+}
+
 }  // namespace

@@ -80,12 +80,69 @@ TEST_F(Terminal, ReportAboutWindowAndTheShellComesBack) {
   EXPECT_EQ(t.Screen().find("$>z"), std::string::npos) << "the key reached the shell";
 }
 
-TEST_F(Terminal, CtrlCIsAKeyAndEndsTheWait) {
-  TmuxSession t(80, 25);
-  t.Line(Program + "; echo exit=$?");
-  ASSERT_TRUE(t.WaitFor(Prompt));
-  t.Keys("C-c");
-  ASSERT_TRUE(t.WaitFor("exit=0")) << t.Screen();
+// After a Ctrl+C: the command line was given up (an interactive shell goes
+// no further with a line whose program was interrupted), the command ended
+// by SIGINT, and the terminal is as the shell had it: the normal screen, the
+// cursor, and typed keys echoed and edited as lines.
+void ExpectInterruptedAndTheShellsTerminal(TmuxSession& t) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (t.Foreground() != 0 && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_EQ(t.Foreground(), 0) << t.Screen();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(t.Screen().find("\nafter-"), std::string::npos) << t.Screen();
+  EXPECT_EQ(t.Format("#{alternate_on} #{cursor_flag}"), "0 1");
+  t.Line("echo exit=$?");
+  ASSERT_TRUE(t.WaitFor("$>echo exit=$?\nexit=130")) << t.Screen();
+}
+
+// Ctrl+C ends the program wherever it waits, as it ends any program at a
+// shell: the terminal given back, and the shell sees it ended by SIGINT.
+TEST_F(Terminal, CtrlCEndsTheProgramAsTheShellSeesIt) {
+  const struct {
+    const char* where;
+    const char* environment;
+    const char* before;             // the shell's command before the program
+    std::vector<std::string> keys;  // each sent, then its text waited for
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"the report", "", "", {}, {}},
+      {"the About window", "", "", {"F10"}, {"Written by"}},
+      {"plain text with waits", "TERM=dumb", "", {}, {}},
+      // Ctrl+C then reaches the program as a key.
+      {"the terminal's interrupt character another", "", "stty intr ^X; ", {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    TmuxSession t(80, 25, c.environment);
+    t.Line(c.before + Program + " /t -1; echo after-the-program");
+    ASSERT_TRUE(t.WaitFor(Prompt)) << t.Screen();
+    for (size_t i = 0; i < c.keys.size(); ++i) {
+      t.Keys(c.keys[i]);
+      ASSERT_TRUE(t.WaitFor(c.shown[i])) << t.Screen();
+    }
+    t.Keys("C-c");
+    ExpectInterruptedAndTheShellsTerminal(t);
+  }
+}
+
+// A loop around the program stops at a Ctrl+C, typed at the shell or in a
+// script the shell runs.
+TEST_F(Terminal, CtrlCStopsALoopAroundTheProgram) {
+  const std::string loop =
+      "for i in 1 2 3; do " + Program + " /t -1; echo after-round-$i; done";
+  for (const std::string& command :
+       {loop + "; echo after-the-loop", "bash -c " + e2e::Quote(loop) + "; echo after-bash",
+        // Ctrl+C then reaches the program as a key.
+        "stty intr ^X; bash -c " + e2e::Quote(loop) + "; echo after-bash"}) {
+    SCOPED_TRACE(command);
+    TmuxSession t(80, 25);
+    t.Line("clear; " + command);
+    ASSERT_TRUE(t.WaitFor(Prompt)) << t.Screen();
+    t.Keys("C-c");
+    ExpectInterruptedAndTheShellsTerminal(t);
+  }
 }
 
 // Sends the signal to the waiting program: the terminal comes back, echo and

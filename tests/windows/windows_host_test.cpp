@@ -164,6 +164,19 @@ TEST(WindowsDrives, SlowLetterListedStuckOneLeftOutAtTheDeadline) {
   EXPECT_EQ(windows::LetterName(5), "E:");
 }
 
+// The program asked to end (a Ctrl+C) while a letter keeps the scan
+// waiting: the scan gives it up then, not at the deadline.
+TEST(WindowsDrives, AScanGivenUpEndsBeforeTheDeadline) {
+  ScriptedLetters script;
+  script.Stuck(4);
+  windows::LetterDrives drives([] { return Letters({'C', 'D'}); }, script.Query(), 5s);
+  const auto start = std::chrono::steady_clock::now();
+  drives.GiveUpWhen([start] { return std::chrono::steady_clock::now() - start >= 200ms; });
+  EXPECT_TRUE(drives.Drive(3).present);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
+  EXPECT_EQ(drives.Late(), std::vector<int>{4});
+}
+
 TEST(WindowsDrives, RemovableWithoutAMediumFailsAsNotReady) {
   ScriptedLetters script;
   script.NoMedium(2);
@@ -253,13 +266,15 @@ TEST(WindowsCells, HelpAsACommandWritesIt) {
   emu::Run(machine, DrivoluxMain);
   const std::vector<std::u16string> lines =
       windows::HelpLines(machine.TextPage(), machine.CursorRow());
-  ASSERT_EQ(lines.size(), 19u);
+  // The page's rows as the DOS screen has them: the text, the empty rows
+  // between it and the credit block, the credit block.
+  ASSERT_EQ(lines.size(), 22u);
   EXPECT_EQ(lines[0], u"             ............. Drivolux Help .............");
   EXPECT_EQ(lines[2], u"DRIVOLUX /F /Txxx");
   EXPECT_EQ(lines[10], u"         DRIVOLUX /F /T45   [pause 45 seconds and scan floppies]");
-  EXPECT_EQ(lines[11], u"") << "one empty line before the credit block";
-  EXPECT_EQ(lines[12].substr(lines[12].find_first_not_of(u' ')), u"Version 1.0 - Dec 1990");
-  EXPECT_EQ(lines[18].substr(lines[18].find_first_not_of(u' ')), u"Quill Marrowvane");
+  for (size_t i = 11; i < 15; ++i) EXPECT_EQ(lines[i], u"") << "line " << i;
+  EXPECT_EQ(lines[15].substr(lines[15].find_first_not_of(u' ')), u"Version 1.0 - Dec 1990");
+  EXPECT_EQ(lines[21].substr(lines[21].find_first_not_of(u' ')), u"Quill Marrowvane");
 }
 
 TEST(WindowsCommandTail, WhatFollowsTheProgramsName) {
@@ -267,6 +282,32 @@ TEST(WindowsCommandTail, WhatFollowsTheProgramsName) {
   EXPECT_EQ(windows::CommandTailOf(L"drivolux /?"), " /?");
   EXPECT_EQ(windows::CommandTailOf(L"drivolux"), "");
   EXPECT_EQ(windows::CommandTailOf(L"drivolux \u00E9\u20AC"), " \x82?");
+}
+
+// A tail longer than the 126 bytes DOS holds: what the program reads from
+// it is what it would read from the whole tail, in a tail that fits.
+TEST(WindowsCommandTail, ALongTailKeepsItsSwitches) {
+  const std::wstring filler(130, L'x');
+  const struct {
+    std::wstring tail;
+    std::string expected;
+  } cases[] = {
+      {L" " + filler + L" /f", " /F"},
+      {L" " + filler + L" /t 45 /F", " /F /t 45 /"},
+      {L" " + filler + L" /T:-1", " /T:-1"},
+      {L" /T5" + filler, " /T5xxx"},
+      {L" " + filler + L"/t", " /t"},
+      {L" " + filler + L" /h", " /?"},
+      {L" " + filler + L" /? /F /T9", " /? /F /T9"},
+      {L" " + filler, ""},
+  };
+  for (const auto& c : cases) {
+    const std::string tail = windows::CommandTailOf((L"drivolux" + c.tail).c_str());
+    EXPECT_EQ(tail, c.expected) << tail.size();
+  }
+  const std::string fits = " " + std::string(125, 'y');
+  EXPECT_EQ(windows::CommandTailOf((L"drivolux " + std::wstring(125, L'y')).c_str()), fits)
+      << "a tail that fits is kept as typed";
 }
 
 }  // namespace

@@ -28,7 +28,9 @@ const std::string SlowDrives = DRIVOLUX_WINDOWS_TESTS_DIR "/slow_drives.exe";
 constexpr const char* Prompt = "Press any key to continue";
 constexpr const char* UserTitle = "user title";
 constexpr int UserCursorColumn = 5, UserCursorRow = 7;
-constexpr uint32_t EndedByCtrlBreak = 0xC000013A;
+// STATUS_CONTROL_C_EXIT: the end of a console program that Ctrl+C or
+// Ctrl+Break ended.
+constexpr uint32_t EndedByCtrlC = 0xC000013A;
 
 // A golden's page with its heading.
 struct GoldenPage {
@@ -296,8 +298,8 @@ TEST_F(WineConsole, SixteenDrivesPageByPageWithTheAboutWindowBetween) {
 }
 
 // The help screen's text is written at the cursor, as any command writes:
-// its lines as the DOS build's help screen has them (the golden's), the
-// credit block after one empty line.
+// its lines as the DOS build's help screen has them (the golden's), with the
+// empty rows between the text and the credit block.
 TEST_F(WineConsole, HelpWrittenAtTheCursor) {
   const Page user = UserPage();
   const wine::HarnessRun run = Run("start " + Program + " /?\nexit\nsnap end\n",
@@ -307,27 +309,19 @@ TEST_F(WineConsole, HelpWrittenAtTheCursor) {
   const wine::Screen& screen = run.screens[0];
   std::string whole;
   const Page help = ReadGolden("help", whole)[0].page;
-  std::vector<int> rows;
-  for (int r = 0; r < 11; ++r) rows.push_back(r);
-  rows.push_back(-1);  // the empty line
-  for (int r = 15; r < 22; ++r) rows.push_back(r);
-  for (size_t line = 0; line < rows.size(); ++line) {
-    const int row = 2 + static_cast<int>(line);
+  constexpr int HelpRows = 22;  // from the title to the credit block's last row
+  for (int line = 0; line < HelpRows; ++line) {
+    const int row = 2 + line;
     int end = pc::TextColumns;
-    if (rows[line] >= 0) {
-      while (end > 0 && help[static_cast<size_t>(pc::CellOffset(rows[line], end - 1))] == ' ')
-        --end;
-    } else {
-      end = 0;
-    }
+    while (end > 0 && help[static_cast<size_t>(pc::CellOffset(line, end - 1))] == ' ') --end;
     for (int c = 0; c < end; ++c) {
       const size_t cell = static_cast<size_t>(row * screen.columns + c);
-      const auto at = static_cast<size_t>(pc::CellOffset(rows[line], c));
+      const auto at = static_cast<size_t>(pc::CellOffset(line, c));
       ASSERT_EQ(screen.characters[cell], text::Cp437ToUnicode(help[at])) << "line " << line;
       ASSERT_EQ(screen.attributes[cell], 0x07) << "the console's own colours, line " << line;
     }
   }
-  EXPECT_EQ(screen.cursorRow, 2 + static_cast<int>(rows.size()));
+  EXPECT_EQ(screen.cursorRow, 2 + HelpRows);
   EXPECT_EQ(screen.cursorColumn, 0);
   EXPECT_EQ(screen.title, u"user title");
 }
@@ -344,18 +338,59 @@ TEST_F(WineConsole, TimeOutEndsTheRun) {
   ExpectUserConsoleBack(run.screens[0]);
 }
 
-// Ctrl+C ends the wait as any key does, whether the console sends it as a
-// key or, as wine does from a terminal, as an event.
-TEST_F(WineConsole, CtrlCEndsTheWait) {
+// A command line longer than a DOS command tail holds: its switches are read
+// from all of it, the last one too.
+TEST_F(WineConsole, ALongCommandLineIsReadWhole) {
   GeometryDrives();
-  for (const std::string& ctrlC : {wine::Key("Ctrl+C"), std::string("ctrl c\n")}) {
-    SCOPED_TRACE(ctrlC);
+  const wine::HarnessRun run = Run("start " + Program + " " + std::string(130, 'x') +
+                                   " /T 1\nwait " + Prompt + "\nexit 5000\nsnap end\n");
+  ASSERT_EQ(run.screens.size(), 1u) << run.output;
+  EXPECT_EQ(run.exitCode, 0u);
+  EXPECT_LT(run.exitMilliseconds - run.seen.at(Prompt), 3000) << "the time-out was not read";
+  ExpectUserConsoleBack(run.screens[0]);
+}
+
+// Ctrl+C ends the program wherever it waits, as it ends any console
+// program: the user's console given back first, whether the console sends it
+// as a key or, as wine does from a terminal, as an event.
+TEST_F(WineConsole, CtrlCEndsTheProgram) {
+  const std::string key = wine::Key("Ctrl+C"), event = "ctrl c\n";
+  const std::string more = "wait More...\n";
+  const struct {
+    const char* where;
+    std::string steps;  // after the start
+  } cases[] = {
+      {"the page prompt, a key", more + key},
+      {"the page prompt, an event", more + event},
+      {"the report", more + wine::Key("Enter") + "wait " + Prompt + "\n" + key},
+      {"the About window", more + wine::Key("F10") + "wait Written by\n" + event},
+  };
+  GeometryDrives();
+  for (char letter = 'G'; letter <= 'Q'; ++letter) session_->AddDrive(letter, 2048000, 614400);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
     const wine::HarnessRun run =
-        Run("start " + Program + " /T -1\nwait " + Prompt + "\n" + ctrlC + "exit\nsnap end\n");
+        Run("start " + Program + " /T -1\n" + c.steps + "exit\nsnap end\n");
     ASSERT_EQ(run.screens.size(), 1u) << run.output;
-    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_EQ(run.exitCode, EndedByCtrlC);
     ExpectUserConsoleBack(run.screens[0]);
   }
+}
+
+// Ctrl+C while a drive keeps the scan waiting ends the program then, not at
+// the scan's deadline.
+TEST_F(WineConsole, CtrlCEndsTheProgramDuringTheScan) {
+  session_->AddDrive('C', 8192000, 4096000);
+  session_->AddDrive('E', 4096000, 0);
+  setenv("DRIVOLUX_SLOW_DRIVES", "E=-1", 1);
+  const wine::HarnessRun run =
+      Run("start " + SlowDrives + "\nwait Scanning\nctrl c\nexit\nsnap end\n");
+  unsetenv("DRIVOLUX_SLOW_DRIVES");
+  ASSERT_EQ(run.screens.size(), 1u) << run.output;
+  EXPECT_EQ(run.exitCode, EndedByCtrlC);
+  EXPECT_LT(run.exitMilliseconds, 1800) << "the scan's deadline was waited for";
+  EXPECT_EQ(run.seen.count(Prompt), 0u);
+  ExpectUserConsoleBack(run.screens[0]);
 }
 
 // Ctrl+Break and the closing of the window end the program as they end any
@@ -367,7 +402,7 @@ TEST_F(WineConsole, CtrlBreakAndClosingGiveTheConsoleBack) {
     const wine::HarnessRun run = Run("start " + Program + " /T -1\nwait " + Prompt + "\nctrl " +
                                      event + "\nexit 5000\nsnap end\n");
     ASSERT_EQ(run.screens.size(), 1u) << run.output;
-    EXPECT_EQ(run.exitCode, EndedByCtrlBreak);
+    EXPECT_EQ(run.exitCode, EndedByCtrlC);
     ExpectUserConsoleBack(run.screens[0]);
   }
 }
@@ -409,12 +444,13 @@ TEST_F(WineConsole, SlowDriveListedStuckDriveLeftOutAtTheDeadline) {
   std::ifstream in(errors);
   std::string line;
   std::getline(in, line);
-  EXPECT_EQ(line, "drivolux: left out, no answer within 2 seconds: E:");
+  EXPECT_EQ(line, "drivolux: left out, no answer within 2 seconds: E:\r") << "a CR LF line end";
   ExpectUserConsoleBack(run.screens[1]);
 }
 
-// Standard output to a file: each page as plain UTF-8 text, with no wait (a
-// file has no reader to wait for), the console's own buffer untouched.
+// Standard output to a file: each page as plain UTF-8 text with CR LF line
+// ends, with no wait (a file has no reader to wait for), the console's own
+// buffer untouched.
 TEST_F(WineConsole, PlainTextWhenOutputIsAFile) {
   GeometryDrives();
   const std::string file = session_->Dir() + "/report.txt";
@@ -442,8 +478,8 @@ TEST_F(WineConsole, PlainTextWhenOutputIsAFile) {
     rows.push_back(row);
   }
   while (!rows.empty() && rows.back().empty()) rows.pop_back();
-  for (const std::string& row : rows) expected += row + "\n";
-  expected += "\n";
+  for (const std::string& row : rows) expected += row + "\r\n";
+  expected += "\r\n";
   EXPECT_EQ(MaskedDate(text.str()), expected);
   ExpectUserConsoleBack(run.screens[0]);
 }

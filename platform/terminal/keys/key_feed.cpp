@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include "platform/dos_facts.h"
 #include "platform/host/key_wait.h"
+#include "platform/terminal/process/interrupt_end.h"
 #include "platform/terminal/process/run_failure.h"
 #include "platform/terminal/process/terminal_restore.h"
 
@@ -20,7 +22,11 @@ bool KeyFeed::Present() {
 }
 
 void KeyFeed::Take() {
-  for (uint16_t key : input_.Read()) machine_.PushKey(key);
+  for (uint16_t key : input_.Read()) {
+    // At a shell Ctrl+C ends the program, not a wait.
+    if (key == pc::dos::CtrlCKey) EndByInterrupt();
+    machine_.PushKey(key);
+  }
 }
 
 void KeyFeed::Idle(uint32_t hundredths) {

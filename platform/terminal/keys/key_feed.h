@@ -17,7 +17,8 @@ class KeyFeed {
   // False once the terminal has gone or the run has failed (a write error,
   // say): then an Esc is kept waiting, so that every wait ends at once.
   bool Present();
-  // Puts the keys that came into the keyboard buffer, without waiting.
+  // Puts the keys that came into the keyboard buffer, without waiting; a
+  // Ctrl+C among them ends the program, the terminal given back first.
   void Take();
   // The program has nothing to do for at most Hundredths (pc::NoTimeLimit:
   // until a key): sleeps that long, or until a key or a resize or resume

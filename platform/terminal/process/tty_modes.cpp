@@ -9,7 +9,6 @@ termios ProgramModes(const termios& shell) {
   program.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | IEXTEN));
   program.c_lflag |= ISIG;
   program.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INLCR | IGNCR | ISTRIP));
-  program.c_cc[VINTR] = _POSIX_VDISABLE;
   program.c_cc[VQUIT] = _POSIX_VDISABLE;
   program.c_cc[VMIN] = 1;
   program.c_cc[VTIME] = 0;

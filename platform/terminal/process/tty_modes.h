@@ -7,8 +7,9 @@
 namespace terminal {
 
 // Shell's modes changed so that every key reaches the program as bytes at
-// once (Ctrl+C and Ctrl+\ too: keys on the PC), unechoed; Ctrl+Z still
-// suspends.
+// once (Ctrl+\ too: a key on the PC), unechoed; the terminal's interrupt
+// character (Ctrl+C) still interrupts, as it interrupts every program at the
+// shell, and Ctrl+Z still suspends.
 termios ProgramModes(const termios& Shell);
 
 }  // namespace terminal

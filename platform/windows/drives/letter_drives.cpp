@@ -25,7 +25,7 @@ void LetterDrives::AskFrom(int number) {
     asked_[static_cast<size_t>(n)] = true;
     if (present_ & (1u << (n - 1))) letters.push_back(n);
   }
-  const LetterScan scan = AskLetters(letters, query_, deadline_);
+  const LetterScan scan = AskLetters(letters, query_, deadline_, giveUp_);
   for (const int n : letters)
     letters_[static_cast<size_t>(n)] = scan.letters[static_cast<size_t>(n)];
   for (const int n : scan.late) late_[static_cast<size_t>(n)] = true;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dos_facts.h"
@@ -26,6 +27,9 @@ class LetterDrives : public emu::DriveSource {
   LetterDrives(std::function<uint32_t()> LogicalDrives, LetterQuery Query,
                std::chrono::milliseconds Deadline = host::ScanDeadline);
 
+  // Asked while the scan waits: true gives up what has not answered.
+  void GiveUpWhen(std::function<bool()> GiveUp) { giveUp_ = std::move(GiveUp); }
+
   emu::DriveFixture Drive(int Number) override;
 
   // The letters asked that did not answer by the deadline, in letter order.
@@ -37,6 +41,7 @@ class LetterDrives : public emu::DriveSource {
   std::function<uint32_t()> logicalDrives_;
   LetterQuery query_;
   std::chrono::milliseconds deadline_;
+  std::function<bool()> giveUp_;
   bool started_ = false;
   uint32_t present_ = 0;
   std::array<bool, pc::dos::DriveNumbers> asked_{};

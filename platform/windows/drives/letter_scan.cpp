@@ -1,5 +1,6 @@
 #include "platform/windows/drives/letter_scan.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -19,10 +20,13 @@ struct Answers {
   size_t waiting = 0;
 };
 
+// How often a scan asks whether to give up: well below what a user notices.
+constexpr std::chrono::milliseconds GiveUpEvery{20};
+
 }  // namespace
 
 LetterScan AskLetters(const std::vector<int>& letters, const LetterQuery& query,
-                      std::chrono::milliseconds deadline) {
+                      std::chrono::milliseconds deadline, const std::function<bool()>& giveUp) {
   const auto end = std::chrono::steady_clock::now() + deadline;
   auto answers = std::make_shared<Answers>();
   std::vector<int> asked;
@@ -50,7 +54,16 @@ LetterScan AskLetters(const std::vector<int>& letters, const LetterQuery& query,
   }
   LetterScan scan;
   std::unique_lock<std::mutex> hold(answers->lock);
-  answers->answered.wait_until(hold, end, [&answers] { return answers->waiting == 0; });
+  const auto allAnswered = [&answers] { return answers->waiting == 0; };
+  if (!giveUp) {
+    answers->answered.wait_until(hold, end, allAnswered);
+  } else {
+    // Asked between short waits: whatever ends the program need not wake this.
+    while (!allAnswered() && !giveUp() && std::chrono::steady_clock::now() < end) {
+      answers->answered.wait_until(
+          hold, std::min(end, std::chrono::steady_clock::now() + GiveUpEvery), allAnswered);
+    }
+  }
   for (const int letter : asked) {
     const auto index = static_cast<size_t>(letter);
     if (answers->done[index]) {

@@ -27,7 +27,10 @@ struct LetterScan {
   std::vector<int> late;  // asked and not answered by the deadline
 };
 
+// GiveUp, when given, is asked while the scan waits: true gives up at once
+// what has not answered (the program is to end now).
 LetterScan AskLetters(const std::vector<int>& Letters, const LetterQuery& Query,
-                      std::chrono::milliseconds Deadline = host::ScanDeadline);
+                      std::chrono::milliseconds Deadline = host::ScanDeadline,
+                      const std::function<bool()>& GiveUp = {});
 
 }  // namespace windows

@@ -12,8 +12,14 @@ namespace windows {
 KeyFeed::KeyFeed(emu::Machine& machine, ConsoleInput& input) : machine_(machine), input_(input) {}
 
 void KeyFeed::Take() {
-  for (const uint16_t key : input_.Read()) machine_.PushKey(key);
-  if (TakeCtrlC()) machine_.PushKey(pc::dos::CtrlCKey);
+  for (const uint16_t key : input_.Read()) {
+    // In a console Ctrl+C ends the program, not a wait.
+    if (key == pc::dos::CtrlCKey) {
+      EndOnCtrlC();
+      return;
+    }
+    machine_.PushKey(key);
+  }
   if (OutputError() != 0 && machine_.KeysWaiting() == 0) machine_.PushKey(host::NoMoreKeysKey);
 }
 

@@ -18,9 +18,10 @@ class KeyFeed {
 
   KeyFeed(emu::Machine& Machine, ConsoleInput& Input);
 
-  // Puts the keys that came, and a Ctrl+C, into the keyboard buffer, without
-  // waiting. After a write error an Esc is kept waiting: no page that cannot
-  // be shown is worth a wait.
+  // Puts the keys that came into the keyboard buffer, without waiting; at a
+  // Ctrl+C among them it stops and asks for the program's end. After a write
+  // error an Esc is kept waiting: no page that cannot be shown is worth a
+  // wait.
   void Take();
   // Waits until Until (none: for as long as it takes) or until a key, an
   // event or a Ctrl event comes; true when one came, false at Until. With

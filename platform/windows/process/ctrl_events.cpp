@@ -6,7 +6,6 @@ namespace windows {
 namespace {
 
 HANDLE wake = nullptr;
-std::atomic<bool> ctrlC{false};
 std::atomic<uint32_t> ending{0};
 
 // The longest the console's thread holds the program up after an ending
@@ -15,8 +14,8 @@ constexpr DWORD EndingGrace = 10000;
 
 BOOL WINAPI OnCtrlEvent(DWORD type) {
   if (type == CTRL_C_EVENT) {
-    ctrlC = true;
-    SetEvent(wake);
+    // Handled: the main thread gives the console back and ends.
+    EndOnCtrlC();
     return TRUE;
   }
   ending = static_cast<uint32_t>(STATUS_CONTROL_C_EXIT);
@@ -36,7 +35,10 @@ void InstallCtrlHandler() {
 
 HANDLE CtrlWakeEvent() { return wake; }
 
-bool TakeCtrlC() { return ctrlC.exchange(false); }
+void EndOnCtrlC() {
+  ending = static_cast<uint32_t>(STATUS_CONTROL_C_EXIT);
+  SetEvent(wake);
+}
 
 uint32_t EndRequested() { return ending; }
 

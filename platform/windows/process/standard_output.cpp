@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace windows {
 namespace {
 
@@ -22,6 +24,18 @@ bool WriteAll(HANDLE handle, const std::string& text, DWORD& error) {
   return true;
 }
 
+// Text files on Windows end their lines in CR LF; a CR LF already there is
+// kept as it is.
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 32);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+    out += text[i];
+  }
+  return out;
+}
+
 }  // namespace
 
 void WriteOutput(const std::string& text) {
@@ -31,7 +45,7 @@ void WriteOutput(const std::string& text) {
     firstError = ERROR_INVALID_HANDLE;
     return;
   }
-  WriteAll(out, text, firstError);
+  WriteAll(out, WithCrLf(text), firstError);
 }
 
 uint32_t OutputError() { return firstError; }
@@ -40,7 +54,7 @@ void WriteErrorLine(const std::string& line) {
   HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
   if (error == nullptr || error == INVALID_HANDLE_VALUE) return;
   DWORD ignored = 0;
-  WriteAll(error, line + "\n", ignored);
+  WriteAll(error, WithCrLf(line + "\n"), ignored);
 }
 
 std::string ErrorText(uint32_t code) {

@@ -1,6 +1,7 @@
 // Standard output and error of the Windows build, written straight with
 // WriteFile: the pages as plain UTF-8 text when output is a file or a pipe,
-// and the lines for the user after the run.
+// and the lines for the user after the run; every line ends in CR LF, as
+// text on Windows does.
 #pragma once
 
 #include <cstdint>

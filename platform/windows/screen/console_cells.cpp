@@ -53,11 +53,13 @@ std::vector<std::u16string> HelpLines(const uint8_t* page, int cursorRow) {
   std::vector<std::u16string> lines;
   const int above = std::clamp(cursorRow, 0, lastRow);
   for (int r = 0; r < above; ++r) lines.push_back(rowText(r));
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();
   const host::RowSpan credits = host::FilledRows(page, above, lastRow);
   if (credits.first < credits.end) {
-    lines.emplace_back();
-    for (int r = credits.first; r < credits.end; ++r) lines.push_back(rowText(r));
+    // The empty rows between the text and the credit block, as the screen
+    // has them.
+    for (int r = above; r < credits.end; ++r) lines.push_back(rowText(r));
+  } else {
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
   }
   return lines;
 }

@@ -52,8 +52,9 @@ std::vector<int> BlinkingRows(const uint8_t* UserPage, const uint8_t* Page, int 
 
 // The help screen as a command at a console writes it, line by line from the
 // cursor on: the page's rows above CursorRow (0-based: the console's cursor
-// ends below the help text), an empty line, and the credit block below it;
-// trailing blanks trimmed. Rows 1 to 24 only: the 25th is the user's.
+// ends below the help text), then the empty rows and the credit block below
+// it, as the screen shows them; trailing blanks trimmed. Rows 1 to 24 only:
+// the 25th is the user's.
 std::vector<std::u16string> HelpLines(const uint8_t* Page, int CursorRow);
 
 // The console's attributes of a page attribute: bit 7, blink, left out; with

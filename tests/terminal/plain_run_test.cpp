@@ -125,6 +125,11 @@ TEST(ShellCommandLine, EachCommandLineWritesAndEndsAsItShould) {
        "drivolux: '/X' is neither an option nor an existing file or directory" + hint, 2},
       {"/T abc", Writes::Nothing, "drivolux: '/T' needs a number of seconds, not 'abc'" + hint, 2},
       {"/T", Writes::Nothing, "drivolux: '/T' needs a number of seconds" + hint, 2},
+      // terminal controls typed are written back escaped, never raw
+      {"\"$(printf -- '--bogus\\033[2J')\"", Writes::Nothing,
+       "drivolux: unknown option '--bogus\\x1B[2J'" + hint, 2},
+      {"-t \"$(printf '5\\033]0;T\\007')\"", Writes::Nothing,
+       "drivolux: '-t' needs a number of seconds, not '5\\x1B]0;T\\x07'" + hint, 2},
       {"-t", Writes::Nothing, "drivolux: '-t' needs a number of seconds" + hint, 2},
       {"-f -t", Writes::Nothing, "drivolux: '-t' needs a number of seconds" + hint, 2},
       {"-- /T", Writes::Nothing, "drivolux: '/T': No such file or directory\n", 2},

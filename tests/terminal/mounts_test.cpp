@@ -429,6 +429,7 @@ TEST_F(Mounts, EightThousandMountsFillEveryLetter) {
   const std::vector<PageLetters> pages = LettersByPage(report);
   EXPECT_GE(pages.size(), 2u) << report;
   for (const PageLetters& page : pages) EXPECT_EQ(page.legend, page.rows) << report;
+  EXPECT_EQ(report.find("ress any key"), std::string::npos) << "no page waits:\n" << report;
 #endif
 }
 

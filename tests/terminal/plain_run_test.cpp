@@ -92,7 +92,11 @@ void ExpectOutput(const std::string& out, Writes writes) {
       break;
     case Writes::Report:
     case Writes::FullReport:
-      EXPECT_NE(out.find("Press any key to continue"), std::string::npos) << out;
+      // Nothing waits for a key: the prompt's row is left blank.
+      EXPECT_EQ(out.find("ress any key"), std::string::npos) << out;
+      EXPECT_NE(out.find("\n\u2551" + std::string(77, ' ') + "\u2551\n\u255A"), std::string::npos)
+          << "a blank row above the frame's end:\n"
+          << out;
       EXPECT_NE(out.find("\nC: /\n"), std::string::npos) << out;
       if (writes == Writes::Report) {
         EXPECT_EQ(out.find("\u2551  D:"), std::string::npos) << "/ alone:\n" << out;

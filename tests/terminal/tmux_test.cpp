@@ -366,7 +366,8 @@ TEST_F(Terminal, OutputToAFileIsWrittenAtOnceAndTheKeyboardIsLeftAlone) {
   const std::string report = text.str();
   EXPECT_EQ(report.find('\x1b'), std::string::npos) << "no screen control";
   EXPECT_NE(report.find("Drivolux 1.0"), std::string::npos);
-  EXPECT_NE(report.find(std::string(Prompt) + "  "), std::string::npos) << "the report page";
+  EXPECT_NE(report.find("---------   ---------"), std::string::npos) << "the report page";
+  EXPECT_EQ(report.find("ress any key"), std::string::npos) << "no prompt: nothing waits";
   EXPECT_NE(report.find("\nC: /\n"), std::string::npos) << "legend after the page";
   EXPECT_EQ(report.find(" \n"), std::string::npos) << "trailing blanks trimmed";
   std::remove((dir + "/report.txt").c_str());

@@ -30,13 +30,14 @@ int FakeCheck(const std::string& path) {
 }
 
 // The options a case expects: Switches holds h (help), v (version), f
-// (floppies).
+// (floppies), j (JSON).
 Options Expect(const std::string& switches, std::optional<double> timeout = {},
                std::vector<std::string> paths = {}) {
   Options o;
   o.help = switches.find('h') != std::string::npos;
   o.version = switches.find('v') != std::string::npos;
   o.floppies = switches.find('f') != std::string::npos;
+  o.json = switches.find('j') != std::string::npos;
   o.timeout = timeout;
   o.paths = std::move(paths);
   return o;
@@ -76,6 +77,8 @@ TEST(Options, BothFormsEitherCaseAndPaths) {
       {{"--help"}, Expect("h")},
       {{"--version"}, Expect("v")},
       {{"-V"}, Expect("v")},
+      {{"--json"}, Expect("j")},
+      {{"--json", "-f", "/home"}, Expect("fj", {}, {"/home"})},
       // both forms mixed, letters grouped, the last time-out counts
       {{"-f", "/T", "5"}, Expect("f", 5)},
       {{"/F", "-t5", "/home"}, Expect("f", 5, {"/home"})},
@@ -99,6 +102,7 @@ TEST(Options, BothFormsEitherCaseAndPaths) {
     EXPECT_EQ(parsed.options.help, c.options.help);
     EXPECT_EQ(parsed.options.version, c.options.version);
     EXPECT_EQ(parsed.options.floppies, c.options.floppies);
+    EXPECT_EQ(parsed.options.json, c.options.json);
     EXPECT_EQ(parsed.options.timeout, c.options.timeout);
     EXPECT_EQ(parsed.options.paths, c.options.paths);
   }
@@ -118,6 +122,8 @@ TEST(Options, WhatIsWrongIsNamed) {
       {{"-fx"}, "drivolux: unknown option '-fx'" + hint},
       {{"-v"}, "drivolux: unknown option '-v'" + hint},
       {{"--help=x"}, "drivolux: unknown option '--help=x'" + hint},
+      {{"--JSON"}, "drivolux: unknown option '--JSON'" + hint},
+      {{"-j"}, "drivolux: unknown option '-j'" + hint},
       {{"/X"}, "drivolux: '/X" + neither},
       {{"/Tabc"}, "drivolux: '/Tabc" + neither},
       {{"foo"}, "drivolux: 'foo" + neither},

@@ -79,7 +79,7 @@ class Reader {
     return Reading::Done;
   }
 
-  // --help, --version, and the letters f, h, ?, V, t grouped after one dash
+  // --help, --version, --json, and the letters f, h, ?, V, t grouped after one dash
   // ("-f", "-ft 5"); -t ends the group and takes the rest as its number,
   // or the next argument.
   Reading ReadDashSwitches(const std::string& argument) {
@@ -89,6 +89,10 @@ class Reader {
     }
     if (argument == "--version") {
       result_.options.version = true;
+      return Reading::Done;
+    }
+    if (argument == "--json") {
+      result_.options.json = true;
       return Reading::Done;
     }
     if (argument[1] == '-') return Unknown(argument);

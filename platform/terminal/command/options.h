@@ -1,6 +1,7 @@
 // The command line of drivolux at a Linux shell: the program's switches in
 // their DOS form (/F, /T n, /H, /?) and as a shell user writes them (-f,
-// -t n, -h, --help, --version), paths, and what is wrong with it. What the
+// -t n, -h, --help, --version), the shell's own --json, paths, and what is
+// wrong with it. What the
 // run is given is the DOS program's own command tail, so that the program
 // reads its switches as it always does.
 #pragma once
@@ -16,6 +17,8 @@ struct Options {
   bool help = false;
   bool version = false;
   bool floppies = false;
+  // The report as one JSON document for scripts: nothing drawn, no wait.
+  bool json = false;
   // The seconds given with the time-out switch, as a number; none: 30.
   std::optional<double> timeout;
   // Files and directories whose filesystems alone are shown.

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
@@ -66,6 +67,7 @@ enum class Writes {
   Help,     // the help as plain text
   Report,   // the report of the filesystem of / alone
   FullReport,
+  Json,  // the JSON document of the filesystem of / alone
 };
 
 void ExpectOutput(const std::string& out, Writes writes) {
@@ -90,6 +92,20 @@ void ExpectOutput(const std::string& out, Writes writes) {
           << "the last line of the credit block ends in column 76";
       EXPECT_EQ(out.find('\x1b'), std::string::npos) << "no screen control";
       break;
+    case Writes::Json: {
+      const nlohmann::json doc = nlohmann::json::parse(out, nullptr, false);
+      ASSERT_FALSE(doc.is_discarded()) << out;
+      ASSERT_EQ(doc["filesystems"].size(), 1u) << out;
+      const nlohmann::json& c = doc["filesystems"][0];
+      EXPECT_EQ(c["letter"], "C");
+      EXPECT_EQ(c["mount_point"], "/");
+      EXPECT_GT(c["size_bytes"].get<int64_t>(), 0);
+      EXPECT_LE(c["free_bytes"], c["size_bytes"]);
+      EXPECT_GE(c["bar_cells"], 0);
+      EXPECT_LE(c["bar_cells"], 50);
+      EXPECT_EQ(doc["totals"]["size_bytes"], c["size_bytes"]);
+      break;
+    }
     case Writes::Report:
     case Writes::FullReport:
       // Nothing waits for a key: the prompt's row is left blank.
@@ -150,6 +166,10 @@ TEST(ShellCommandLine, EachCommandLineWritesAndEndsAsItShould) {
       {"/tmp/..", Writes::Report, "", 0},  // a path that starts with /t
       {"-t 5 -- /", Writes::Report, "", 0},
       {"/etc/passwd /", Writes::Report, "", 0},
+      {"--json /", Writes::Json, "", 0},
+      {"--json -t -1 /etc/passwd", Writes::Json, "", 0},  // and no wait
+      {"-f --json /", Writes::Json, "", 0},
+      {"--json --help", Writes::Help, "", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);

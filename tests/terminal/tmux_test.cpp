@@ -350,6 +350,20 @@ TEST_F(Terminal, HelpIsWrittenAtTheCursorAndNothingIsCleared) {
   EXPECT_EQ(t.Screen(true).find("\x1b[93m"), std::string::npos) << t.Screen(true);
 }
 
+// The report for scripts on a terminal: the document at the cursor, as any
+// command's output; nothing drawn, no wait, the keyboard left alone.
+TEST_F(Terminal, TheJsonReportIsACommandsOutputOnATerminalToo) {
+  TmuxSession t(80, 60);
+  t.Line("clear; " + Program + " --json -t -1; echo exit=$?");
+  ASSERT_TRUE(t.WaitFor("exit=0", std::chrono::seconds(5))) << "no key pressed:\n" << t.Screen();
+  const std::string screen = t.Screen();
+  EXPECT_NE(screen.find("{\n  \"filesystems\": ["), std::string::npos) << screen;
+  EXPECT_NE(screen.find("\n}\nexit=0"), std::string::npos) << screen;
+  EXPECT_EQ(t.Format("#{alternate_on}"), "0");
+  t.Line("echo typed-and-echoed");
+  ASSERT_TRUE(t.WaitFor("$>echo typed-and-echoed\ntyped-and-echoed")) << t.Screen();
+}
+
 // Output to a file has nobody to wait for: run from a terminal, the report
 // is written at once and the keyboard is left as the shell has it.
 TEST_F(Terminal, OutputToAFileIsWrittenAtOnceAndTheKeyboardIsLeftAlone) {

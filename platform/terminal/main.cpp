@@ -120,9 +120,11 @@ int main(int argc, char** argv) {
     palette = terminal::PaletteOf(capabilities, noColor);
   }
 
-  if (options.help || options.version) {
-    terminal::WriteOutput(options.help ? HelpOutput(palette, fullScreen ? &capabilities : nullptr)
-                                       : terminal::VersionText());
+  if (options.help || options.helpScreen || options.version) {
+    terminal::WriteOutput(options.help ? terminal::UsageText()
+                          : options.helpScreen
+                              ? HelpOutput(palette, fullScreen ? &capabilities : nullptr)
+                              : terminal::VersionText());
     return EndOfRun(0);
   }
 

@@ -63,9 +63,10 @@ Outcome RunProgram(const std::string& arguments, const std::string& redirections
 // What a command line writes on standard output.
 enum class Writes {
   Nothing,
-  Version,  // "drivolux 1.0"
-  Help,     // the help as plain text
-  Report,   // the report of the filesystem of / alone
+  Version,     // "drivolux 1.0"
+  Usage,       // the shell's help
+  HelpScreen,  // the program's help screen as plain text
+  Report,      // the report of the filesystem of / alone
   FullReport,
   Json,  // the JSON document of the filesystem of / alone
 };
@@ -78,13 +79,18 @@ void ExpectOutput(const std::string& out, Writes writes) {
     case Writes::Version:
       EXPECT_EQ(out, "drivolux " DRIVOLUX_VERSION "\n");
       break;
-    case Writes::Help:
+    case Writes::Usage:
+      EXPECT_EQ(out.rfind("Usage: drivolux [OPTION]... [PATH]...\n", 0), 0u) << out;
+      EXPECT_NE(out.find("\n  -t N, /T N, /TN, /T:N\n"), std::string::npos) << out;
+      EXPECT_NE(out.find("\nFull documentation: man drivolux\n"), std::string::npos) << out;
+      EXPECT_EQ(out.find("Drivolux Help"), std::string::npos) << out;
+      EXPECT_EQ(out.find('\x1b'), std::string::npos) << "no screen control";
+      break;
+    case Writes::HelpScreen:
       EXPECT_EQ(out.rfind("             ............. Drivolux Help .............\n\n", 0), 0u)
           << out;
-      EXPECT_NE(out.find("\nAt a Linux shell: drivolux [OPTION]... [PATH]...\n"), std::string::npos)
-          << out;
-      EXPECT_NE(out.find(" -t N, /T N, /TN "), std::string::npos) << out;
-      EXPECT_NE(out.find("0 or more than 999: the default of 30 seconds"), std::string::npos);
+      EXPECT_NE(out.find("\n /H /? - Displays this Help Screen\n"), std::string::npos) << out;
+      EXPECT_EQ(out.find("Usage:"), std::string::npos) << "the program's own help alone:\n" << out;
       EXPECT_NE(out.find("\n\n                                                      Version "),
                 std::string::npos)
           << "the credit block, flush right" << out;
@@ -134,11 +140,13 @@ TEST(ShellCommandLine, EachCommandLineWritesAndEndsAsItShould) {
   } cases[] = {
       {"--version", Writes::Version, "", 0},
       {"-V", Writes::Version, "", 0},
-      {"--help", Writes::Help, "", 0},
-      {"-h", Writes::Help, "", 0},
-      {"/H", Writes::Help, "", 0},
-      {"'/?'", Writes::Help, "", 0},
-      {"-f /T 5 --help", Writes::Help, "", 0},
+      {"--help", Writes::Usage, "", 0},
+      {"-h", Writes::Usage, "", 0},
+      {"/H", Writes::HelpScreen, "", 0},
+      {"'/?'", Writes::HelpScreen, "", 0},
+      {"/h", Writes::HelpScreen, "", 0},
+      {"-f /T 5 --help", Writes::Usage, "", 0},
+      {"/F /T 5 /?", Writes::HelpScreen, "", 0},
       {"--bogus", Writes::Nothing, "drivolux: unknown option '--bogus'" + hint, 2},
       {"-x", Writes::Nothing, "drivolux: unknown option '-x'" + hint, 2},
       {"/X", Writes::Nothing,
@@ -169,7 +177,7 @@ TEST(ShellCommandLine, EachCommandLineWritesAndEndsAsItShould) {
       {"--json /", Writes::Json, "", 0},
       {"--json -t -1 /etc/passwd", Writes::Json, "", 0},  // and no wait
       {"-f --json /", Writes::Json, "", 0},
-      {"--json --help", Writes::Help, "", 0},
+      {"--json --help", Writes::Usage, "", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);

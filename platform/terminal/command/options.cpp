@@ -65,7 +65,7 @@ class Reader {
       return Reading::Done;
     }
     if (rest == "H" || rest == "h" || rest == "?") {
-      result_.options.help = true;
+      result_.options.helpScreen = true;
       return Reading::Done;
     }
     if (rest[0] != 'T' && rest[0] != 't') return Reading::NotSwitch;

@@ -14,7 +14,8 @@
 namespace terminal {
 
 struct Options {
-  bool help = false;
+  bool help = false;        // the shell's help: -h, --help
+  bool helpScreen = false;  // the program's own help screen: /H, /?
   bool version = false;
   bool floppies = false;
   // The report as one JSON document for scripts: nothing drawn, no wait.

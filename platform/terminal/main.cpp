@@ -112,9 +112,10 @@ int main(int argc, char** argv) {
   const char* noColor = std::getenv("NO_COLOR");
   bool fullScreen = false;
   terminal::Palette palette = terminal::ChoosePalette(noColor, 16, 256);
-  // The terminal's entry is read once, here.
+  // The terminal's entry is read once, here; a run for scripts draws
+  // nothing and needs none.
   terminal::Capabilities capabilities;
-  if (onScreen) {
+  if (onScreen && !options.json) {
     capabilities = terminal::ReadCapabilities(STDOUT_FILENO);
     fullScreen = capabilities.CanPlaceCursor();
     palette = terminal::PaletteOf(capabilities, noColor);

@@ -214,7 +214,7 @@ TEST(Output, AFailedWriteEndsWithAMessageAndExitCode1) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.output);
-    for (const char* arguments : {"/t -1", "/?", "--version"}) {
+    for (const char* arguments : {"/t -1", "/?", "--version", "--json"}) {
       const Outcome o = RunProgram(arguments, std::string("</dev/null ") + c.output);
       EXPECT_EQ(o.exitCode, 1) << arguments;
       EXPECT_EQ(o.err, c.message) << arguments;

@@ -236,6 +236,11 @@ TEST(MountTable, AMountTableThatCannotBeReadIsAnError) {
   const Outcome noFiles = RunProgram("/t .4", "</dev/null >/dev/null", "ulimit -n 3");
   EXPECT_EQ(noFiles.exitCode, 1);
   EXPECT_EQ(noFiles.err, "drivolux: cannot read the mount table: Too many open files\n");
+  // A script gets no document it could take for a result: the message alone.
+  const Outcome noFilesJson = RunProgram("--json", "</dev/null", "ulimit -n 3");
+  EXPECT_EQ(noFilesJson.exitCode, 1);
+  EXPECT_EQ(noFilesJson.out, "");
+  EXPECT_EQ(noFilesJson.err, "drivolux: cannot read the mount table: Too many open files\n");
   if (geteuid() != 0 || !e2e::HaveCommand("unshare")) return;  // /proc unmounted: as root
   // The whole report, and the filesystems of paths, which are looked up in it.
   for (const char* arguments : {"/t .4", "/t .4 /"}) {

@@ -29,6 +29,8 @@
 #include "platform/terminal/process/standard_files.h"
 #include "platform/terminal/process/standard_output.h"
 #include "platform/terminal/process/terminal_restore.h"
+#include "platform/terminal/report/json_report.h"
+#include "platform/terminal/report/no_screen.h"
 #include "platform/terminal/screen/full_screen.h"
 #include "platform/terminal/screen/normal_screen.h"
 #include "platform/terminal/screen/plain_text.h"
@@ -74,6 +76,23 @@ int EndOfRun(int code) {
   return code;
 }
 
+// The end of a run for scripts (--json): the document, when the run found
+// what it reports; a run that failed writes its message alone, so that no
+// script takes a document for its result.
+int EndOfJsonRun(const terminal::MountSource& drives, int code) {
+  const int helperError = terminal::HelperStartError();
+  if (helperError != 0) {
+    std::fprintf(stderr, "drivolux: cannot start a helper to ask a filesystem: %s\n",
+                 std::strerror(helperError));
+    return 1;
+  }
+  if (!terminal::RunFailed()) {
+    terminal::WriteOutput(
+        terminal::JsonReport(terminal::ReportedDrives(drives.Letters()), drives.Omissions()));
+  }
+  return EndOfRun(code < 0 ? 0 : code);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,17 +112,20 @@ int main(int argc, char** argv) {
   const char* noColor = std::getenv("NO_COLOR");
   bool fullScreen = false;
   terminal::Palette palette = terminal::ChoosePalette(noColor, 16, 256);
-  // The terminal's entry is read once, here.
+  // The terminal's entry is read once, here; a run for scripts draws
+  // nothing and needs none.
   terminal::Capabilities capabilities;
-  if (onScreen) {
+  if (onScreen && !options.json) {
     capabilities = terminal::ReadCapabilities(STDOUT_FILENO);
     fullScreen = capabilities.CanPlaceCursor();
     palette = terminal::PaletteOf(capabilities, noColor);
   }
 
-  if (options.help || options.version) {
-    terminal::WriteOutput(options.help ? HelpOutput(palette, fullScreen ? &capabilities : nullptr)
-                                       : terminal::VersionText());
+  if (options.help || options.helpScreen || options.version) {
+    terminal::WriteOutput(options.help ? terminal::UsageText()
+                          : options.helpScreen
+                              ? HelpOutput(palette, fullScreen ? &capabilities : nullptr)
+                              : terminal::VersionText());
     return EndOfRun(0);
   }
 
@@ -128,7 +150,7 @@ int main(int argc, char** argv) {
   // Output that is no terminal leaves the terminal as the shell has it:
   // there is nothing to give back on a signal, and each signal keeps what it
   // does.
-  if (onScreen) terminal::InstallSignalHandlers();
+  if (onScreen && !options.json) terminal::InstallSignalHandlers();
   emu::Machine machine(ConfigFor(palette, terminal::DosCommandTail(options)));
   // The frame the program owes while the scan keeps it busy.
   terminal::DueWork owed;
@@ -144,7 +166,9 @@ int main(int argc, char** argv) {
   }
   terminal::MountSource drives(scan);
   std::unique_ptr<host::Presentation> presentation;
-  if (fullScreen) {
+  if (options.json) {
+    presentation = std::make_unique<terminal::NoScreen>(machine);
+  } else if (fullScreen) {
     presentation =
         std::make_unique<terminal::FullScreen>(machine, drives, palette, capabilities, owed);
   } else {
@@ -165,6 +189,7 @@ int main(int argc, char** argv) {
 
   const int code = emu::Run(machine, DrivoluxMain);
   presentation->Finish();
+  if (options.json) return EndOfJsonRun(drives, code);
   // Filesystems never asked are no news beside the reason they were not.
   const int helperError = terminal::HelperStartError();
   if (helperError != 0) {

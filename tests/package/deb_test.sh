@@ -43,13 +43,18 @@ man_header=$(gzip -dc "$root/usr/share/man/man1/drivolux.1.gz" | sed -n 1p)
 [[ "$man_header" == ".TH DRIVOLUX 1 \"2026\" \"Drivolux $version\" "* ]] ||
   fail "man page header does not carry version $version"
 
-# The installed program, its output piped: the report as plain text.
+# The installed program, its output piped: the report as plain text, with no
+# prompt for a key, since nothing waits.
 report=$("$root/usr/bin/drivolux" /t .4 | cat)
 for text in '╔═' "Drivolux $version " '0%  10%  20%' '   Free    Drive Size' 'C: ■' '---------' \
-            'Press any key to continue' '╚═'; do
+            '╚═'; do
   [[ "$report" == *"$text"* ]] || { printf '%s\n' "$report" >&2; fail "the report lacks '$text'"; }
 done
+[[ "$report" != *'Press any key'* ]] || fail "the piped report asks for a key"
 [[ "$report" != *$'\e'* ]] || fail "the piped report holds escape sequences"
+# and the report for scripts, which the installed program writes too
+json=$("$root/usr/bin/drivolux" --json /)
+[[ "$json" == *'"mount_point": "/"'* ]] || { printf '%s\n' "$json" >&2; fail "--json lacks /"; }
 help=$("$root/usr/bin/drivolux" /h | cat)
 [[ "$help" == *"Version $version - "* ]] || fail "the help screen does not show Version $version"
 echo "ok: $(basename "$deb")"

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -429,6 +430,7 @@ TEST_F(Mounts, EightThousandMountsFillEveryLetter) {
   const std::vector<PageLetters> pages = LettersByPage(report);
   EXPECT_GE(pages.size(), 2u) << report;
   for (const PageLetters& page : pages) EXPECT_EQ(page.legend, page.rows) << report;
+  EXPECT_EQ(report.find("ress any key"), std::string::npos) << "no page waits:\n" << report;
 #endif
 }
 
@@ -693,6 +695,82 @@ TEST_F(Mounts, CtrlCEndsTheProgramAtThePagePromptAndDuringTheScan) {
   ASSERT_TRUE(t.WaitFor("exit=130")) << t.Screen();
   t.Line("echo typed-and-echoed");
   ASSERT_TRUE(t.WaitFor("$>echo typed-and-echoed\ntyped-and-echoed")) << t.Screen();
+}
+
+// The report for scripts over mount points of any bytes: each name comes
+// back exactly from a JSON parser (or, not being UTF-8, exactly from its
+// base64), the figures are the filesystems' own, each bar is as long as the
+// plain report of the same mounts draws it, and what was left out is in the
+// document, not on standard error.
+TEST_F(Mounts, TheJsonReportNamesEveryMountExactlyWithItsBarAsDrawn) {
+#ifndef FAILING_FS_BINARY
+  FAIL() << "the FUSE test filesystems were not built: apt-get install libfuse3-dev fuse3";
+#else
+  const struct {
+    std::string name, available;
+    int cells;
+  } cases[] = {
+      {"nl\nname", "500", 25},
+      {"esc\x1b[2J\x1b]0;T\a q\"uote\\", "1", 50},
+      {"bad\xff"
+       "name",
+       "999", 0},
+      {"sp ace ", "251", 37},
+  };
+  for (const auto& c : cases) MountFuse(FIGURES_FS_BINARY, {"1000", c.available, "4096"}, c.name);
+  const std::string eio = MountFuse(FAILING_FS_BINARY, {std::to_string(EIO)}, "eio\xfe");
+  std::chrono::milliseconds took{};
+  std::string err;
+  const std::string text = RunDrivolux({"--json", "/t", "-1"}, took, &err);
+  EXPECT_EQ(err, "") << "what was left out is in the document";
+  EXPECT_EQ(text.find('\x1b'), std::string::npos);
+  const nlohmann::json doc = nlohmann::json::parse(text);
+  const std::string plain = RunDrivolux({"/t", ".4"}, took);
+  // The bar the plain report drew in the row of Letter: its cells counted.
+  auto drawn = [&plain](const std::string& letter) {
+    const size_t row = plain.find("\u2551  " + letter + ": ");
+    if (row == std::string::npos) return -1;
+    const std::string line = plain.substr(row, plain.find('\n', row) - row);
+    int cells = 0;
+    for (size_t at = line.find("\u25A0"); at != std::string::npos;
+         at = line.find("\u25A0", at + 1)) {
+      ++cells;
+    }
+    return cells;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string point = dir_ + "/" + c.name;
+    const nlohmann::json* found = nullptr;
+    for (const nlohmann::json& f : doc["filesystems"]) {
+      const std::string exact =
+          f.contains("mount_point_base64")
+              ? e2e::Run("echo " + f["mount_point_base64"].get<std::string>() + " | base64 -d")
+              : f["mount_point"].get<std::string>();
+      if (exact == point) found = &f;
+    }
+    ASSERT_NE(found, nullptr) << doc.dump(2);
+    const nlohmann::json& f = *found;
+    EXPECT_EQ(f["size_bytes"], 1000 * 4096);
+    EXPECT_EQ(f["free_bytes"], std::stoi(c.available) * 4096);
+    EXPECT_EQ(f["bar_cells"], c.cells);
+    EXPECT_EQ(f["bar_cells"], drawn(f["letter"].get<std::string>())) << plain;
+    EXPECT_EQ(f.contains("mount_point_base64"), c.name.find('\xff') != std::string::npos);
+  }
+  ASSERT_EQ(doc["left_out"].size(), 1u) << doc.dump(2);
+  const nlohmann::json& out = doc["left_out"][0];
+  EXPECT_EQ(out["reason"], "error");
+  EXPECT_EQ(out["errno"], EIO);
+  EXPECT_EQ(out["mount_point"], dir_ + "/eio\ufffd");
+  EXPECT_EQ(e2e::Run("echo " + out["mount_point_base64"].get<std::string>() + " | base64 -d"), eio);
+  uint64_t size = 0, free = 0;
+  for (const nlohmann::json& f : doc["filesystems"]) {
+    size += f["size_bytes"].get<uint64_t>();
+    free += f["free_bytes"].get<uint64_t>();
+  }
+  EXPECT_EQ(doc["totals"]["size_bytes"], size);
+  EXPECT_EQ(doc["totals"]["free_bytes"], free);
+#endif
 }
 
 }  // namespace

@@ -29,14 +29,16 @@ int FakeCheck(const std::string& path) {
   return existing.count(path) != 0 ? 0 : ENOENT;
 }
 
-// The options a case expects: Switches holds h (help), v (version), f
-// (floppies).
+// The options a case expects: Switches holds h (the shell's help), s (the
+// program's help screen), v (version), f (floppies), j (JSON).
 Options Expect(const std::string& switches, std::optional<double> timeout = {},
                std::vector<std::string> paths = {}) {
   Options o;
   o.help = switches.find('h') != std::string::npos;
+  o.helpScreen = switches.find('s') != std::string::npos;
   o.version = switches.find('v') != std::string::npos;
   o.floppies = switches.find('f') != std::string::npos;
+  o.json = switches.find('j') != std::string::npos;
   o.timeout = timeout;
   o.paths = std::move(paths);
   return o;
@@ -68,14 +70,16 @@ TEST(Options, BothFormsEitherCaseAndPaths) {
       {{"-t-1"}, Expect("", -1)},
       {{"-t", "-1"}, Expect("", -1)},  // the next argument, dash or not
       {{"/T", "1000"}, Expect("", 1000)},
-      {{"/H"}, Expect("h")},
-      {{"/h"}, Expect("h")},  // a switch, though /h exists
-      {{"/?"}, Expect("h")},
+      {{"/H"}, Expect("s")},
+      {{"/h"}, Expect("s")},  // a switch, though /h exists
+      {{"/?"}, Expect("s")},
       {{"-h"}, Expect("h")},
       {{"-?"}, Expect("h")},
       {{"--help"}, Expect("h")},
       {{"--version"}, Expect("v")},
       {{"-V"}, Expect("v")},
+      {{"--json"}, Expect("j")},
+      {{"--json", "-f", "/home"}, Expect("fj", {}, {"/home"})},
       // both forms mixed, letters grouped, the last time-out counts
       {{"-f", "/T", "5"}, Expect("f", 5)},
       {{"/F", "-t5", "/home"}, Expect("f", 5, {"/home"})},
@@ -97,8 +101,10 @@ TEST(Options, BothFormsEitherCaseAndPaths) {
     const ParsedCommandLine parsed = ParseCommandLine(c.arguments, FakeCheck);
     EXPECT_EQ(parsed.error, "");
     EXPECT_EQ(parsed.options.help, c.options.help);
+    EXPECT_EQ(parsed.options.helpScreen, c.options.helpScreen);
     EXPECT_EQ(parsed.options.version, c.options.version);
     EXPECT_EQ(parsed.options.floppies, c.options.floppies);
+    EXPECT_EQ(parsed.options.json, c.options.json);
     EXPECT_EQ(parsed.options.timeout, c.options.timeout);
     EXPECT_EQ(parsed.options.paths, c.options.paths);
   }
@@ -118,6 +124,8 @@ TEST(Options, WhatIsWrongIsNamed) {
       {{"-fx"}, "drivolux: unknown option '-fx'" + hint},
       {{"-v"}, "drivolux: unknown option '-v'" + hint},
       {{"--help=x"}, "drivolux: unknown option '--help=x'" + hint},
+      {{"--JSON"}, "drivolux: unknown option '--JSON'" + hint},
+      {{"-j"}, "drivolux: unknown option '-j'" + hint},
       {{"/X"}, "drivolux: '/X" + neither},
       {{"/Tabc"}, "drivolux: '/Tabc" + neither},
       {{"foo"}, "drivolux: 'foo" + neither},
@@ -134,6 +142,31 @@ TEST(Options, WhatIsWrongIsNamed) {
       {{"/secret/x"}, "drivolux: '/secret/x': Permission denied"},
       {{"-x", "-y"}, "drivolux: unknown option '-x'" + hint},
       {{"--help", "--bogus"}, "drivolux: unknown option '--bogus'" + hint},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ParseCommandLine(c.arguments, FakeCheck).error, c.error) << Shown(c.arguments);
+  }
+}
+
+// What the user typed is written back escaped as the legend writes names:
+// an argument that holds terminal controls, a newline or bytes that are not
+// UTF-8 never reaches the terminal raw.
+TEST(Options, WhatWasTypedIsWrittenBackEscaped) {
+  const std::string hint = "; try 'drivolux --help'";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string error;
+  } cases[] = {
+      {{"/x\x1b[2J\x1b]0;T\a"},
+       "drivolux: '/x\\x1B[2J\\x1B]0;T\\x07' is neither an option nor an existing file or "
+       "directory" +
+           hint},
+      {{"--bogus\x1b[2J"}, "drivolux: unknown option '--bogus\\x1B[2J'" + hint},
+      {{"-t", "5\x1b[2J"}, "drivolux: '-t' needs a number of seconds, not '5\\x1B[2J'" + hint},
+      {{"-t5\n"}, "drivolux: '-t' needs a number of seconds, not '5\\x0A'" + hint},
+      {{"/T", "\xff\xfe"}, "drivolux: '/T' needs a number of seconds, not '\\xFF\\xFE'" + hint},
+      {{"--", "a\\b\x9b"}, "drivolux: 'a\\\\b\\x9B': No such file or directory"},
+      {{"-x\xc3\xa9"}, "drivolux: unknown option '-x\xc3\xa9'" + hint},  // UTF-8 stays
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ParseCommandLine(c.arguments, FakeCheck).error, c.error) << Shown(c.arguments);
@@ -204,10 +237,10 @@ TEST(Options, TheProgramsTailGivesTheProgramsOwnTimeout) {
 
 namespace {
 
-// The help: the help screen's rows above its cursor, the shell's lines,
-// one empty line, the credit block; colours only with the terminal's
-// controls, a black background left the terminal's own.
-TEST(HelpText, TheHelpScreensTextTheShellsLinesAndTheCredits) {
+// The help screen as a command's output: its rows above its cursor, one
+// empty line, the credit block; colours only with the terminal's controls,
+// a black background left the terminal's own.
+TEST(HelpText, TheHelpScreensTextAndTheCredits) {
   std::vector<uint8_t> page(pc::TextPageBytes);
   for (int i = 0; i < pc::TextPageBytes; i += 2) page[i] = ' ', page[i + 1] = 0x07;
   auto put = [&page](int row, int column, const char* text, uint8_t attr) {
@@ -222,10 +255,7 @@ TEST(HelpText, TheHelpScreensTextTheShellsLinesAndTheCredits) {
   put(17, 4, "x", 0x1E);
   put(17, 5, "y", 0x07);
   const std::string plain = HelpText(page.data(), 4, Palette::Colour16, nullptr);
-  const size_t shell = plain.find("\nAt a Linux shell: drivolux [OPTION]... [PATH]...\n");
-  ASSERT_EQ(plain.substr(0, shell + 1), "  Help\n\n/F\n\n");
-  EXPECT_EQ(plain.substr(plain.find("with no wait.\n")),
-            "with no wait.\n\n          Version\n\n    xy\n");
+  EXPECT_EQ(plain, "  Help\n\n/F\n\n\n          Version\n\n    xy\n");
 
   TerminalControls controls;
   controls.reset = "<0>";
@@ -235,11 +265,40 @@ TEST(HelpText, TheHelpScreensTextTheShellsLinesAndTheCredits) {
   controls.bold = "<b>";
   const std::string coloured = HelpText(page.data(), 4, Palette::Colour16, &controls);
   EXPECT_EQ(coloured.substr(0, 12), "  Help\n\n/F\n\n");
-  EXPECT_EQ(coloured.substr(coloured.find("with no wait.\n")),
-            "with no wait.\n\n          <0><11,-1>Version<0>\n\n    <0><11,4>x<0>y\n");
+  EXPECT_EQ(coloured.substr(12), "\n          <0><11,-1>Version<0>\n\n    <0><11,4>x<0>y\n");
   const std::string eight = HelpText(page.data(), 4, Palette::Colour8, &controls);
   EXPECT_NE(eight.find("<0><3,-1><b>Version<0>"), std::string::npos) << eight;
   EXPECT_EQ(VersionText(), "drivolux " DRIVOLUX_VERSION "\n");
+}
+
+// The shell's help: the usage line first, every option on a line of its
+// own that starts with its switches, the pages and keys, the exit status
+// and the manual, within 80 columns and few enough lines that a 24-row
+// terminal shows it whole with the command above it, and the prompt and the
+// line a script echoes below.
+TEST(UsageText, TheShellsHelpFitsOneScreenAndNamesEveryOption) {
+  const std::string help = UsageText();
+  EXPECT_EQ(help.rfind("Usage: drivolux [OPTION]... [PATH]...\n", 0), 0u) << help;
+  std::vector<std::string> lines;
+  for (size_t from = 0; from < help.size();) {
+    const size_t end = help.find('\n', from);
+    ASSERT_NE(end, std::string::npos) << "every line ends in a new line";
+    lines.push_back(help.substr(from, end - from));
+    from = end + 1;
+  }
+  EXPECT_LE(lines.size(), 21u) << help;
+  std::string switches;  // the words that start the option lines
+  for (const std::string& line : lines) {
+    EXPECT_LE(line.size(), 79u) << line;
+    EXPECT_EQ(line.find_first_of("\t\x1b"), std::string::npos) << line;
+    if (line.rfind("  -", 0) != 0 && line.rfind("  /", 0) != 0) continue;
+    switches += line.substr(2, line.find("  ", 2) - 2) + "|";
+  }
+  EXPECT_EQ(switches, "-f, /F|-t N, /T N, /TN, /T:N|--json|-h, --help|/H, /?|-V, --version|--|")
+      << help;
+  for (const char* words : {"F10", "Exit status:", "man drivolux", "not a terminal"}) {
+    EXPECT_NE(help.find(words), std::string::npos) << words;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
@@ -62,10 +63,12 @@ Outcome RunProgram(const std::string& arguments, const std::string& redirections
 // What a command line writes on standard output.
 enum class Writes {
   Nothing,
-  Version,  // "drivolux 1.0"
-  Help,     // the help as plain text
-  Report,   // the report of the filesystem of / alone
+  Version,     // "drivolux 1.0"
+  Usage,       // the shell's help
+  HelpScreen,  // the program's help screen as plain text
+  Report,      // the report of the filesystem of / alone
   FullReport,
+  Json,  // the JSON document of the filesystem of / alone
 };
 
 void ExpectOutput(const std::string& out, Writes writes) {
@@ -76,13 +79,18 @@ void ExpectOutput(const std::string& out, Writes writes) {
     case Writes::Version:
       EXPECT_EQ(out, "drivolux " DRIVOLUX_VERSION "\n");
       break;
-    case Writes::Help:
+    case Writes::Usage:
+      EXPECT_EQ(out.rfind("Usage: drivolux [OPTION]... [PATH]...\n", 0), 0u) << out;
+      EXPECT_NE(out.find("\n  -t N, /T N, /TN, /T:N\n"), std::string::npos) << out;
+      EXPECT_NE(out.find("\nFull documentation: man drivolux\n"), std::string::npos) << out;
+      EXPECT_EQ(out.find("Drivolux Help"), std::string::npos) << out;
+      EXPECT_EQ(out.find('\x1b'), std::string::npos) << "no screen control";
+      break;
+    case Writes::HelpScreen:
       EXPECT_EQ(out.rfind("             ............. Drivolux Help .............\n\n", 0), 0u)
           << out;
-      EXPECT_NE(out.find("\nAt a Linux shell: drivolux [OPTION]... [PATH]...\n"), std::string::npos)
-          << out;
-      EXPECT_NE(out.find(" -t N, /T N, /TN "), std::string::npos) << out;
-      EXPECT_NE(out.find("0 or more than 999: the default of 30 seconds"), std::string::npos);
+      EXPECT_NE(out.find("\n /H /? - Displays this Help Screen\n"), std::string::npos) << out;
+      EXPECT_EQ(out.find("Usage:"), std::string::npos) << "the program's own help alone:\n" << out;
       EXPECT_NE(out.find("\n\n                                                      Version "),
                 std::string::npos)
           << "the credit block, flush right" << out;
@@ -90,9 +98,27 @@ void ExpectOutput(const std::string& out, Writes writes) {
           << "the last line of the credit block ends in column 76";
       EXPECT_EQ(out.find('\x1b'), std::string::npos) << "no screen control";
       break;
+    case Writes::Json: {
+      const nlohmann::json doc = nlohmann::json::parse(out, nullptr, false);
+      ASSERT_FALSE(doc.is_discarded()) << out;
+      ASSERT_EQ(doc["filesystems"].size(), 1u) << out;
+      const nlohmann::json& c = doc["filesystems"][0];
+      EXPECT_EQ(c["letter"], "C");
+      EXPECT_EQ(c["mount_point"], "/");
+      EXPECT_GT(c["size_bytes"].get<int64_t>(), 0);
+      EXPECT_LE(c["free_bytes"], c["size_bytes"]);
+      EXPECT_GE(c["bar_cells"], 0);
+      EXPECT_LE(c["bar_cells"], 50);
+      EXPECT_EQ(doc["totals"]["size_bytes"], c["size_bytes"]);
+      break;
+    }
     case Writes::Report:
     case Writes::FullReport:
-      EXPECT_NE(out.find("Press any key to continue"), std::string::npos) << out;
+      // Nothing waits for a key: the prompt's row is left blank.
+      EXPECT_EQ(out.find("ress any key"), std::string::npos) << out;
+      EXPECT_NE(out.find("\n\u2551" + std::string(77, ' ') + "\u2551\n\u255A"), std::string::npos)
+          << "a blank row above the frame's end:\n"
+          << out;
       EXPECT_NE(out.find("\nC: /\n"), std::string::npos) << out;
       if (writes == Writes::Report) {
         EXPECT_EQ(out.find("\u2551  D:"), std::string::npos) << "/ alone:\n" << out;
@@ -114,17 +140,24 @@ TEST(ShellCommandLine, EachCommandLineWritesAndEndsAsItShould) {
   } cases[] = {
       {"--version", Writes::Version, "", 0},
       {"-V", Writes::Version, "", 0},
-      {"--help", Writes::Help, "", 0},
-      {"-h", Writes::Help, "", 0},
-      {"/H", Writes::Help, "", 0},
-      {"'/?'", Writes::Help, "", 0},
-      {"-f /T 5 --help", Writes::Help, "", 0},
+      {"--help", Writes::Usage, "", 0},
+      {"-h", Writes::Usage, "", 0},
+      {"/H", Writes::HelpScreen, "", 0},
+      {"'/?'", Writes::HelpScreen, "", 0},
+      {"/h", Writes::HelpScreen, "", 0},
+      {"-f /T 5 --help", Writes::Usage, "", 0},
+      {"/F /T 5 /?", Writes::HelpScreen, "", 0},
       {"--bogus", Writes::Nothing, "drivolux: unknown option '--bogus'" + hint, 2},
       {"-x", Writes::Nothing, "drivolux: unknown option '-x'" + hint, 2},
       {"/X", Writes::Nothing,
        "drivolux: '/X' is neither an option nor an existing file or directory" + hint, 2},
       {"/T abc", Writes::Nothing, "drivolux: '/T' needs a number of seconds, not 'abc'" + hint, 2},
       {"/T", Writes::Nothing, "drivolux: '/T' needs a number of seconds" + hint, 2},
+      // terminal controls typed are written back escaped, never raw
+      {"\"$(printf -- '--bogus\\033[2J')\"", Writes::Nothing,
+       "drivolux: unknown option '--bogus\\x1B[2J'" + hint, 2},
+      {"-t \"$(printf '5\\033]0;T\\007')\"", Writes::Nothing,
+       "drivolux: '-t' needs a number of seconds, not '5\\x1B]0;T\\x07'" + hint, 2},
       {"-t", Writes::Nothing, "drivolux: '-t' needs a number of seconds" + hint, 2},
       {"-f -t", Writes::Nothing, "drivolux: '-t' needs a number of seconds" + hint, 2},
       {"-- /T", Writes::Nothing, "drivolux: '/T': No such file or directory\n", 2},
@@ -141,6 +174,10 @@ TEST(ShellCommandLine, EachCommandLineWritesAndEndsAsItShould) {
       {"/tmp/..", Writes::Report, "", 0},  // a path that starts with /t
       {"-t 5 -- /", Writes::Report, "", 0},
       {"/etc/passwd /", Writes::Report, "", 0},
+      {"--json /", Writes::Json, "", 0},
+      {"--json -t -1 /etc/passwd", Writes::Json, "", 0},  // and no wait
+      {"-f --json /", Writes::Json, "", 0},
+      {"--json --help", Writes::Usage, "", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -177,7 +214,7 @@ TEST(Output, AFailedWriteEndsWithAMessageAndExitCode1) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.output);
-    for (const char* arguments : {"/t -1", "/?", "--version"}) {
+    for (const char* arguments : {"/t -1", "/?", "--version", "--json"}) {
       const Outcome o = RunProgram(arguments, std::string("</dev/null ") + c.output);
       EXPECT_EQ(o.exitCode, 1) << arguments;
       EXPECT_EQ(o.err, c.message) << arguments;
@@ -199,6 +236,11 @@ TEST(MountTable, AMountTableThatCannotBeReadIsAnError) {
   const Outcome noFiles = RunProgram("/t .4", "</dev/null >/dev/null", "ulimit -n 3");
   EXPECT_EQ(noFiles.exitCode, 1);
   EXPECT_EQ(noFiles.err, "drivolux: cannot read the mount table: Too many open files\n");
+  // A script gets no document it could take for a result: the message alone.
+  const Outcome noFilesJson = RunProgram("--json", "</dev/null", "ulimit -n 3");
+  EXPECT_EQ(noFilesJson.exitCode, 1);
+  EXPECT_EQ(noFilesJson.out, "");
+  EXPECT_EQ(noFilesJson.err, "drivolux: cannot read the mount table: Too many open files\n");
   if (geteuid() != 0 || !e2e::HaveCommand("unshare")) return;  // /proc unmounted: as root
   // The whole report, and the filesystems of paths, which are looked up in it.
   for (const char* arguments : {"/t .4", "/t .4 /"}) {

@@ -380,16 +380,16 @@ TEST_F(Terminal, EightColoursDrawNoTextInTheColourOfItsBackground) {
   EXPECT_TRUE(sawLogo) << "the logo was looked at";
 }
 
-// The help is a command's output: written at the cursor, below what the
-// shell showed, with the credit block in colour on a terminal; the prompt
-// follows it.
+// The help screen is a command's output: written at the cursor, below what
+// the shell showed, with the credit block in colour on a terminal; the
+// prompt follows it.
 TEST_F(Terminal, HelpIsWrittenAtTheCursorAndNothingIsCleared) {
   TmuxSession t(80, 45);
   t.Line("echo before-help");
-  t.Line(Program + " --help; echo exit=$?");
+  t.Line(Program + " /?; echo exit=$?");
   ASSERT_TRUE(t.WaitFor("exit=0")) << t.Screen();
   const std::string screen = t.Screen();
-  const size_t before = screen.find("before-help\n$>" + Program + " --help");
+  const size_t before = screen.find("before-help\n$>" + Program + " /?");
   const size_t help = screen.find("\n             ............. Drivolux Help .............\n");
   const size_t credits = screen.find("Written by");
   const size_t end = screen.find("\nexit=0");
@@ -401,10 +401,37 @@ TEST_F(Terminal, HelpIsWrittenAtTheCursorAndNothingIsCleared) {
   EXPECT_NE(t.Screen(true).find("\x1b[93m"), std::string::npos) << "the credit block in yellow";
   // Into a pipe: no colours. The help above is still on the screen until
   // the clear, so the wait is for what only the second run prints.
-  t.Line("clear; " + Program + " -h | cat; echo piped=$?");
+  t.Line("clear; " + Program + " /H | cat; echo piped=$?");
   ASSERT_TRUE(t.WaitFor("piped=0\n$>")) << t.Screen();
   ASSERT_NE(t.Screen().find("Written by"), std::string::npos) << t.Screen();
   EXPECT_EQ(t.Screen(true).find("\x1b[93m"), std::string::npos) << t.Screen(true);
+}
+
+// The shell's help on the smallest usual terminal: the command, the whole
+// help from its usage line on, and the prompt after it, on one screen.
+TEST_F(Terminal, TheShellsHelpFitsAn80By24Terminal) {
+  TmuxSession t(80, 24);
+  t.Line(Program + " --help; echo exit=$?");
+  ASSERT_TRUE(t.WaitFor("exit=0\n$>")) << t.Screen();
+  const std::string screen = t.Screen();
+  EXPECT_EQ(screen.rfind("$>" + Program + " --help; echo exit=$?\nUsage: drivolux ", 0), 0u)
+      << screen;
+  EXPECT_NE(screen.find("\nFull documentation: man drivolux\nexit=0\n$>"), std::string::npos)
+      << screen;
+}
+
+// The report for scripts on a terminal: the document at the cursor, as any
+// command's output; nothing drawn, no wait, the keyboard left alone.
+TEST_F(Terminal, TheJsonReportIsACommandsOutputOnATerminalToo) {
+  TmuxSession t(80, 60);
+  t.Line("clear; " + Program + " --json -t -1; echo exit=$?");
+  ASSERT_TRUE(t.WaitFor("exit=0", std::chrono::seconds(5))) << "no key pressed:\n" << t.Screen();
+  const std::string screen = t.Screen();
+  EXPECT_NE(screen.find("{\n  \"filesystems\": ["), std::string::npos) << screen;
+  EXPECT_NE(screen.find("\n}\nexit=0"), std::string::npos) << screen;
+  EXPECT_EQ(t.Format("#{alternate_on}"), "0");
+  t.Line("echo typed-and-echoed");
+  ASSERT_TRUE(t.WaitFor("$>echo typed-and-echoed\ntyped-and-echoed")) << t.Screen();
 }
 
 // Output to a file has nobody to wait for: run from a terminal, the report
@@ -423,7 +450,8 @@ TEST_F(Terminal, OutputToAFileIsWrittenAtOnceAndTheKeyboardIsLeftAlone) {
   const std::string report = text.str();
   EXPECT_EQ(report.find('\x1b'), std::string::npos) << "no screen control";
   EXPECT_NE(report.find("Drivolux 1.0"), std::string::npos);
-  EXPECT_NE(report.find(std::string(Prompt) + "  "), std::string::npos) << "the report page";
+  EXPECT_NE(report.find("---------   ---------"), std::string::npos) << "the report page";
+  EXPECT_EQ(report.find("ress any key"), std::string::npos) << "no prompt: nothing waits";
   EXPECT_NE(report.find("\nC: /\n"), std::string::npos) << "legend after the page";
   EXPECT_EQ(report.find(" \n"), std::string::npos) << "trailing blanks trimmed";
   std::remove((dir + "/report.txt").c_str());

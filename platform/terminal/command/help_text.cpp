@@ -6,27 +6,37 @@
 namespace terminal {
 namespace {
 
-// The help screen speaks of the DOS switches; at a shell the same switches
-// take the shell's forms too, and the command takes paths.
-constexpr const char* ShellLines =
-    "At a Linux shell: drivolux [OPTION]... [PATH]...\n"
-    " -f, /F              include the floppy drives A: and B:\n"
-    " -t N, /T N, /TN     keep each page up N seconds, rounded to whole seconds,\n"
-    "                     from above 0 to 999; a negative N: until a key is\n"
-    "                     pressed; 0 or more than 999: the default of 30 seconds\n"
-    " -h, --help, /H, /?  show this help\n"
-    " -V, --version       show the version\n"
-    " PATH                show only the filesystems that hold these files or\n"
-    "                     directories, each under its letter of the full report\n"
-    "When standard output is not a terminal, the pages are written one after\n"
-    "another, with no wait.\n";
+// The shell's help. Each option's line starts with its switches, two
+// blanks in, and its text stands in column 23 (lines that go on are
+// indented so), so that a script can take the options from it.
+constexpr const char* Usage =
+    "Usage: drivolux [OPTION]... [PATH]...\n"
+    "Show how full each mounted filesystem is, under drive letters: a bar, the free\n"
+    "space and the size; with PATHs, only the filesystems that hold them.\n"
+    "\n"
+    "  -f, /F              also the floppy drives A: and B:\n"
+    "  -t N, /T N, /TN, /T:N\n"
+    "                      keep each page up N seconds (above 0 to 999, rounded);\n"
+    "                      a negative N: until a key; 0 or above 999: 30 seconds\n"
+    "  --json              the report as one JSON document, for scripts; nothing\n"
+    "                      is drawn and nothing waits (the fields: man drivolux)\n"
+    "  -h, --help          show this help\n"
+    "  /H, /?              show the program's own help screen\n"
+    "  -V, --version       show the version\n"
+    "  --                  end the options: every argument after it is a PATH\n"
+    "\n"
+    "Each page stays up until a key is pressed or its time runs out; a list longer\n"
+    "than the window comes page by page; F10 opens the About window. When standard\n"
+    "output is not a terminal, the pages are written as plain text, with no wait.\n"
+    "\n"
+    "Exit status: 0 shown, 1 failed (the reason on standard error), 2 usage error.\n"
+    "Full documentation: man drivolux\n";
 
 }  // namespace
 
 std::string HelpText(const uint8_t* page, int cursorRow, Palette palette,
                      const TerminalControls* controls) {
   std::string out = PageRowsText(page, 0, cursorRow, palette, controls);
-  out += ShellLines;
   // The credit block, one empty line above it as below the help text.
   const host::RowSpan credits = host::FilledRows(page, cursorRow, pc::TextRows);
   if (credits.first < credits.end) {
@@ -34,6 +44,8 @@ std::string HelpText(const uint8_t* page, int cursorRow, Palette palette,
   }
   return out;
 }
+
+std::string UsageText() { return Usage; }
 
 std::string VersionText() { return "drivolux " DRIVOLUX_VERSION "\n"; }
 

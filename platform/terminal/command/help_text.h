@@ -1,6 +1,6 @@
-// drivolux --help: the help screen as a shell command's output, written at
-// the cursor: its text, then what the command line takes at a shell, then
-// the credit block.
+// The helps: drivolux --help, a shell command's help in the usual form, and
+// drivolux /H, the program's own help screen as a command's output, written
+// at the cursor: its text, then the credit block.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,10 @@ namespace terminal {
 // plain text.
 std::string HelpText(const uint8_t* Page, int CursorRow, Palette P,
                      const TerminalControls* Controls);
+
+// What -h and --help write: the usage line, every option, the pages and
+// keys, the exit status and where the manual is, on one 80 x 24 screen.
+std::string UsageText();
 
 // What --version writes.
 std::string VersionText();

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/terminal/drives/legend.h"
+
 namespace terminal {
 namespace {
 
@@ -14,6 +16,10 @@ constexpr const char* Hint = "; try 'drivolux --help'";
 constexpr double LongestTimeout = 999;  // seconds; beyond it the default holds
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// What the user typed, as the message writes it back: escaped as the legend
+// writes names, so that an argument's controls never reach the terminal.
+std::string Quoted(const std::string& typed) { return "'" + SanitiseName(typed) + "'"; }
 
 // What one argument turned out to be.
 enum class Reading {
@@ -59,7 +65,7 @@ class Reader {
       return Reading::Done;
     }
     if (rest == "H" || rest == "h" || rest == "?") {
-      result_.options.help = true;
+      result_.options.helpScreen = true;
       return Reading::Done;
     }
     if (rest[0] != 'T' && rest[0] != 't') return Reading::NotSwitch;
@@ -73,7 +79,7 @@ class Reader {
     return Reading::Done;
   }
 
-  // --help, --version, and the letters f, h, ?, V, t grouped after one dash
+  // --help, --version, --json, and the letters f, h, ?, V, t grouped after one dash
   // ("-f", "-ft 5"); -t ends the group and takes the rest as its number,
   // or the next argument.
   Reading ReadDashSwitches(const std::string& argument) {
@@ -83,6 +89,10 @@ class Reader {
     }
     if (argument == "--version") {
       result_.options.version = true;
+      return Reading::Done;
+    }
+    if (argument == "--json") {
+      result_.options.json = true;
       return Reading::Done;
     }
     if (argument[1] == '-') return Unknown(argument);
@@ -118,7 +128,7 @@ class Reader {
   // The number of a time-out switch given alone: the next argument.
   Reading ReadNextSeconds(const std::string& name) {
     if (next_ == arguments_.size()) {
-      result_.error = "drivolux: '" + name + "' needs a number of seconds" + Hint;
+      result_.error = "drivolux: " + Quoted(name) + " needs a number of seconds" + Hint;
       return Reading::Error;
     }
     const std::string& value = arguments_[next_++];
@@ -130,14 +140,14 @@ class Reader {
 
   Reading WrongSeconds(const std::string& name, const std::string& value) {
     result_.error =
-        "drivolux: '" + name + "' needs a number of seconds, not '" + value + "'" + Hint;
+        "drivolux: " + Quoted(name) + " needs a number of seconds, not " + Quoted(value) + Hint;
     return Reading::Error;
   }
 
   // A dash word that is no switch: a file of that name is still a path.
   Reading Unknown(const std::string& argument) {
     if (check_(argument) == 0) return Reading::NotSwitch;
-    result_.error = "drivolux: unknown option '" + argument + "'" + Hint;
+    result_.error = "drivolux: unknown option " + Quoted(argument) + Hint;
     return Reading::Error;
   }
 
@@ -147,10 +157,10 @@ class Reader {
     if (error == 0) {
       result_.options.paths.push_back(path);
     } else if (maybeSwitch && (error == ENOENT || error == ENOTDIR)) {
-      result_.error =
-          "drivolux: '" + path + "' is neither an option nor an existing file or directory" + Hint;
+      result_.error = "drivolux: " + Quoted(path) +
+                      " is neither an option nor an existing file or directory" + Hint;
     } else {
-      result_.error = "drivolux: '" + path + "': " + std::strerror(error);
+      result_.error = "drivolux: " + Quoted(path) + ": " + std::strerror(error);
     }
   }
 

@@ -1,6 +1,7 @@
 // The command line of drivolux at a Linux shell: the program's switches in
 // their DOS form (/F, /T n, /H, /?) and as a shell user writes them (-f,
-// -t n, -h, --help, --version), paths, and what is wrong with it. What the
+// -t n, -h, --help, --version), the shell's own --json, paths, and what is
+// wrong with it. What the
 // run is given is the DOS program's own command tail, so that the program
 // reads its switches as it always does.
 #pragma once
@@ -13,9 +14,12 @@
 namespace terminal {
 
 struct Options {
-  bool help = false;
+  bool help = false;        // the shell's help: -h, --help
+  bool helpScreen = false;  // the program's own help screen: /H, /?
   bool version = false;
   bool floppies = false;
+  // The report as one JSON document for scripts: nothing drawn, no wait.
+  bool json = false;
   // The seconds given with the time-out switch, as a number; none: 30.
   std::optional<double> timeout;
   // Files and directories whose filesystems alone are shown.

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "platform/host/key_prompts.h"
 #include "platform/host/key_wait.h"
 #include "platform/host/page_text.h"
 #include "platform/terminal/drives/legend.h"
@@ -33,7 +34,9 @@ void PlainText::TakeKeyboard() {
 void PlainText::WritePage() {
   const uint8_t* page = machine_.TextPage();
   if (!watch_.Changed(page)) return;
-  std::string text = host::PageText(page);
+  // Where nothing waits, no page asks for a key.
+  std::string text = waits_ == Waits::None ? host::PageText(host::WithoutKeyPrompts(page).data())
+                                           : host::PageText(page);
   for (const LegendLine& line : LegendOf(page, drives_)) text += line.text + "\n";
   text += "\n";
   WriteOutput(text);

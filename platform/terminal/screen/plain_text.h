@@ -2,7 +2,8 @@
 // terminal that cannot place the cursor: each page once when it is shown,
 // followed by the legend of its drives; no screen control. Output that is
 // not a terminal has no reader to wait for: its pages follow one another
-// with no wait, and the keyboard is left alone.
+// with no wait and without their prompts for a key, and the keyboard is
+// left alone.
 #pragma once
 
 #include <functional>

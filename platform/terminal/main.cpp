@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "platform/terminal/drives/file_text.h"
 #include "platform/terminal/drives/left_out.h"
 #include "platform/terminal/drives/mount_table.h"
+#include "platform/terminal/drives/path_lookup.h"
 #include "platform/terminal/drives/path_selection.h"
 #include "platform/terminal/drives/space_scan.h"
 #include "platform/terminal/process/run_failure.h"
@@ -74,13 +77,77 @@ int EndOfRun(int code) {
   return code;
 }
 
+// The drives of a run: the mount table, read once, and with paths on the
+// command line the filesystems that hold them.
+struct Drives {
+  std::vector<terminal::MountEntry> entries;
+  terminal::PathSelection selection;
+  std::vector<std::string> pathErrors;  // a line for each path not shown
+  // When the figures are due: with paths, the deadline their lookup began.
+  std::optional<std::chrono::steady_clock::time_point> end;
+};
+
+// Reads the mount table and looks the paths up, all of them at once, in
+// helpers, under the deadline that the filesystems' figures then share; the
+// command line is read once more by what the lookups found, for the words
+// that read as switches. Gives the exit code when the run ends here: the
+// mount table cannot be read, a word is no switch and no file, or no path
+// can be shown (each named on standard error).
+std::optional<int> FindDrives(const std::vector<std::string>& arguments,
+                              terminal::Options& options, Drives& drives) {
+  const std::optional<std::string> table = terminal::ReadFileText("/proc/self/mountinfo");
+  if (!table) {
+    // Not an empty report: the drives are unknown, not absent.
+    std::fprintf(stderr, "drivolux: cannot read the mount table: %s\n", std::strerror(errno));
+    return 1;
+  }
+  drives.entries = terminal::ParseMountInfo(*table);
+  if (options.paths.empty()) return std::nullopt;
+  drives.end = std::chrono::steady_clock::now() + terminal::ScanDeadline;
+  std::vector<std::string> asked = options.paths;
+  asked.push_back("/");  // for a root that the mount table does not list
+  std::vector<terminal::PathFacts> facts = terminal::LookUpPaths(asked, *drives.end);
+  const terminal::PathFacts root = facts.back();
+  facts.pop_back();
+  std::unordered_map<std::string, terminal::PathFacts> found;
+  for (size_t i = 0; i < facts.size(); ++i) found.emplace(options.paths[i], facts[i]);
+  const terminal::ParsedCommandLine reread =
+      terminal::ParseCommandLine(arguments, [&found](const std::string& path) {
+        const auto f = found.find(path);
+        // One that did not answer is a path, named as such.
+        return f != found.end() && f->second.answered ? f->second.error : 0;
+      });
+  if (!reread.error.empty()) {
+    std::fprintf(stderr, "%s\n", reread.error.c_str());
+    return UsageError;
+  }
+  options.paths = reread.options.paths;
+  facts.clear();
+  for (const std::string& p : options.paths) facts.push_back(found[p]);
+  terminal::PathsFound paths =
+      terminal::FindPathFilesystems(options.paths, facts, root, drives.entries);
+  drives.selection = std::move(paths.selection);
+  drives.pathErrors = std::move(paths.errors);
+  if (drives.selection.mountIds.empty()) {
+    // Nothing to show: no empty report that a script could take for one.
+    for (const std::string& line : drives.pathErrors) std::fprintf(stderr, "%s\n", line.c_str());
+    return 1;
+  }
+  // A floppy's letter is in the report only when the scan takes in A:.
+  if (drives.selection.floppy) options.floppies = true;
+  return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   terminal::InstallOutOfMemoryHandler();
   terminal::HoldClosedStandardFiles();
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  // Paths are looked up later, where one that does not answer cannot hold
+  // the program.
   const terminal::ParsedCommandLine commandLine =
-      terminal::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+      terminal::ParseCommandLine(arguments, [](const std::string&) { return 0; });
   if (!commandLine.error.empty()) {
     std::fprintf(stderr, "%s\n", commandLine.error.c_str());
     return UsageError;
@@ -107,23 +174,8 @@ int main(int argc, char** argv) {
     return EndOfRun(0);
   }
 
-  terminal::PathSelection selection;
-  if (!options.paths.empty()) {
-    const std::optional<std::string> table = terminal::ReadFileText("/proc/self/mountinfo");
-    if (!table) {
-      std::fprintf(stderr, "drivolux: cannot read the mount table: %s\n", std::strerror(errno));
-      return 1;
-    }
-    const terminal::PathsFound found =
-        terminal::FindPathFilesystems(options.paths, terminal::ParseMountInfo(*table));
-    if (!found.error.empty()) {
-      std::fprintf(stderr, "%s\n", found.error.c_str());
-      return UsageError;
-    }
-    selection = found.selection;
-    // A floppy's letter is in the report only when the scan takes in A:.
-    if (selection.floppy) options.floppies = true;
-  }
+  Drives found;
+  if (const std::optional<int> code = FindDrives(arguments, options, found)) return *code;
 
   // Output that is no terminal leaves the terminal as the shell has it:
   // there is nothing to give back on a signal, and each signal keeps what it
@@ -132,13 +184,16 @@ int main(int argc, char** argv) {
   emu::Machine machine(ConfigFor(palette, terminal::DosCommandTail(options)));
   // The frame the program owes while the scan keeps it busy.
   terminal::DueWork owed;
-  std::function<terminal::ScanOutcome()> scan = [&owed]() {
-    return terminal::ScanMountTable(&owed);
+  std::function<terminal::ScanOutcome()> scan = [&found, &owed]() {
+    return terminal::ScanMountTable(found.entries, {},
+                                    std::chrono::steady_clock::now() + terminal::ScanDeadline,
+                                    &owed);
   };
-  if (!options.paths.empty()) {
-    scan = [&selection, &owed]() {
-      terminal::ScanOutcome whole = terminal::ScanMountTable(&owed);
-      terminal::KeepSelected(whole, selection);
+  if (found.end) {
+    scan = [&found, &owed]() {
+      terminal::ScanOutcome whole =
+          terminal::ScanMountTable(found.entries, found.selection.added, *found.end, &owed);
+      terminal::KeepSelected(whole, found.selection);
       return whole;
     };
   }
@@ -165,6 +220,7 @@ int main(int argc, char** argv) {
 
   const int code = emu::Run(machine, DrivoluxMain);
   presentation->Finish();
+  for (const std::string& line : found.pathErrors) std::fprintf(stderr, "%s\n", line.c_str());
   // Filesystems never asked are no news beside the reason they were not.
   const int helperError = terminal::HelperStartError();
   if (helperError != 0) {
@@ -176,5 +232,5 @@ int main(int argc, char** argv) {
     }
   }
   const int end = EndOfRun(code < 0 ? 0 : code);
-  return helperError != 0 ? 1 : end;
+  return helperError != 0 || !found.pathErrors.empty() ? 1 : end;
 }

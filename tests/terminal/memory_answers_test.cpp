@@ -59,6 +59,17 @@ TEST(MemoryAnswers, OnlyMountsReachedThroughFilesystemsThatCountInMemory) {
     EXPECT_EQ(fromMemory(c.point), c.fromMemory) << c.point << ": " << c.why;
 }
 
+// In a chroot whose root directory lies on a filesystem the kernel does not
+// list there (a FUSE or network filesystem above the chroot), the way to a
+// disk mounted below it is of unknown filesystems.
+TEST(MemoryAnswers, AnUnlistedRootIsNoWayThroughMemory) {
+  const std::vector<MountEntry> entries = ParseMountInfo(
+      "40 38 8:17 / /disk rw - ext4 /dev/sdb1 rw\n"
+      "41 38 0:30 / /tmp rw - tmpfs tmpfs rw\n");
+  ASSERT_EQ(entries.size(), 2u);
+  for (const MountEntry& e : entries) EXPECT_FALSE(AnswersFromMemory(e, entries)) << e.mountPoint;
+}
+
 TEST(MemoryAnswers, ProjectQuotaIsReadFromTheSuperOptions) {
   const auto quota = ParseMountInfoLine("1 0 8:1 / /p rw - ext4 /dev/sda1 rw,usrquota,prjquota");
   const auto none = ParseMountInfoLine("1 0 8:1 / /p rw - ext4 /dev/sda1 rw,noprjquota_x");

@@ -28,10 +28,14 @@ bool CountsInMemory(std::string_view type) {
 
 bool AnswersFromMemory(const MountEntry& mount, const std::vector<MountEntry>& entries) {
   if (!CountsItself(mount)) return false;
+  // The way starts at the root: one that is not listed (a chroot's, a folder
+  // of a filesystem) is of a type not known, and may be a network's.
+  bool rootListed = false;
   for (const MountEntry& e : entries) {
     if (LeadsTo(e.mountPoint, mount.mountPoint) && !CountsItself(e)) return false;
+    if (e.mountPoint == "/") rootListed = true;
   }
-  return true;
+  return rootListed;
 }
 
 }  // namespace terminal

@@ -434,8 +434,7 @@ TEST_F(Mounts, EightThousandMountsFillEveryLetter) {
 
 // Paths on the command line: only the filesystems that hold them are shown,
 // each under the letter it has in the whole report; a bind mount's path is
-// its filesystem's. A path that does not exist, or whose filesystem is not
-// one that is shown, is an error.
+// its filesystem's.
 TEST_F(Mounts, PathsShowTheirFilesystemsAloneUnderTheirLetters) {
   const std::string small = MountImage("small", 64ull << 20);
   const std::string big = MountImage("big", 96ull << 20);
@@ -472,16 +471,21 @@ TEST_F(Mounts, PathsShowTheirFilesystemsAloneUnderTheirLetters) {
       << "named by the shown mount, not the bind mount:\n"
       << report;
 
-  for (const auto& [path, message] : std::vector<std::pair<std::string, std::string>>{
-           {small + "/missing", "drivolux: '" + small +
-                                    "/missing' is neither an option nor an existing file or "
-                                    "directory; try 'drivolux --help'\n"},
-           {memory, "drivolux: '" + memory +
-                        "' is on a tmpfs filesystem, which has no drive "
-                        "letter\n"}}) {
-    EXPECT_EQ(RunDrivolux({small, path}, took, &err, 2), "") << path;
-    EXPECT_EQ(err, message);
-  }
+  // A path on a filesystem the full report leaves out for its type is
+  // shown under the first letter after the full report's; one that does not
+  // exist is named, and the others are shown all the same.
+  const char added = static_cast<char>(
+      std::max_element(letterOf.begin(), letterOf.end(),
+                       [](const auto& x, const auto& y) { return x.second < y.second; })
+          ->second +
+      1);
+  const std::string some =
+      RunDrivolux({small, small + "/missing", memory + "/.", memory}, took, &err, 1);
+  EXPECT_EQ(err, "drivolux: '" + small + "/missing': No such file or directory\n");
+  const std::vector<PageLetters> somePages = LettersByPage(some);
+  ASSERT_EQ(somePages.size(), 1u) << some;
+  EXPECT_EQ(somePages[0].rows, std::string({letterOf[small], added})) << some;
+  EXPECT_NE(some.find(std::string(1, added) + ": " + memory + "\n"), std::string::npos) << some;
 }
 
 // The mounts that did not answer in time are named on standard error, once

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -78,21 +79,21 @@ int EndOfRun(int code) {
 }
 
 // The drives of a run: the mount table, read once, and with paths on the
-// command line the filesystems that hold them.
+// command line the filesystems that hold them, already asked.
 struct Drives {
   std::vector<terminal::MountEntry> entries;
-  terminal::PathSelection selection;
-  std::vector<std::string> pathErrors;  // a line for each path not shown
-  // When the figures are due: with paths, the deadline their lookup began.
-  std::optional<std::chrono::steady_clock::time_point> end;
+  std::optional<terminal::ScanOutcome> selected;  // with paths: their drives alone
+  std::vector<std::string> pathErrors;            // a line for each path not shown
 };
 
-// Reads the mount table and looks the paths up, all of them at once, in
-// helpers, under the deadline that the filesystems' figures then share; the
-// command line is read once more by what the lookups found, for the words
-// that read as switches. Gives the exit code when the run ends here: the
-// mount table cannot be read, a word is no switch and no file, or no path
-// can be shown (each named on standard error).
+// With paths, the scan is done here, beside their lookups (each in helpers,
+// under the one deadline), so that a path whose filesystem does not answer
+// costs no more time than that filesystem; what the full report leaves out
+// for its type is asked after, with what is left of it. The command line is
+// read once more by what the lookups found, for the words that read as
+// switches. Gives the exit code when the run ends here: the mount table
+// cannot be read, a word is no switch and no file, or no path can be shown
+// (each named on standard error).
 std::optional<int> FindDrives(const std::vector<std::string>& arguments,
                               terminal::Options& options, Drives& drives) {
   const std::optional<std::string> table = terminal::ReadFileText("/proc/self/mountinfo");
@@ -103,10 +104,14 @@ std::optional<int> FindDrives(const std::vector<std::string>& arguments,
   }
   drives.entries = terminal::ParseMountInfo(*table);
   if (options.paths.empty()) return std::nullopt;
-  drives.end = std::chrono::steady_clock::now() + terminal::ScanDeadline;
+  const auto end = std::chrono::steady_clock::now() + terminal::ScanDeadline;
   std::vector<std::string> asked = options.paths;
   asked.push_back("/");  // for a root that the mount table does not list
-  std::vector<terminal::PathFacts> facts = terminal::LookUpPaths(asked, *drives.end);
+  std::vector<terminal::PathFacts> facts;
+  std::thread lookups([&facts, &asked, end] { facts = terminal::LookUpPaths(asked, end); });
+  terminal::AskedMounts figures = terminal::AskMountFigures(
+      terminal::SelectDriveMounts(drives.entries), drives.entries, end);
+  lookups.join();
   const terminal::PathFacts root = facts.back();
   facts.pop_back();
   std::unordered_map<std::string, terminal::PathFacts> found;
@@ -124,17 +129,22 @@ std::optional<int> FindDrives(const std::vector<std::string>& arguments,
   options.paths = reread.options.paths;
   facts.clear();
   for (const std::string& p : options.paths) facts.push_back(found[p]);
-  terminal::PathsFound paths =
+  const terminal::PathsFound paths =
       terminal::FindPathFilesystems(options.paths, facts, root, drives.entries);
-  drives.selection = std::move(paths.selection);
-  drives.pathErrors = std::move(paths.errors);
-  if (drives.selection.mountIds.empty()) {
+  drives.pathErrors = paths.errors;
+  if (paths.selection.mountIds.empty()) {
     // Nothing to show: no empty report that a script could take for one.
     for (const std::string& line : drives.pathErrors) std::fprintf(stderr, "%s\n", line.c_str());
     return 1;
   }
   // A floppy's letter is in the report only when the scan takes in A:.
-  if (drives.selection.floppy) options.floppies = true;
+  if (paths.selection.floppy) options.floppies = true;
+  terminal::AskedMounts added =
+      terminal::AskMountFigures(paths.selection.added, drives.entries, end);
+  figures.mounts.insert(figures.mounts.end(), added.mounts.begin(), added.mounts.end());
+  figures.notAsked += added.notAsked;
+  drives.selected = terminal::LetterScan(std::move(figures));
+  terminal::KeepSelected(*drives.selected, paths.selection);
   return std::nullopt;
 }
 
@@ -185,18 +195,10 @@ int main(int argc, char** argv) {
   // The frame the program owes while the scan keeps it busy.
   terminal::DueWork owed;
   std::function<terminal::ScanOutcome()> scan = [&found, &owed]() {
-    return terminal::ScanMountTable(found.entries, {},
-                                    std::chrono::steady_clock::now() + terminal::ScanDeadline,
-                                    &owed);
+    if (found.selected) return *found.selected;
+    return terminal::ScanMountTable(
+        found.entries, std::chrono::steady_clock::now() + terminal::ScanDeadline, &owed);
   };
-  if (found.end) {
-    scan = [&found, &owed]() {
-      terminal::ScanOutcome whole =
-          terminal::ScanMountTable(found.entries, found.selection.added, *found.end, &owed);
-      terminal::KeepSelected(whole, found.selection);
-      return whole;
-    };
-  }
   terminal::MountSource drives(scan);
   std::unique_ptr<host::Presentation> presentation;
   if (fullScreen) {

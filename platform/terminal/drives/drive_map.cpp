@@ -150,16 +150,15 @@ AskedMounts AskForLetters(const std::vector<MountEntry>& mounts, const SpaceScan
   return result;
 }
 
-ScanOutcome ScanMountTable(const std::vector<MountEntry>& entries,
-                           const std::vector<MountEntry>& added,
-                           std::chrono::steady_clock::time_point end, DueWork* meanwhile) {
-  std::vector<MountEntry> mounts = SelectDriveMounts(entries);
-  mounts.insert(mounts.end(), added.begin(), added.end());
+AskedMounts AskMountFigures(const std::vector<MountEntry>& mounts,
+                            const std::vector<MountEntry>& entries,
+                            std::chrono::steady_clock::time_point end, DueWork* meanwhile) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
       end - std::chrono::steady_clock::now());
-  AskedMounts asked =
-      AskForLetters(mounts, [meanwhile, &entries](const std::vector<const MountEntry*>& round,
-                                                  std::chrono::milliseconds deadline) {
+  return AskForLetters(
+      mounts,
+      [meanwhile, &entries](const std::vector<const MountEntry*>& round,
+                            std::chrono::milliseconds deadline) {
         std::vector<std::string> paths;
         std::vector<uint64_t> devices;
         std::vector<bool> here;
@@ -171,6 +170,9 @@ ScanOutcome ScanMountTable(const std::vector<MountEntry>& entries,
         return AskFreeSpace(paths, deadline, StatvfsQuery, devices, meanwhile, here);
       },
       std::max(left, std::chrono::milliseconds(0)));
+}
+
+ScanOutcome LetterScan(AskedMounts asked) {
   FindRemovable(asked.mounts, BlockDevices());
   struct stat s;
   const std::array<bool, 2> floppies = {stat("/dev/fd0", &s) == 0 && S_ISBLK(s.st_mode),
@@ -181,6 +183,11 @@ ScanOutcome ScanMountTable(const std::vector<MountEntry>& entries,
     if (m.figures.answered && m.figures.totalBytes == 0) scan.emptyMounts.push_back(m.mountPoint);
   }
   return scan;
+}
+
+ScanOutcome ScanMountTable(const std::vector<MountEntry>& entries,
+                           std::chrono::steady_clock::time_point end, DueWork* meanwhile) {
+  return LetterScan(AskMountFigures(SelectDriveMounts(entries), entries, end, meanwhile));
 }
 
 LeftOut LeftOutOf(const std::vector<MountEntry>& asked) {

@@ -129,11 +129,20 @@ struct AskedMounts {
 AskedMounts AskForLetters(const std::vector<MountEntry>& Mounts, const SpaceScanner& Scan,
                           std::chrono::milliseconds Deadline = ScanDeadline);
 
-// The real scan of the mount table Entries (ParseMountInfo's, whole): its
-// drives (SelectDriveMounts), then Added (filesystems asked for by a path that
-// the full report leaves out), asked by End; sysfs, the floppy devices.
+// The real questions: the figures of Mounts, drives of the mount table
+// Entries (ParseMountInfo's, whole), asked by End as AskForLetters asks,
+// those that answer from memory by the program itself.
+AskedMounts AskMountFigures(const std::vector<MountEntry>& Mounts,
+                            const std::vector<MountEntry>& Entries,
+                            std::chrono::steady_clock::time_point End,
+                            DueWork* Meanwhile = nullptr);
+
+// The letters of the mounts asked, with sysfs and the floppy devices.
+ScanOutcome LetterScan(AskedMounts Asked);
+
+// The real scan of the mount table Entries: its drives (SelectDriveMounts),
+// asked by End.
 ScanOutcome ScanMountTable(const std::vector<MountEntry>& Entries,
-                           const std::vector<MountEntry>& Added,
                            std::chrono::steady_clock::time_point End,
                            DueWork* Meanwhile = nullptr);
 

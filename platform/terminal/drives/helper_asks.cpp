@@ -5,21 +5,26 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 
+#include <mutex>
+
 namespace terminal {
 namespace {
 
-int startError = 0;  // errno of the first helper that could not be started
+std::mutex shared;
+int startError = 0;         // errno of the first helper that could not be started
+std::vector<pid_t> ending;  // helpers killed, or done: reaped once they have gone
 
 }  // namespace
 
 namespace helpers {
 
-std::vector<pid_t>& Ending() {
-  static std::vector<pid_t> pids;
-  return pids;
+void Ending(pid_t helper) {
+  const std::lock_guard<std::mutex> lock(shared);
+  ending.push_back(helper);
 }
 
 void NoteStartError(int error) {
+  const std::lock_guard<std::mutex> lock(shared);
   if (startError == 0) startError = error;
 }
 
@@ -56,10 +61,14 @@ void EndHelper(int out, std::atomic<uint32_t>& finished) {
 
 }  // namespace helpers
 
-int HelperStartError() { return startError; }
+int HelperStartError() {
+  const std::lock_guard<std::mutex> lock(shared);
+  return startError;
+}
 
 void ReapFinishedHelpers() {
-  auto& pids = helpers::Ending();
+  const std::lock_guard<std::mutex> lock(shared);
+  auto& pids = ending;
   for (size_t i = 0; i < pids.size();) {
     if (waitpid(pids[i], nullptr, WNOHANG) != 0) {
       pids[i] = pids.back();

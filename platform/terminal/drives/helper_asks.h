@@ -70,8 +70,11 @@ struct PathQueue {
 // microseconds; a slow one costs a process, not its followers' time.
 constexpr std::chrono::milliseconds StallAfter{10};
 
-// Helpers killed, or done and on their way out: reaped when they have gone.
-std::vector<pid_t>& Ending();
+// Questions may be asked from more than one thread at a time (the paths on
+// the command line beside the filesystems' figures): what they share is
+// kept here, under a lock.
+// A helper killed, or done and on its way out: reaped once it has gone.
+void Ending(pid_t Helper);
 void NoteStartError(int Error);
 
 // What a helper does before its first question: it dies with the program,
@@ -189,7 +192,7 @@ std::vector<Answer> AskInHelpers(size_t count, std::chrono::steady_clock::time_p
   for (size_t h = 0; h < started.size(); ++h) {
     // One that has run out of paths exits by itself: reaped later, not waited for.
     if (finished[h].load(std::memory_order_acquire) == 0) kill(started[h], SIGKILL);
-    helpers::Ending().push_back(started[h]);
+    helpers::Ending(started[h]);
   }
   munmap(shared, bytes);
   ReapFinishedHelpers();

@@ -135,6 +135,10 @@ std::optional<int> FindDrives(const std::vector<std::string>& arguments,
   if (paths.selection.mountIds.empty()) {
     // Nothing to show: no empty report that a script could take for one.
     for (const std::string& line : drives.pathErrors) std::fprintf(stderr, "%s\n", line.c_str());
+    if (const int error = terminal::HelperStartError()) {
+      std::fprintf(stderr, "drivolux: cannot start a helper to ask a filesystem: %s\n",
+                   std::strerror(error));
+    }
     return 1;
   }
   // A floppy's letter is in the report only when the scan takes in A:.
@@ -234,5 +238,7 @@ int main(int argc, char** argv) {
     }
   }
   const int end = EndOfRun(code < 0 ? 0 : code);
-  return helperError != 0 || !found.pathErrors.empty() ? 1 : end;
+  // A path asked for and not shown fails the run, as df's do.
+  const bool pathNotShown = !found.pathErrors.empty() || !drives.Omissions().empty.empty();
+  return helperError != 0 || pathNotShown ? 1 : end;
 }

@@ -497,6 +497,14 @@ TEST_F(Mounts, PathsShowTheirFilesystemsAloneUnderTheirLetters) {
   ASSERT_EQ(somePages.size(), 1u) << some;
   EXPECT_EQ(somePages[0].rows, std::string({letterOf[small], added})) << some;
   EXPECT_NE(some.find(std::string(1, added) + ": " + memory + "\n"), std::string::npos) << some;
+
+  // Asked for, one of size 0 is named: it takes no letter.
+  const std::string empty = MakeDir("empty");
+  ASSERT_EQ(mount("none", empty.c_str(), "ramfs", 0, nullptr), 0);
+  mounted_.push_back(empty);
+  const std::string withEmpty = RunDrivolux({small, empty}, took, &err, 1);
+  EXPECT_EQ(err, "drivolux: left out, holds no space: " + empty + "\n");
+  EXPECT_EQ(LettersByPage(withEmpty).at(0).rows, std::string(1, letterOf[small])) << withEmpty;
 }
 
 // The mounts that did not answer in time are named on standard error, once

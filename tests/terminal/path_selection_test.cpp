@@ -116,11 +116,13 @@ TEST(PathSelection, OnlyTheChosenKeepTheirLettersAndOmissions) {
                                {true, false}));
   scan.leftOut.unanswered = {"/dead", "/nas"};
   scan.leftOut.covered = {"/covered"};
+  scan.leftOut.failed = {{EIO, "/srv"}, {EIO, "/home"}};
+  scan.emptyMounts = {"/ramfs", "/gvfs"};
   scan.leftOut.withoutLetter = 3;
 
   PathSelection selection;
-  selection.mountIds = {3, 4, 6, 7};  // 7: one of those beyond Z:
-  selection.mountPoints = {"/srv", "/dead", "/covered", "/late"};
+  selection.mountIds = {3, 4, 6, 7, 8};  // 7: one of those beyond Z:; 8 of size 0
+  selection.mountPoints = {"/srv", "/dead", "/covered", "/late", "/ramfs"};
   KeepSelected(scan, selection);
   std::string lettered;
   for (int n = 1; n <= 26; ++n) {
@@ -131,6 +133,10 @@ TEST(PathSelection, OnlyTheChosenKeepTheirLettersAndOmissions) {
   EXPECT_EQ(lettered, "E/srvF/dead") << "under their letters of the whole report";
   EXPECT_EQ(scan.leftOut.unanswered, std::vector<std::string>{"/dead"});
   EXPECT_EQ(scan.leftOut.covered, std::vector<std::string>{"/covered"});
+  ASSERT_EQ(scan.leftOut.failed.size(), 1u);
+  EXPECT_EQ(scan.leftOut.failed[0].mountPoint, "/srv");
+  EXPECT_EQ(scan.leftOut.empty, std::vector<std::string>{"/ramfs"})
+      << "of size 0 is news only when asked for";
   EXPECT_EQ(scan.leftOut.withoutLetter, 1u);
 }
 

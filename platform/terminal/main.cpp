@@ -12,8 +12,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -26,8 +24,7 @@
 #include "platform/terminal/drives/file_text.h"
 #include "platform/terminal/drives/left_out.h"
 #include "platform/terminal/drives/mount_table.h"
-#include "platform/terminal/drives/path_lookup.h"
-#include "platform/terminal/drives/path_selection.h"
+#include "platform/terminal/drives/report_drives.h"
 #include "platform/terminal/drives/space_scan.h"
 #include "platform/terminal/process/run_failure.h"
 #include "platform/terminal/process/standard_files.h"
@@ -78,80 +75,6 @@ int EndOfRun(int code) {
   return code;
 }
 
-// The drives of a run: the mount table, read once, and with paths on the
-// command line the filesystems that hold them, already asked.
-struct Drives {
-  std::vector<terminal::MountEntry> entries;
-  std::optional<terminal::ScanOutcome> selected;  // with paths: their drives alone
-  std::vector<std::string> pathErrors;            // a line for each path not shown
-};
-
-// With paths, the scan is done here, beside their lookups (each in helpers,
-// under the one deadline), so that a path whose filesystem does not answer
-// costs no more time than that filesystem; what the full report leaves out
-// for its type is asked after, with what is left of it. The command line is
-// read once more by what the lookups found, for the words that read as
-// switches. Gives the exit code when the run ends here: the mount table
-// cannot be read, a word is no switch and no file, or no path can be shown
-// (each named on standard error).
-std::optional<int> FindDrives(const std::vector<std::string>& arguments,
-                              terminal::Options& options, Drives& drives) {
-  const std::optional<std::string> table = terminal::ReadFileText("/proc/self/mountinfo");
-  if (!table) {
-    // Not an empty report: the drives are unknown, not absent.
-    std::fprintf(stderr, "drivolux: cannot read the mount table: %s\n", std::strerror(errno));
-    return 1;
-  }
-  drives.entries = terminal::ParseMountInfo(*table);
-  if (options.paths.empty()) return std::nullopt;
-  const auto end = std::chrono::steady_clock::now() + terminal::ScanDeadline;
-  std::vector<std::string> asked = options.paths;
-  asked.push_back("/");  // for a root that the mount table does not list
-  std::vector<terminal::PathFacts> facts;
-  std::thread lookups([&facts, &asked, end] { facts = terminal::LookUpPaths(asked, end); });
-  terminal::AskedMounts figures = terminal::AskMountFigures(
-      terminal::SelectDriveMounts(drives.entries), drives.entries, end);
-  lookups.join();
-  const terminal::PathFacts root = facts.back();
-  facts.pop_back();
-  std::unordered_map<std::string, terminal::PathFacts> found;
-  for (size_t i = 0; i < facts.size(); ++i) found.emplace(options.paths[i], facts[i]);
-  const terminal::ParsedCommandLine reread =
-      terminal::ParseCommandLine(arguments, [&found](const std::string& path) {
-        const auto f = found.find(path);
-        // One that did not answer is a path, named as such.
-        return f != found.end() && f->second.answered ? f->second.error : 0;
-      });
-  if (!reread.error.empty()) {
-    std::fprintf(stderr, "%s\n", reread.error.c_str());
-    return UsageError;
-  }
-  options.paths = reread.options.paths;
-  facts.clear();
-  for (const std::string& p : options.paths) facts.push_back(found[p]);
-  const terminal::PathsFound paths =
-      terminal::FindPathFilesystems(options.paths, facts, root, drives.entries);
-  drives.pathErrors = paths.errors;
-  if (paths.selection.mountIds.empty()) {
-    // Nothing to show: no empty report that a script could take for one.
-    for (const std::string& line : drives.pathErrors) std::fprintf(stderr, "%s\n", line.c_str());
-    if (const int error = terminal::HelperStartError()) {
-      std::fprintf(stderr, "drivolux: cannot start a helper to ask a filesystem: %s\n",
-                   std::strerror(error));
-    }
-    return 1;
-  }
-  // A floppy's letter is in the report only when the scan takes in A:.
-  if (paths.selection.floppy) options.floppies = true;
-  terminal::AskedMounts added =
-      terminal::AskMountFigures(paths.selection.added, drives.entries, end);
-  figures.mounts.insert(figures.mounts.end(), added.mounts.begin(), added.mounts.end());
-  figures.notAsked += added.notAsked;
-  drives.selected = terminal::LetterScan(std::move(figures));
-  terminal::KeepSelected(*drives.selected, paths.selection);
-  return std::nullopt;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -188,8 +111,9 @@ int main(int argc, char** argv) {
     return EndOfRun(0);
   }
 
-  Drives found;
-  if (const std::optional<int> code = FindDrives(arguments, options, found)) return *code;
+  terminal::ReportDrives found;
+  if (const std::optional<int> code = terminal::FindReportDrives(arguments, options, found))
+    return *code;
 
   // Output that is no terminal leaves the terminal as the shell has it:
   // there is nothing to give back on a signal, and each signal keeps what it

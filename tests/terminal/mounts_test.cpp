@@ -678,10 +678,9 @@ TEST_F(Mounts, AChrootOnAFilesystemThatStopsAnswering) {
   FAIL() << "the FUSE test filesystems were not built: apt-get install libfuse3-dev fuse3";
 #else
   // Nothing kept from one lookup to the next: each one asks the server.
-  const std::string top =
-      MountFuse(STUCK_LOOKUPS_FS_BINARY,
-                {"chroot,usr,lib,lib64,program,proc", "disk", "-o", "entry_timeout=0,attr_timeout=0"},
-                "top");
+  const std::string top = MountFuse(
+      STUCK_LOOKUPS_FS_BINARY,
+      {"chroot,usr,lib,lib64,program,proc", "disk", "-o", "entry_timeout=0,attr_timeout=0"}, "top");
   const pid_t server = fusePids_.back();
   const std::string root = top + "/chroot";
   // What the program needs to start there: its folder, the libraries of a

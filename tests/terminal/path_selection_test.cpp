@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <set>
-
 #include <string>
 #include <vector>
 
@@ -35,22 +34,33 @@ PathFacts At(uint64_t mountId, uint32_t mode = S_IFDIR) { return {true, 0, mount
 // stands for it, or the line that says why there is none. A filesystem the
 // full report leaves out for its type is added, once, in the paths' order.
 TEST(PathSelection, EachPathsFilesystemOrWhyItIsNotShown) {
-  const std::vector<MountEntry> entries = ParseMountInfo(std::string(Table) +
-      "32 20 0:31 / /dev/shm rw - tmpfs tmpfs rw\n"
-      "33 20 0:31 /x /srv/shm rw - tmpfs tmpfs rw\n");
+  const std::vector<MountEntry> entries =
+      ParseMountInfo(std::string(Table) +
+                     "32 20 0:31 / /dev/shm rw - tmpfs tmpfs rw\n"
+                     "33 20 0:31 /x /srv/shm rw - tmpfs tmpfs rw\n");
   const std::vector<std::string> paths = {
-      "/etc/passwd", "/home", "/srv/www", "/mnt/stack/x", "/media/floppy/f", "/proc/self",
-      "/run/user", "/dev/shm", "/srv/shm", "/gone", "/nfs/dead", "/proc/self/fd/0",
-      "/proc/self/fd/9", "/x\x1b[2J"};
-  const std::vector<PathFacts> facts = {
-      At(20), At(22), At(24), At(27), At(31), At(21), At(25), At(32), At(33),
-      {true, ENOENT, 0, 0}, {false, 0, 0, 0}, At(9999, S_IFIFO), At(9999, S_IFREG),
-      {true, EACCES, 0, 0}};
+      "/etc/passwd", "/home",           "/srv/www",        "/mnt/stack/x", "/media/floppy/f",
+      "/proc/self",  "/run/user",       "/dev/shm",        "/srv/shm",     "/gone",
+      "/nfs/dead",   "/proc/self/fd/0", "/proc/self/fd/9", "/x\x1b[2J"};
+  const std::vector<PathFacts> facts = {At(20),
+                                        At(22),
+                                        At(24),
+                                        At(27),
+                                        At(31),
+                                        At(21),
+                                        At(25),
+                                        At(32),
+                                        At(33),
+                                        {true, ENOENT, 0, 0},
+                                        {false, 0, 0, 0},
+                                        At(9999, S_IFIFO),
+                                        At(9999, S_IFREG),
+                                        {true, EACCES, 0, 0}};
   const PathsFound found = FindPathFilesystems(paths, facts, At(20), entries);
   EXPECT_EQ(found.selection.mountIds, (std::set<int>{20, 22, 27, 31, 25, 32}));
-  EXPECT_EQ(found.selection.mountPoints,
-            (std::set<std::string>{"/", "/home", "/mnt/stack", "/media/floppy", "/run",
-                                   "/dev/shm"}));
+  EXPECT_EQ(
+      found.selection.mountPoints,
+      (std::set<std::string>{"/", "/home", "/mnt/stack", "/media/floppy", "/run", "/dev/shm"}));
   EXPECT_TRUE(found.selection.floppy);
   std::vector<std::string> added;
   for (const MountEntry& m : found.selection.added) added.push_back(m.mountPoint);
@@ -70,9 +80,9 @@ TEST(PathSelection, EachPathsFilesystemOrWhyItIsNotShown) {
 // is a folder of a filesystem) is the first drive, and holds the paths that
 // are on its mount.
 TEST(PathSelection, AnUnlistedRootHoldsThePathsOfItsMount) {
-  const std::vector<MountEntry> entries =
-      ParseMountInfo("40 38 0:5 / /proc rw - proc proc rw\n"
-                     "41 38 8:17 / /disk rw - ext4 /dev/sdb1 rw\n");
+  const std::vector<MountEntry> entries = ParseMountInfo(
+      "40 38 0:5 / /proc rw - proc proc rw\n"
+      "41 38 8:17 / /disk rw - ext4 /dev/sdb1 rw\n");
   const std::vector<MountEntry> shown = SelectDriveMounts(entries);
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0].id, UnlistedRootId);

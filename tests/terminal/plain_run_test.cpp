@@ -167,9 +167,8 @@ TEST(ShellCommandLine, EachCommandLineWritesAndEndsAsItShould) {
 // A descriptor as a path: that of a deleted file is its filesystem's; a pipe
 // is on no filesystem, and says so.
 TEST(ShellCommandLine, ADescriptorIsItsFilesFilesystem) {
-  const Outcome deleted = RunProgram(
-      "/proc/self/fd/3 /dev/fd/3", "</dev/null",
-      "f=/var/tmp/drivolux-deleted-$$; exec 3<>$f; rm $f");
+  const Outcome deleted = RunProgram("/proc/self/fd/3 /dev/fd/3", "</dev/null",
+                                     "f=/var/tmp/drivolux-deleted-$$; exec 3<>$f; rm $f");
   ExpectOutput(deleted.out, Writes::Report);
   EXPECT_EQ(deleted.err, "");
   EXPECT_EQ(deleted.exitCode, 0);
@@ -234,8 +233,8 @@ TEST(MountTable, AMountTableThatCannotBeReadIsAnError) {
   // The whole report, and the filesystems of paths, which are looked up in it.
   for (const char* arguments : {"/t .4", "/t .4 /"}) {
     SCOPED_TRACE(arguments);
-    const Outcome noProc = RunProgram(arguments, "</dev/null", "umount -l /proc",
-                                      "unshare -m --propagation private");
+    const Outcome noProc =
+        RunProgram(arguments, "</dev/null", "umount -l /proc", "unshare -m --propagation private");
     EXPECT_EQ(noProc.out, "");
     EXPECT_EQ(noProc.exitCode, 1);
     EXPECT_EQ(noProc.err, "drivolux: cannot read the mount table: No such file or directory\n");

@@ -153,8 +153,8 @@ AskedMounts AskForLetters(const std::vector<MountEntry>& mounts, const SpaceScan
 AskedMounts AskMountFigures(const std::vector<MountEntry>& mounts,
                             const std::vector<MountEntry>& entries,
                             std::chrono::steady_clock::time_point end, DueWork* meanwhile) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-      end - std::chrono::steady_clock::now());
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
   return AskForLetters(
       mounts,
       [meanwhile, &entries](const std::vector<const MountEntry*>& round,

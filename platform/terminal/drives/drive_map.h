@@ -143,7 +143,6 @@ ScanOutcome LetterScan(AskedMounts Asked);
 // The real scan of the mount table Entries: its drives (SelectDriveMounts),
 // asked by End.
 ScanOutcome ScanMountTable(const std::vector<MountEntry>& Entries,
-                           std::chrono::steady_clock::time_point End,
-                           DueWork* Meanwhile = nullptr);
+                           std::chrono::steady_clock::time_point End, DueWork* Meanwhile = nullptr);
 
 }  // namespace terminal

@@ -340,7 +340,7 @@ MountEntry AsDrive(const MountEntry& e) {
 bool HoldsNoSpace(std::string_view type) {
   // Of the types never shown, those with a size of their own stay out.
   static const std::set<std::string_view> holdSpace = {
-      "devtmpfs", "tmpfs",  "ramfs", "hugetlbfs", "efivarfs",
+      "devtmpfs", "tmpfs",    "ramfs", "hugetlbfs", "efivarfs",
       "overlay",  "squashfs", "erofs", "rootfs",
   };
   return HiddenTypes().count(type) != 0 && holdSpace.count(type) == 0;

@@ -726,6 +726,10 @@ TEST_F(Mounts, AChrootOnAFilesystemThatStopsAnswering) {
     EXPECT_NE(report.find("\nC: /\n"), std::string::npos) << report;
     EXPECT_EQ(err, "drivolux: '" + path + "': no answer within 2 seconds\n");
   }
+  // A wrong command line is said at once, whatever does not answer.
+  report = RunDrivolux({"/disk", "--bogus"}, took, &err, 2);
+  EXPECT_LT(took, std::chrono::seconds(1)) << "took " << took.count() << " ms";
+  EXPECT_EQ(err, "drivolux: unknown option '--bogus'; try 'drivolux --help'\n");
 #endif
 }
 

@@ -25,27 +25,41 @@ std::optional<int> FindReportDrives(const std::vector<std::string>& arguments, O
   drives.entries = ParseMountInfo(*table);
   if (options.paths.empty()) return std::nullopt;
   const auto end = std::chrono::steady_clock::now() + ScanDeadline;
-  std::vector<std::string> asked = options.paths;
-  asked.push_back("/");  // for a root that the mount table does not list
-  std::vector<PathFacts> facts;
-  std::thread lookups([&facts, &asked, end] { facts = LookUpPaths(asked, end); });
+  std::unordered_map<std::string, PathFacts> found;
+  // Words that read as switches: whether they are files decides whether the
+  // command line is wrong, which is said before any filesystem is asked.
+  std::vector<std::string> questioned;
+  ParseCommandLine(arguments, [&questioned](const std::string& word) {
+    questioned.push_back(word);
+    return 0;
+  });
+  if (!questioned.empty()) {
+    const std::vector<PathFacts> facts = LookUpPaths(questioned, end);
+    for (size_t i = 0; i < facts.size(); ++i) found.emplace(questioned[i], facts[i]);
+    const ParsedCommandLine reread = ParseCommandLine(arguments, [&found](const std::string& path) {
+      const auto f = found.find(path);
+      // One that did not answer is a path, named as such.
+      return f != found.end() && f->second.answered ? f->second.error : 0;
+    });
+    if (!reread.error.empty()) {
+      std::fprintf(stderr, "%s\n", reread.error.c_str());
+      return 2;  // a wrong command line
+    }
+    options.paths = reread.options.paths;
+  }
+  // The other paths, beside the filesystems' figures.
+  std::vector<std::string> rest;
+  for (const std::string& p : options.paths) {
+    if (found.count(p) == 0) rest.push_back(p);
+  }
+  rest.push_back("/");  // for a root that the mount table does not list
+  std::vector<PathFacts> restFacts;
+  std::thread lookups([&restFacts, &rest, end] { restFacts = LookUpPaths(rest, end); });
   AskedMounts figures = AskMountFigures(SelectDriveMounts(drives.entries), drives.entries, end);
   lookups.join();
-  const PathFacts root = facts.back();
-  facts.pop_back();
-  std::unordered_map<std::string, PathFacts> found;
-  for (size_t i = 0; i < facts.size(); ++i) found.emplace(options.paths[i], facts[i]);
-  const ParsedCommandLine reread = ParseCommandLine(arguments, [&found](const std::string& path) {
-    const auto f = found.find(path);
-    // One that did not answer is a path, named as such.
-    return f != found.end() && f->second.answered ? f->second.error : 0;
-  });
-  if (!reread.error.empty()) {
-    std::fprintf(stderr, "%s\n", reread.error.c_str());
-    return 2;  // a wrong command line
-  }
-  options.paths = reread.options.paths;
-  facts.clear();
+  const PathFacts root = restFacts.back();
+  for (size_t i = 0; i + 1 < rest.size(); ++i) found.emplace(rest[i], restFacts[i]);
+  std::vector<PathFacts> facts;
   for (const std::string& p : options.paths) facts.push_back(found[p]);
   const PathsFound paths = FindPathFilesystems(options.paths, facts, root, drives.entries);
   drives.pathErrors = paths.errors;
@@ -60,6 +74,7 @@ std::optional<int> FindReportDrives(const std::vector<std::string>& arguments, O
   }
   // A floppy's letter is in the report only when the scan takes in A:.
   if (paths.selection.floppy) options.floppies = true;
+
   AskedMounts added = AskMountFigures(paths.selection.added, drives.entries, end);
   figures.mounts.insert(figures.mounts.end(), added.mounts.begin(), added.mounts.end());
   figures.notAsked += added.notAsked;

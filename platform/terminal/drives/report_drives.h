@@ -23,10 +23,11 @@ struct ReportDrives {
 // under the one deadline), so that a path whose filesystem does not answer
 // costs no more time than that filesystem; what the full report leaves out
 // for its type is asked after, with what is left of it. The command line is
-// read once more by what the lookups found, for the words that read as
-// switches. Gives the exit code when the run ends here: the mount table
-// cannot be read, a word is no switch and no file, or no path can be shown
-// (each named on standard error).
+// read once more by what the lookups found for the words that read as
+// switches, which are looked up first, so that a wrong command line is said
+// without waiting for any filesystem but theirs. Gives the exit code when the run ends here: the
+// mount table cannot be read, a word is no switch and no file, or no path can be shown (each named
+// on standard error).
 std::optional<int> FindReportDrives(const std::vector<std::string>& arguments, Options& options,
                                     ReportDrives& drives);
 

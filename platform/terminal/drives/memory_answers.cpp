@@ -18,8 +18,9 @@ bool CountsItself(const MountEntry& m) { return CountsInMemory(m.fsType) && !m.p
 
 bool CountsInMemory(std::string_view type) {
   // Counters kept by the mounted filesystem itself.
-  static constexpr std::array<std::string_view, 6> types = {"ext2", "ext3",  "ext4",
-                                                            "xfs",  "tmpfs", "ramfs"};
+  // devtmpfs is a tmpfs of the kernel's own.
+  static constexpr std::array<std::string_view, 7> types = {"ext2",  "ext3",  "ext4",    "xfs",
+                                                            "tmpfs", "ramfs", "devtmpfs"};
   for (std::string_view t : types) {
     if (t == type) return true;
   }

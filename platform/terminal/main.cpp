@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,7 +24,7 @@
 #include "platform/terminal/drives/file_text.h"
 #include "platform/terminal/drives/left_out.h"
 #include "platform/terminal/drives/mount_table.h"
-#include "platform/terminal/drives/path_selection.h"
+#include "platform/terminal/drives/report_drives.h"
 #include "platform/terminal/drives/space_scan.h"
 #include "platform/terminal/process/run_failure.h"
 #include "platform/terminal/process/standard_files.h"
@@ -98,8 +99,11 @@ int EndOfJsonRun(const terminal::MountSource& drives, int code) {
 int main(int argc, char** argv) {
   terminal::InstallOutOfMemoryHandler();
   terminal::HoldClosedStandardFiles();
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  // Paths are looked up later, where one that does not answer cannot hold
+  // the program.
   const terminal::ParsedCommandLine commandLine =
-      terminal::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+      terminal::ParseCommandLine(arguments, [](const std::string&) { return 0; });
   if (!commandLine.error.empty()) {
     std::fprintf(stderr, "%s\n", commandLine.error.c_str());
     return UsageError;
@@ -129,23 +133,9 @@ int main(int argc, char** argv) {
     return EndOfRun(0);
   }
 
-  terminal::PathSelection selection;
-  if (!options.paths.empty()) {
-    const std::optional<std::string> table = terminal::ReadFileText("/proc/self/mountinfo");
-    if (!table) {
-      std::fprintf(stderr, "drivolux: cannot read the mount table: %s\n", std::strerror(errno));
-      return 1;
-    }
-    const terminal::PathsFound found =
-        terminal::FindPathFilesystems(options.paths, terminal::ParseMountInfo(*table));
-    if (!found.error.empty()) {
-      std::fprintf(stderr, "%s\n", found.error.c_str());
-      return UsageError;
-    }
-    selection = found.selection;
-    // A floppy's letter is in the report only when the scan takes in A:.
-    if (selection.floppy) options.floppies = true;
-  }
+  terminal::ReportDrives found;
+  if (const std::optional<int> code = terminal::FindReportDrives(arguments, options, found))
+    return *code;
 
   // Output that is no terminal leaves the terminal as the shell has it:
   // there is nothing to give back on a signal, and each signal keeps what it
@@ -154,16 +144,11 @@ int main(int argc, char** argv) {
   emu::Machine machine(ConfigFor(palette, terminal::DosCommandTail(options)));
   // The frame the program owes while the scan keeps it busy.
   terminal::DueWork owed;
-  std::function<terminal::ScanOutcome()> scan = [&owed]() {
-    return terminal::ScanMountTable(&owed);
+  std::function<terminal::ScanOutcome()> scan = [&found, &owed]() {
+    if (found.selected) return *found.selected;
+    return terminal::ScanMountTable(
+        found.entries, std::chrono::steady_clock::now() + terminal::ScanDeadline, &owed);
   };
-  if (!options.paths.empty()) {
-    scan = [&selection, &owed]() {
-      terminal::ScanOutcome whole = terminal::ScanMountTable(&owed);
-      terminal::KeepSelected(whole, selection);
-      return whole;
-    };
-  }
   terminal::MountSource drives(scan);
   std::unique_ptr<host::Presentation> presentation;
   if (options.json) {
@@ -189,7 +174,13 @@ int main(int argc, char** argv) {
 
   const int code = emu::Run(machine, DrivoluxMain);
   presentation->Finish();
-  if (options.json) return EndOfJsonRun(drives, code);
+  for (const std::string& line : found.pathErrors) std::fprintf(stderr, "%s\n", line.c_str());
+  // A path asked for and not shown fails the run, as df's do.
+  const bool pathNotShown = !found.pathErrors.empty() || !drives.Omissions().empty.empty();
+  if (options.json) {
+    const int end = EndOfJsonRun(drives, code);
+    return pathNotShown && end == 0 ? 1 : end;
+  }
   // Filesystems never asked are no news beside the reason they were not.
   const int helperError = terminal::HelperStartError();
   if (helperError != 0) {
@@ -201,5 +192,5 @@ int main(int argc, char** argv) {
     }
   }
   const int end = EndOfRun(code < 0 ? 0 : code);
-  return helperError != 0 ? 1 : end;
+  return helperError != 0 || pathNotShown ? 1 : end;
 }

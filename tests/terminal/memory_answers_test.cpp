@@ -27,7 +27,9 @@ constexpr const char* Table =
     "32 21 8:81 / /srv/a/b rw - ext4 /dev/sdf1 rw\n"
     "33 21 0:60 / /srv/a rw - cifs //host/share rw\n"
     "34 24 8:97 / /tmp/image rw - ext2 /dev/loop0 rw\n"
-    "35 21 8:113 / /home2 rw - ext4 /dev/sdg1 rw\n";
+    "35 21 8:113 / /home2 rw - ext4 /dev/sdg1 rw\n"
+    "36 21 0:5 / /dev rw - devtmpfs udev rw\n"
+    "37 36 0:31 / /dev/shm rw - tmpfs tmpfs rw\n";
 
 TEST(MemoryAnswers, OnlyMountsReachedThroughFilesystemsThatCountInMemory) {
   const std::vector<MountEntry> entries = ParseMountInfo(Table);
@@ -47,6 +49,7 @@ TEST(MemoryAnswers, OnlyMountsReachedThroughFilesystemsThatCountInMemory) {
       {"/home", true, "XFS on a local disk"},
       {"/tmp/image", true, "a disk image in a folder of a memory filesystem"},
       {"/home2", true, "a name that only begins like /home"},
+      {"/dev/shm", true, "a memory filesystem in the kernel's own"},
       {"/home/ann/remote", false, "FUSE"},
       {"/net", false, "NFS"},
       {"/net/team/disk", false, "a local disk, but reached through NFS"},
@@ -57,6 +60,17 @@ TEST(MemoryAnswers, OnlyMountsReachedThroughFilesystemsThatCountInMemory) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(fromMemory(c.point), c.fromMemory) << c.point << ": " << c.why;
+}
+
+// In a chroot whose root directory lies on a filesystem the kernel does not
+// list there (a FUSE or network filesystem above the chroot), the way to a
+// disk mounted below it is of unknown filesystems.
+TEST(MemoryAnswers, AnUnlistedRootIsNoWayThroughMemory) {
+  const std::vector<MountEntry> entries = ParseMountInfo(
+      "40 38 8:17 / /disk rw - ext4 /dev/sdb1 rw\n"
+      "41 38 0:30 / /tmp rw - tmpfs tmpfs rw\n");
+  ASSERT_EQ(entries.size(), 2u);
+  for (const MountEntry& e : entries) EXPECT_FALSE(AnswersFromMemory(e, entries)) << e.mountPoint;
 }
 
 TEST(MemoryAnswers, ProjectQuotaIsReadFromTheSuperOptions) {

@@ -7,6 +7,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -185,10 +186,16 @@ class Mounts : public ::testing::Test {
         dup2(errFd, 2);
       }
       close(ends[0]);
-      std::vector<char*> argv{const_cast<char*>(Program.c_str())};
+      std::string program = Program;
+      if (!chroot_.empty()) {
+        // The program's folder is bound at /program there.
+        if (chroot(chroot_.c_str()) != 0 || chdir("/") != 0) _exit(126);
+        program = "/program/" + fs::path(Program).filename().string();
+      }
+      std::vector<char*> argv{const_cast<char*>(program.c_str())};
       for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
-      execv(Program.c_str(), argv.data());
+      execv(program.c_str(), argv.data());
       _exit(127);
     }
     close(ends[1]);
@@ -199,6 +206,9 @@ class Mounts : public ::testing::Test {
       if (Clock::now() > limit || poll(&p, 1, 100) < 0) {
         ADD_FAILURE() << "drivolux's output never ended";
         kill(pid, SIGKILL);
+        // A process in a FUSE request that the server has taken ends only
+        // when the server does.
+        for (const pid_t server : fusePids_) kill(server, SIGKILL);
         break;
       }
       char buffer[4096];
@@ -221,6 +231,7 @@ class Mounts : public ::testing::Test {
   }
 
   std::string dir_;
+  std::string chroot_;  // the root RunDrivolux runs the program in, if any
   std::vector<std::string> mounted_;
   std::vector<std::string> loops_;
   std::vector<pid_t> fusePids_;
@@ -436,8 +447,7 @@ TEST_F(Mounts, EightThousandMountsFillEveryLetter) {
 
 // Paths on the command line: only the filesystems that hold them are shown,
 // each under the letter it has in the whole report; a bind mount's path is
-// its filesystem's. A path that does not exist, or whose filesystem is not
-// one that is shown, is an error.
+// its filesystem's.
 TEST_F(Mounts, PathsShowTheirFilesystemsAloneUnderTheirLetters) {
   const std::string small = MountImage("small", 64ull << 20);
   const std::string big = MountImage("big", 96ull << 20);
@@ -474,16 +484,29 @@ TEST_F(Mounts, PathsShowTheirFilesystemsAloneUnderTheirLetters) {
       << "named by the shown mount, not the bind mount:\n"
       << report;
 
-  for (const auto& [path, message] : std::vector<std::pair<std::string, std::string>>{
-           {small + "/missing", "drivolux: '" + small +
-                                    "/missing' is neither an option nor an existing file or "
-                                    "directory; try 'drivolux --help'\n"},
-           {memory, "drivolux: '" + memory +
-                        "' is on a tmpfs filesystem, which has no drive "
-                        "letter\n"}}) {
-    EXPECT_EQ(RunDrivolux({small, path}, took, &err, 2), "") << path;
-    EXPECT_EQ(err, message);
-  }
+  // A path on a filesystem the full report leaves out for its type is
+  // shown under the first letter after the full report's; one that does not
+  // exist is named, and the others are shown all the same.
+  const char added = static_cast<char>(
+      std::max_element(letterOf.begin(), letterOf.end(),
+                       [](const auto& x, const auto& y) { return x.second < y.second; })
+          ->second +
+      1);
+  const std::string some =
+      RunDrivolux({small, small + "/missing", memory + "/.", memory}, took, &err, 1);
+  EXPECT_EQ(err, "drivolux: '" + small + "/missing': No such file or directory\n");
+  const std::vector<PageLetters> somePages = LettersByPage(some);
+  ASSERT_EQ(somePages.size(), 1u) << some;
+  EXPECT_EQ(somePages[0].rows, std::string({letterOf[small], added})) << some;
+  EXPECT_NE(some.find(std::string(1, added) + ": " + memory + "\n"), std::string::npos) << some;
+
+  // Asked for, one of size 0 is named: it takes no letter.
+  const std::string empty = MakeDir("empty");
+  ASSERT_EQ(mount("none", empty.c_str(), "ramfs", 0, nullptr), 0);
+  mounted_.push_back(empty);
+  const std::string withEmpty = RunDrivolux({small, empty}, took, &err, 1);
+  EXPECT_EQ(err, "drivolux: left out, holds no space: " + empty + "\n");
+  EXPECT_EQ(LettersByPage(withEmpty).at(0).rows, std::string(1, letterOf[small])) << withEmpty;
 }
 
 // The mounts that did not answer in time are named on standard error, once
@@ -770,6 +793,73 @@ TEST_F(Mounts, TheJsonReportNamesEveryMountExactlyWithItsBarAsDrawn) {
   }
   EXPECT_EQ(doc["totals"]["size_bytes"], size);
   EXPECT_EQ(doc["totals"]["free_bytes"], free);
+#endif
+}
+
+// A chroot whose root directory is a folder of a FUSE filesystem, which the
+// kernel does not list there, with a disk mounted below it; then the FUSE
+// filesystem stops answering lookups of the disk's mount point. The root is
+// the first drive all the same, asked as any other; the disk, reached
+// through a filesystem of unknown type, is asked by a helper and left out at
+// the deadline; a path on it is named as not answering; the run stays
+// within the one deadline.
+TEST_F(Mounts, AChrootOnAFilesystemThatStopsAnswering) {
+#ifndef STUCK_LOOKUPS_FS_BINARY
+  FAIL() << "the FUSE test filesystems were not built: apt-get install libfuse3-dev fuse3";
+#else
+  // Nothing kept from one lookup to the next: each one asks the server.
+  const std::string top = MountFuse(
+      STUCK_LOOKUPS_FS_BINARY,
+      {"chroot,usr,lib,lib64,program,proc", "disk", "-o", "entry_timeout=0,attr_timeout=0"}, "top");
+  const pid_t server = fusePids_.back();
+  const std::string root = top + "/chroot";
+  // What the program needs to start there: its folder, the libraries of a
+  // build that is not static, /proc.
+  auto bind = [this](const std::string& from, const std::string& to) {
+    ASSERT_EQ(mount(from.c_str(), to.c_str(), nullptr, MS_BIND | MS_REC, nullptr), 0)
+        << to << ": " << std::strerror(errno);
+    mounted_.push_back(to);
+  };
+  bind(fs::path(Program).parent_path().string(), root + "/program");
+  for (const char* system : {"/usr", "/lib", "/lib64"}) {
+    if (fs::exists(system)) bind(system, root + system);
+  }
+  ASSERT_EQ(mount("proc", (root + "/proc").c_str(), "proc", 0, nullptr), 0) << std::strerror(errno);
+  mounted_.push_back(root + "/proc");
+  const std::string image = dir_ + "/disk.img";
+  ASSERT_EQ(e2e::Run("truncate -s 64M " + image + " && mkfs.ext4 -q -F " + image + " 2>&1"), "");
+  const std::string loop = Trimmed(e2e::Run("losetup --find --show " + image + " 2>&1"));
+  ASSERT_EQ(loop.rfind("/dev/loop", 0), 0u) << loop;
+  loops_.push_back(loop);
+  ASSERT_EQ(mount(loop.c_str(), (root + "/disk").c_str(), "ext4", 0, nullptr), 0)
+      << std::strerror(errno);
+  mounted_.push_back(root + "/disk");
+  chroot_ = root;
+
+  // Still answering: "/", the first drive, though no mount is listed there.
+  std::chrono::milliseconds took{};
+  std::string err;
+  std::string report = RunDrivolux({"/t", ".4", "/"}, took, &err);
+  EXPECT_NE(report.find("\nC: /\n"), std::string::npos) << report;
+  EXPECT_EQ(err, "");
+
+  kill(server, SIGUSR1);
+  const std::string unanswered = "drivolux: left out, no answer within 2 seconds: /disk\n";
+  report = RunDrivolux({"/t", ".4"}, took, &err);
+  EXPECT_LT(took, std::chrono::seconds(4)) << "took " << took.count() << " ms";
+  EXPECT_NE(report.find("\nC: /\n"), std::string::npos) << report;
+  EXPECT_EQ(err, unanswered);
+
+  for (const std::string& path : {std::string("/disk"), std::string("/disk/lost+found")}) {
+    report = RunDrivolux({"/t", ".4", "/", "--", path}, took, &err, 1);
+    EXPECT_LT(took, std::chrono::seconds(4)) << "took " << took.count() << " ms";
+    EXPECT_NE(report.find("\nC: /\n"), std::string::npos) << report;
+    EXPECT_EQ(err, "drivolux: '" + path + "': no answer within 2 seconds\n");
+  }
+  // A wrong command line is said at once, whatever does not answer.
+  report = RunDrivolux({"/disk", "--bogus"}, took, &err, 2);
+  EXPECT_LT(took, std::chrono::seconds(1)) << "took " << took.count() << " ms";
+  EXPECT_EQ(err, "drivolux: unknown option '--bogus'; try 'drivolux --help'\n");
 #endif
 }
 

@@ -95,6 +95,13 @@ TEST(Options, BothFormsEitherCaseAndPaths) {
       {{"-odd"}, Expect("", {}, {"-odd"})},
       {{"--", "-odd", "/home"}, Expect("", {}, {"-odd", "/home"})},
       {{"-f", "--", "/tmp"}, Expect("f", {}, {"/tmp"})},
+      // paths that cannot be looked up, taken for the run to name: any that
+      // does not read as a switch, and any after "--"
+      {{"foo", "/nonexistent", "/secret/x"}, Expect("", {}, {"foo", "/nonexistent", "/secret/x"})},
+      {{"/Tabc", "/test"}, Expect("", {}, {"/Tabc", "/test"})},
+      {{"-"}, Expect("", {}, {"-"})},
+      {{"--", "/T", "-f", "/X"}, Expect("", {}, {"/T", "-f", "/X"})},
+      {{"/secret/X"}, Expect("", {}, {"/secret/X"})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Shown(c.arguments));
@@ -127,9 +134,10 @@ TEST(Options, WhatIsWrongIsNamed) {
       {{"--JSON"}, "drivolux: unknown option '--JSON'" + hint},
       {{"-j"}, "drivolux: unknown option '-j'" + hint},
       {{"/X"}, "drivolux: '/X" + neither},
-      {{"/Tabc"}, "drivolux: '/Tabc" + neither},
-      {{"foo"}, "drivolux: 'foo" + neither},
-      {{"-"}, "drivolux: '-" + neither},
+      {{"/T5x"}, "drivolux: '/T5x" + neither},
+      {{"/t-"}, "drivolux: '/t-" + neither},
+      {{"/X:5"}, "drivolux: '/X:5" + neither},
+      {{"/", "/?x"}, "drivolux: '/?x" + neither},
       {{"/T", "abc"}, "drivolux: '/T' needs a number of seconds, not 'abc'" + hint},
       {{"/t", "5s"}, "drivolux: '/t' needs a number of seconds, not '5s'" + hint},
       {{"/T", "--help"}, "drivolux: '/T' needs a number of seconds, not '--help'" + hint},
@@ -137,9 +145,6 @@ TEST(Options, WhatIsWrongIsNamed) {
       {{"/T"}, "drivolux: '/T' needs a number of seconds" + hint},
       {{"-t"}, "drivolux: '-t' needs a number of seconds" + hint},
       {{"-ft"}, "drivolux: '-t' needs a number of seconds" + hint},
-      {{"--", "/T"}, "drivolux: '/T': No such file or directory"},
-      {{"--", "-f"}, "drivolux: '-f': No such file or directory"},
-      {{"/secret/x"}, "drivolux: '/secret/x': Permission denied"},
       {{"-x", "-y"}, "drivolux: unknown option '-x'" + hint},
       {{"--help", "--bogus"}, "drivolux: unknown option '--bogus'" + hint},
   };

@@ -1,8 +1,10 @@
 #include "platform/terminal/drives/path_selection.h"
 
 #include <gtest/gtest.h>
-#include <sys/sysmacros.h>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,42 +28,83 @@ constexpr const char* Table =
     "29 20 8:7 / /mnt/a rw - ext4 /dev/sda7 rw\n"
     "31 20 2:0 / /media/floppy rw - vfat /dev/fd0 rw\n";
 
-// Each path's filesystem, found by the mount table and the path's own
-// device, and the drive that stands for it ("" for none).
-TEST(PathSelection, APathsFilesystemIsTheDeepestMountAboveItOfItsDevice) {
-  const std::vector<MountEntry> entries = ParseMountInfo(Table);
+PathFacts At(uint64_t mountId, uint32_t mode = S_IFDIR) { return {true, 0, mountId, mode}; }
+
+// Each path's filesystem, by the mount its lookup found: the drive that
+// stands for it, or the line that says why there is none. A filesystem the
+// full report leaves out for its type is added, once, in the paths' order.
+TEST(PathSelection, EachPathsFilesystemOrWhyItIsNotShown) {
+  const std::vector<MountEntry> entries =
+      ParseMountInfo(std::string(Table) +
+                     "32 20 0:31 / /dev/shm rw - tmpfs tmpfs rw\n"
+                     "33 20 0:31 /x /srv/shm rw - tmpfs tmpfs rw\n");
+  const std::vector<std::string> paths = {
+      "/etc/passwd", "/home",           "/srv/www",        "/mnt/stack/x", "/media/floppy/f",
+      "/proc/self",  "/run/user",       "/dev/shm",        "/srv/shm",     "/gone",
+      "/nfs/dead",   "/proc/self/fd/0", "/proc/self/fd/9", "/x\x1b[2J"};
+  const std::vector<PathFacts> facts = {At(20),
+                                        At(22),
+                                        At(24),
+                                        At(27),
+                                        At(31),
+                                        At(21),
+                                        At(25),
+                                        At(32),
+                                        At(33),
+                                        {true, ENOENT, 0, 0},
+                                        {false, 0, 0, 0},
+                                        At(9999, S_IFIFO),
+                                        At(9999, S_IFREG),
+                                        {true, EACCES, 0, 0}};
+  const PathsFound found = FindPathFilesystems(paths, facts, At(20), entries);
+  EXPECT_EQ(found.selection.mountIds, (std::set<int>{20, 22, 27, 31, 25, 32}));
+  EXPECT_EQ(
+      found.selection.mountPoints,
+      (std::set<std::string>{"/", "/home", "/mnt/stack", "/media/floppy", "/run", "/dev/shm"}));
+  EXPECT_TRUE(found.selection.floppy);
+  std::vector<std::string> added;
+  for (const MountEntry& m : found.selection.added) added.push_back(m.mountPoint);
+  EXPECT_EQ(added, (std::vector<std::string>{"/run", "/dev/shm"}))
+      << "each once, in the paths' order";
+  EXPECT_EQ(found.errors,
+            (std::vector<std::string>{
+                "drivolux: '/proc/self' is on a proc filesystem, which holds no space",
+                "drivolux: '/gone': No such file or directory",
+                "drivolux: '/nfs/dead': no answer within 2 seconds",
+                "drivolux: '/proc/self/fd/0' is a pipe, which is on no filesystem",
+                "drivolux: '/proc/self/fd/9' is on no mounted filesystem",
+                "drivolux: '/x\\x1B[2J': Permission denied"}));
+}
+
+// A root that the mount table does not list (a chroot whose root directory
+// is a folder of a filesystem) is the first drive, and holds the paths that
+// are on its mount.
+TEST(PathSelection, AnUnlistedRootHoldsThePathsOfItsMount) {
+  const std::vector<MountEntry> entries = ParseMountInfo(
+      "40 38 0:5 / /proc rw - proc proc rw\n"
+      "41 38 8:17 / /disk rw - ext4 /dev/sdb1 rw\n");
   const std::vector<MountEntry> shown = SelectDriveMounts(entries);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].id, UnlistedRootId);
+  EXPECT_TRUE(shown[0].isRoot);
+  EXPECT_EQ(shown[0].mountPoint, "/");
+  const PathsFound found =
+      FindPathFilesystems({"/", "/etc", "/disk/x"}, {At(7), At(7), At(41)}, At(7), entries);
+  EXPECT_EQ(found.selection.mountIds, (std::set<int>{UnlistedRootId, 41}));
+  EXPECT_TRUE(found.errors.empty());
+}
+
+// The program's own descriptors and files, as a helper reaches them.
+TEST(PathSelection, TheProgramsOwnFilesAreReachedByItsProcessId) {
   const struct {
-    const char* path;
-    unsigned major, minor;
-    int holding;
-    const char* drive;
+    const char *path, *seen;
   } cases[] = {
-      {"/", 8, 1, 20, "/"},
-      {"/etc/passwd", 8, 1, 20, "/"},
-      {"/home", 8, 2, 22, "/home"},
-      {"/homework", 8, 1, 20, "/"},  // a folder's name, not under /home
-      {"/home/big/x", 8, 3, 23, "/home/big"},
-      {"/srv/www", 8, 2, 24, "/home"},           // the bind mount is /home's filesystem
-      {"/mnt/stack/x", 8, 5, 27, "/mnt/stack"},  // the later mount on the point
-      {"/mnt/a/b/x", 8, 7, 29, "/mnt/a"},        // /mnt/a/b was covered by /mnt/a
-      {"/mnt/a/b/x", 0, 99, 28, "/mnt/a/b"},     // no mount of its device: the deepest
-      {"/media/floppy/f", 2, 0, 31, "/media/floppy"},
-      {"/proc/self", 0, 5, 21, ""},
-      {"/run/user", 0, 30, 25, ""},
+      {"/proc/self/fd/0", "/proc/77/fd/0"}, {"/proc/thread-self/fd/3", "/proc/77/fd/3"},
+      {"/dev/fd/4", "/proc/77/fd/4"},       {"/dev/stdin", "/proc/77/fd/0"},
+      {"/dev/stderr", "/proc/77/fd/2"},     {"/proc/selfish", "/proc/selfish"},
+      {"/dev/stdinx", "/dev/stdinx"},       {"/home/proc/self", "/home/proc/self"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.path);
-    const MountEntry* holding = HoldingMount(entries, c.path, makedev(c.major, c.minor));
-    ASSERT_NE(holding, nullptr);
-    EXPECT_EQ(holding->id, c.holding);
-    const MountEntry* drive = ShownMountOf(shown, *holding);
-    EXPECT_EQ(drive != nullptr ? drive->mountPoint : "", c.drive);
-  }
-  EXPECT_EQ(HoldingMount(ParseMountInfo("22 20 8:2 / /home rw - ext4 /dev/sda2 rw\n"), "/x",
-                         makedev(8, 2)),
-            nullptr)
-      << "no mount at /";
+  for (const auto& c : cases) EXPECT_EQ(AsSeenByTheProgram(c.path, 77), c.seen) << c.path;
 }
 
 MountEntry Mount(int id, const char* point, bool answered = true, bool root = false) {
@@ -83,11 +126,13 @@ TEST(PathSelection, OnlyTheChosenKeepTheirLettersAndOmissions) {
                                {true, false}));
   scan.leftOut.unanswered = {"/dead", "/nas"};
   scan.leftOut.covered = {"/covered"};
+  scan.leftOut.failed = {{EIO, "/srv"}, {EIO, "/home"}};
+  scan.emptyMounts = {"/ramfs", "/gvfs"};
   scan.leftOut.withoutLetter = 3;
 
   PathSelection selection;
-  selection.mountIds = {3, 4, 6, 7};  // 7: one of those beyond Z:
-  selection.mountPoints = {"/srv", "/dead", "/covered", "/late"};
+  selection.mountIds = {3, 4, 6, 7, 8};  // 7: one of those beyond Z:; 8 of size 0
+  selection.mountPoints = {"/srv", "/dead", "/covered", "/late", "/ramfs"};
   KeepSelected(scan, selection);
   std::string lettered;
   for (int n = 1; n <= 26; ++n) {
@@ -98,6 +143,10 @@ TEST(PathSelection, OnlyTheChosenKeepTheirLettersAndOmissions) {
   EXPECT_EQ(lettered, "E/srvF/dead") << "under their letters of the whole report";
   EXPECT_EQ(scan.leftOut.unanswered, std::vector<std::string>{"/dead"});
   EXPECT_EQ(scan.leftOut.covered, std::vector<std::string>{"/covered"});
+  ASSERT_EQ(scan.leftOut.failed.size(), 1u);
+  EXPECT_EQ(scan.leftOut.failed[0].mountPoint, "/srv");
+  EXPECT_EQ(scan.leftOut.empty, std::vector<std::string>{"/ramfs"})
+      << "of size 0 is news only when asked for";
   EXPECT_EQ(scan.leftOut.withoutLetter, 1u);
 }
 

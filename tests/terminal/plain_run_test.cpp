@@ -69,6 +69,7 @@ enum class Writes {
   Report,      // the report of the filesystem of / alone
   FullReport,
   Json,  // the JSON document of the filesystem of / alone
+  Shm,  // the report of /dev/shm's memory filesystem alone
 };
 
 void ExpectOutput(const std::string& out, Writes writes) {
@@ -112,6 +113,10 @@ void ExpectOutput(const std::string& out, Writes writes) {
       EXPECT_EQ(doc["totals"]["size_bytes"], c["size_bytes"]);
       break;
     }
+    case Writes::Shm:
+      EXPECT_NE(out.find(": /dev/shm\n"), std::string::npos) << out;
+      EXPECT_EQ(out.find("\nC: /"), std::string::npos) << out;
+      break;
     case Writes::Report:
     case Writes::FullReport:
       // Nothing waits for a key: the prompt's row is left blank.
@@ -160,12 +165,19 @@ TEST(ShellCommandLine, EachCommandLineWritesAndEndsAsItShould) {
        "drivolux: '-t' needs a number of seconds, not '5\\x1B]0;T\\x07'" + hint, 2},
       {"-t", Writes::Nothing, "drivolux: '-t' needs a number of seconds" + hint, 2},
       {"-f -t", Writes::Nothing, "drivolux: '-t' needs a number of seconds" + hint, 2},
-      {"-- /T", Writes::Nothing, "drivolux: '/T': No such file or directory\n", 2},
+      {"/X /", Writes::Nothing,
+       "drivolux: '/X' is neither an option nor an existing file or directory" + hint, 2},
+      // a path that cannot be shown is named, beside those that can
+      {"-- /T", Writes::Nothing, "drivolux: '/T': No such file or directory\n", 1},
       {"/nonexistent/dir", Writes::Nothing,
-       "drivolux: '/nonexistent/dir' is neither an option nor an existing file or directory" + hint,
-       2},
+       "drivolux: '/nonexistent/dir': No such file or directory\n", 1},
+      {"/ /nonexistent", Writes::Report, "drivolux: '/nonexistent': No such file or directory\n",
+       1},
       {"/proc", Writes::Nothing,
-       "drivolux: '/proc' is on a proc filesystem, which has no drive letter\n", 2},
+       "drivolux: '/proc' is on a proc filesystem, which holds no space\n", 1},
+      {"/sys/kernel /", Writes::Report,
+       "drivolux: '/sys/kernel' is on a sysfs filesystem, which holds no space\n", 1},
+      {"/dev/shm", Writes::Shm, "", 0},
       {"", Writes::FullReport, "", 0},
       {"/T 1000", Writes::FullReport, "", 0},
       {"-f /T 5", Writes::FullReport, "", 0},
@@ -187,6 +199,22 @@ TEST(ShellCommandLine, EachCommandLineWritesAndEndsAsItShould) {
     EXPECT_EQ(o.exitCode, c.exitCode);
     EXPECT_LT(o.seconds, 5.0) << "no wait with output to a file";
   }
+}
+
+// A descriptor as a path: that of a deleted file is its filesystem's; a pipe
+// is on no filesystem, and says so.
+TEST(ShellCommandLine, ADescriptorIsItsFilesFilesystem) {
+  const Outcome deleted = RunProgram("/proc/self/fd/3 /dev/fd/3", "</dev/null",
+                                     "f=/var/tmp/drivolux-deleted-$$; exec 3<>$f; rm $f");
+  ExpectOutput(deleted.out, Writes::Report);
+  EXPECT_EQ(deleted.err, "");
+  EXPECT_EQ(deleted.exitCode, 0);
+  const Outcome piped = RunProgram("/proc/self/fd/0 /dev/stdin", "", ":", "echo |");
+  ExpectOutput(piped.out, Writes::Nothing);
+  EXPECT_EQ(piped.err,
+            "drivolux: '/proc/self/fd/0' is a pipe, which is on no filesystem\n"
+            "drivolux: '/dev/stdin' is a pipe, which is on no filesystem\n");
+  EXPECT_EQ(piped.exitCode, 1);
 }
 
 // Output to a file has no reader to wait for: whatever the time-out and
@@ -225,7 +253,8 @@ TEST(Output, AFailedWriteEndsWithAMessageAndExitCode1) {
   EXPECT_EQ(fine.err, "");
 }
 
-// A mount table that cannot be read is an error, not an empty report.
+// A mount table that cannot be read is an error, not an empty report: there
+// is nothing on standard output that a script could take for one.
 TEST(MountTable, AMountTableThatCannotBeReadIsAnError) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers need descriptors and /proc of their own";
@@ -233,7 +262,8 @@ TEST(MountTable, AMountTableThatCannotBeReadIsAnError) {
   // The standard three descriptors and no more, with none of the test's own
   // handed on: output that is no terminal needs no other before the table.
   close_range(3, ~0u, CLOSE_RANGE_CLOEXEC);
-  const Outcome noFiles = RunProgram("/t .4", "</dev/null >/dev/null", "ulimit -n 3");
+  const Outcome noFiles = RunProgram("/t .4", "</dev/null", "ulimit -n 3");
+  EXPECT_EQ(noFiles.out, "");
   EXPECT_EQ(noFiles.exitCode, 1);
   EXPECT_EQ(noFiles.err, "drivolux: cannot read the mount table: Too many open files\n");
   // A script gets no document it could take for a result: the message alone.
@@ -245,8 +275,9 @@ TEST(MountTable, AMountTableThatCannotBeReadIsAnError) {
   // The whole report, and the filesystems of paths, which are looked up in it.
   for (const char* arguments : {"/t .4", "/t .4 /"}) {
     SCOPED_TRACE(arguments);
-    const Outcome noProc = RunProgram(arguments, "</dev/null >/dev/null", "umount -l /proc",
-                                      "unshare -m --propagation private");
+    const Outcome noProc =
+        RunProgram(arguments, "</dev/null", "umount -l /proc", "unshare -m --propagation private");
+    EXPECT_EQ(noProc.out, "");
     EXPECT_EQ(noProc.exitCode, 1);
     EXPECT_EQ(noProc.err, "drivolux: cannot read the mount table: No such file or directory\n");
   }

@@ -151,17 +151,31 @@ class Reader {
     return Reading::Error;
   }
 
-  // MaybeSwitch: the argument could have been meant as a switch.
+  // MaybeSwitch: the argument could have been meant as a switch. A path
+  // that cannot be looked up is the run's to name, beside the others.
   void TakePath(const std::string& path, bool maybeSwitch) {
-    const int error = check_(path);
-    if (error == 0) {
-      result_.options.paths.push_back(path);
-    } else if (maybeSwitch && (error == ENOENT || error == ENOTDIR)) {
-      result_.error = "drivolux: " + Quoted(path) +
-                      " is neither an option nor an existing file or directory" + Hint;
-    } else {
-      result_.error = "drivolux: " + Quoted(path) + ": " + std::strerror(error);
+    if (maybeSwitch && ReadsAsSwitch(path)) {
+      const int error = check_(path);
+      if (error == ENOENT || error == ENOTDIR) {
+        result_.error = "drivolux: " + Quoted(path) +
+                        " is neither an option nor an existing file or directory" + Hint;
+        return;
+      }
     }
+    result_.options.paths.push_back(path);
+  }
+
+  // A DOS switch is one character after the slash, maybe followed by a colon
+  // and a value ("/X", "/X:5"), or the time-out's letter and what begins
+  // like a number ("/T5x"), in one word; any other is a path ("/nonexistent",
+  // "/tmp").
+  static bool ReadsAsSwitch(const std::string& word) {
+    if (word.size() < 2 || word[0] != '/' || word[1] == '/') return false;
+    if (word.find('/', 1) != std::string::npos) return false;
+    if (word.size() == 2 || word[2] == ':' || word[1] == '?') return true;
+    const char next = word[2];
+    return (word[1] == 'T' || word[1] == 't') &&
+           (IsDigit(next) || next == '.' || next == '-' || next == '+');
   }
 
   const std::vector<std::string>& arguments_;

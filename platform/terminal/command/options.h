@@ -38,7 +38,9 @@ using PathCheck = std::function<int(const std::string& Path)>;
 int StatPathCheck(const std::string& Path);
 
 // Reads the arguments after the program's name. An argument that reads as a
-// switch is one; any other names a file or directory, which must exist;
+// switch is one; any other names a file or directory. A word that reads as a
+// switch and is none ("-x", "/X") is wrong unless Check finds a file of that
+// name; any other path is taken whatever Check says, for the run to look up;
 // after "--" every argument is a path. The time-out switch takes its number
 // from the rest of its argument or from the next one; the last one given
 // counts. The first argument that is wrong ends the reading.

@@ -6,9 +6,7 @@
 #include <cerrno>
 
 #include "platform/host/drive_answers.h"
-#include "platform/terminal/drives/file_text.h"
 #include "platform/terminal/drives/memory_answers.h"
-#include "platform/terminal/process/run_failure.h"
 
 namespace terminal {
 
@@ -97,7 +95,7 @@ AskedMounts AskForLetters(const std::vector<MountEntry>& mounts, const SpaceScan
   bool rootAsked = false;
   size_t othersHolding = 0;  // others asked that keep a letter
   size_t next = 0;           // the first other not yet considered
-  for (;;) {
+  for (bool first = true;; first = false) {
     std::vector<size_t> round;
     for (size_t i = 0; i < mounts.size(); ++i) {
       const MountEntry& m = mounts[i];
@@ -119,7 +117,9 @@ AskedMounts AskForLetters(const std::vector<MountEntry>& mounts, const SpaceScan
     if (round.empty()) break;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         end - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
+    // With no time left, the first round is still asked: those that answer
+    // from memory do so at once, and the rest did not answer in time.
+    if (left.count() <= 0 && !first) break;
     std::vector<const MountEntry*> roundMounts;
     for (size_t i : round) roundMounts.push_back(&mounts[i]);
     const std::vector<SpaceFigures> answers = scan(roundMounts, left);
@@ -150,18 +150,15 @@ AskedMounts AskForLetters(const std::vector<MountEntry>& mounts, const SpaceScan
   return result;
 }
 
-ScanOutcome ScanMountTable(DueWork* meanwhile) {
-  const std::optional<std::string> table = ReadFileText("/proc/self/mountinfo");
-  if (!table) {
-    // Not an empty report: the drives are unknown, not absent.
-    FailRun("cannot read the mount table", errno);
-    return {};
-  }
-  const std::vector<MountEntry> entries = ParseMountInfo(*table);
-  const std::vector<MountEntry> mounts = SelectDriveMounts(entries);
-  AskedMounts asked =
-      AskForLetters(mounts, [meanwhile, &entries](const std::vector<const MountEntry*>& round,
-                                                  std::chrono::milliseconds deadline) {
+AskedMounts AskMountFigures(const std::vector<MountEntry>& mounts,
+                            const std::vector<MountEntry>& entries,
+                            std::chrono::steady_clock::time_point end, DueWork* meanwhile) {
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+  return AskForLetters(
+      mounts,
+      [meanwhile, &entries](const std::vector<const MountEntry*>& round,
+                            std::chrono::milliseconds deadline) {
         std::vector<std::string> paths;
         std::vector<uint64_t> devices;
         std::vector<bool> here;
@@ -171,14 +168,26 @@ ScanOutcome ScanMountTable(DueWork* meanwhile) {
           here.push_back(AnswersFromMemory(*m, entries));
         }
         return AskFreeSpace(paths, deadline, StatvfsQuery, devices, meanwhile, here);
-      });
+      },
+      std::max(left, std::chrono::milliseconds(0)));
+}
+
+ScanOutcome LetterScan(AskedMounts asked) {
   FindRemovable(asked.mounts, BlockDevices());
   struct stat s;
   const std::array<bool, 2> floppies = {stat("/dev/fd0", &s) == 0 && S_ISBLK(s.st_mode),
                                         stat("/dev/fd1", &s) == 0 && S_ISBLK(s.st_mode)};
   ScanOutcome scan(AssignLetters(asked.mounts, floppies), LeftOutOf(asked.mounts));
   scan.leftOut.withoutLetter = asked.notAsked;
+  for (const MountEntry& m : asked.mounts) {
+    if (m.figures.answered && m.figures.totalBytes == 0) scan.emptyMounts.push_back(m.mountPoint);
+  }
   return scan;
+}
+
+ScanOutcome ScanMountTable(const std::vector<MountEntry>& entries,
+                           std::chrono::steady_clock::time_point end, DueWork* meanwhile) {
+  return LetterScan(AskMountFigures(SelectDriveMounts(entries), entries, end, meanwhile));
 }
 
 LeftOut LeftOutOf(const std::vector<MountEntry>& asked) {

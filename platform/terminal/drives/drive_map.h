@@ -71,6 +71,7 @@ struct LeftOut {
   std::vector<Failed> failed;
   std::vector<std::string> unreachable;  // a path longer than a path can be
   std::vector<std::string> covered;      // covered by a later mount
+  std::vector<std::string> empty;        // asked for by a path, and of size 0
   size_t withoutLetter = 0;              // filesystems beyond the letters C: to Z:
 };
 
@@ -82,6 +83,9 @@ struct ScanOutcome {
   ScanOutcome(LetterTable L = {}, LeftOut O = {}) : letters(L), leftOut(std::move(O)) {}
   LetterTable letters;
   LeftOut leftOut;
+  // Mount points that answered a size of 0, and so took no letter: no news
+  // in the full report (KeepSelected tells of those asked for).
+  std::vector<std::string> emptyMounts;
 };
 
 // The drive source over the mount table.
@@ -125,7 +129,20 @@ struct AskedMounts {
 AskedMounts AskForLetters(const std::vector<MountEntry>& Mounts, const SpaceScanner& Scan,
                           std::chrono::milliseconds Deadline = ScanDeadline);
 
-// The real scan: the mount table, sysfs, the floppy devices, the helpers.
-ScanOutcome ScanMountTable(DueWork* Meanwhile = nullptr);
+// The real questions: the figures of Mounts, drives of the mount table
+// Entries (ParseMountInfo's, whole), asked by End as AskForLetters asks,
+// those that answer from memory by the program itself.
+AskedMounts AskMountFigures(const std::vector<MountEntry>& Mounts,
+                            const std::vector<MountEntry>& Entries,
+                            std::chrono::steady_clock::time_point End,
+                            DueWork* Meanwhile = nullptr);
+
+// The letters of the mounts asked, with sysfs and the floppy devices.
+ScanOutcome LetterScan(AskedMounts Asked);
+
+// The real scan of the mount table Entries: its drives (SelectDriveMounts),
+// asked by End.
+ScanOutcome ScanMountTable(const std::vector<MountEntry>& Entries,
+                           std::chrono::steady_clock::time_point End, DueWork* Meanwhile = nullptr);
 
 }  // namespace terminal

@@ -49,6 +49,9 @@ std::vector<std::string> LeftOutLines(const LeftOut& l) {
     lines.push_back("drivolux: left out, mount point covered by a later mount: " +
                     Joined(l.covered));
   }
+  if (!l.empty.empty()) {
+    lines.push_back("drivolux: left out, holds no space: " + Joined(l.empty));
+  }
   if (l.withoutLetter > 0) {
     lines.push_back("drivolux: left out, " + std::to_string(l.withoutLetter) +
                     (l.withoutLetter == 1 ? " filesystem" : " filesystems") +

@@ -1,7 +1,7 @@
 // Telling the user what the report left out, on standard error once the
 // screen is given back: one line per reason (no answer in time, each error a
 // filesystem answered, a mount point that cannot be reached, covered by a
-// later mount, no letter left), nothing when nothing was.
+// later mount, asked for and of size 0, no letter left), nothing when nothing was.
 #pragma once
 
 #include <string>

@@ -296,14 +296,6 @@ std::vector<MountEntry> SelectDriveMounts(const std::vector<MountEntry>& entries
     return devicesTaken.count({e.major, e.minor}) != 0 ||
            (StartsWith(e.source, "/dev/") && sourcesTaken.count(e.source) != 0);
   };
-  auto makeDrive = [&](const MountEntry& e) {
-    MountEntry d = e;
-    d.floppy = FloppyOf(e);
-    if (!IsDiskWithoutDeviceNumber(e.fsType)) d.device = makedev(e.major, e.minor);
-    d.remote = IsRemoteFilesystem(e.fsType, e.source);
-    d.removable = d.floppy >= 0;
-    return d;
-  };
 
   std::vector<MountEntry> drives;
   const MountEntry* root = nullptr;
@@ -311,11 +303,17 @@ std::vector<MountEntry> SelectDriveMounts(const std::vector<MountEntry>& entries
     if (e.mountPoint == "/" && visible(e) && e.fsType != "autofs") root = &e;
   }
   if (root != nullptr) {
-    MountEntry d = makeDrive(*root);
+    MountEntry d = AsDrive(*root);
     d.isRoot = true;
     d.device = 0;
     drives.push_back(d);
     take(*root);
+  } else {
+    MountEntry d;
+    d.id = UnlistedRootId;
+    d.mountPoint = "/";
+    d.isRoot = true;
+    drives.push_back(d);
   }
   for (const MountEntry& e : entries) {
     if (&e == root || !visible(e) || e.mountPoint == "/") continue;
@@ -325,9 +323,27 @@ std::vector<MountEntry> SelectDriveMounts(const std::vector<MountEntry>& entries
                        IsRemoteFilesystem(e.fsType, e.source);
     if (!shown || taken(e)) continue;
     take(e);
-    drives.push_back(makeDrive(e));
+    drives.push_back(AsDrive(e));
   }
   return drives;
+}
+
+MountEntry AsDrive(const MountEntry& e) {
+  MountEntry d = e;
+  d.floppy = FloppyOf(e);
+  if (!IsDiskWithoutDeviceNumber(e.fsType)) d.device = makedev(e.major, e.minor);
+  d.remote = IsRemoteFilesystem(e.fsType, e.source);
+  d.removable = d.floppy >= 0;
+  return d;
+}
+
+bool HoldsNoSpace(std::string_view type) {
+  // Of the types never shown, those with a size of their own stay out.
+  static const std::set<std::string_view> holdSpace = {
+      "devtmpfs", "tmpfs",    "ramfs", "hugetlbfs", "efivarfs",
+      "overlay",  "squashfs", "erofs", "rootfs",
+  };
+  return HiddenTypes().count(type) != 0 && holdSpace.count(type) == 0;
 }
 
 void FindRemovable(std::vector<MountEntry>& mounts, const BlockDevices& devices) {

@@ -67,6 +67,11 @@ class BlockDevices {
 
 bool IsRemoteFilesystem(std::string_view FsType, std::string_view Source);
 
+// The ID of the drive that stands for "/" when the mount table lists no mount
+// there: in a chroot whose root directory is a folder of a filesystem, not
+// its root, the kernel lists only the mounts below it.
+constexpr int UnlistedRootId = -1;
+
 // The filesystems shown, in mount table order: on block devices, network and
 // FUSE filesystems; not pseudo or memory filesystems, not overlay (unless it
 // is "/"), squashfs or erofs images, not mounts hidden under a later mount on
@@ -74,6 +79,14 @@ bool IsRemoteFilesystem(std::string_view FsType, std::string_view Source);
 // device of "/" is taken first). Only the floppies are known to be removable
 // yet: FindRemovable asks sysfs, for the mounts that get a letter.
 std::vector<MountEntry> SelectDriveMounts(const std::vector<MountEntry>& Entries);
+
+// Entry as a drive: its floppy number, device, remoteness.
+MountEntry AsDrive(const MountEntry& Entry);
+
+// Filesystems that hold no space at all (proc, sysfs and the like), as
+// against those the report leaves out for their type but that do (tmpfs,
+// overlay and the like).
+bool HoldsNoSpace(std::string_view FsType);
 
 // Marks the mounts whose devices are removable.
 void FindRemovable(std::vector<MountEntry>& Mounts, const BlockDevices& Devices);

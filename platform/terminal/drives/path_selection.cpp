@@ -1,55 +1,24 @@
 #include "platform/terminal/drives/path_selection.h"
 
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <unordered_map>
-#include <unordered_set>
 
+#include "platform/host/unanswered.h"
 #include "platform/terminal/drives/legend.h"
 
 namespace terminal {
 namespace {
 
-// Point is Path or a folder above it.
-bool Holds(const std::string& point, const std::string& path) {
-  if (point == "/") return true;
-  return path.compare(0, point.size(), point) == 0 &&
-         (path.size() == point.size() || path[point.size()] == '/');
+// Where no filesystem holds a path: what it is instead.
+std::string OnNoFilesystem(uint32_t mode) {
+  if (mode == S_IFIFO) return "is a pipe, which is on no filesystem";
+  if (mode == S_IFSOCK) return "is a socket, which is on no filesystem";
+  return "is on no mounted filesystem";
 }
 
 }  // namespace
-
-const MountEntry* HoldingMount(const std::vector<MountEntry>& entries, const std::string& path,
-                               uint64_t device) {
-  // A mount on the same point as an earlier one, below it, hides it.
-  std::unordered_map<int, const MountEntry*> byId;
-  for (const MountEntry& e : entries) byId.emplace(e.id, &e);
-  std::unordered_set<int> hidden;
-  for (const MountEntry& upper : entries) {
-    const auto lower = byId.find(upper.parentId);
-    if (lower != byId.end() && lower->second->id != upper.id &&
-        lower->second->mountPoint == upper.mountPoint) {
-      hidden.insert(lower->second->id);
-    }
-  }
-  const MountEntry* deepest = nullptr;
-  const MountEntry* deepestOfDevice = nullptr;
-  for (const MountEntry& e : entries) {
-    if (hidden.count(e.id) != 0 || !Holds(e.mountPoint, path)) continue;
-    if (deepest == nullptr || e.mountPoint.size() >= deepest->mountPoint.size()) deepest = &e;
-    if (makedev(e.major, e.minor) == device &&
-        (deepestOfDevice == nullptr || e.mountPoint.size() >= deepestOfDevice->mountPoint.size())) {
-      deepestOfDevice = &e;
-    }
-  }
-  return deepestOfDevice != nullptr ? deepestOfDevice : deepest;
-}
 
 const MountEntry* ShownMountOf(const std::vector<MountEntry>& shown, const MountEntry& holding) {
   for (const MountEntry& d : shown) {
@@ -58,6 +27,7 @@ const MountEntry* ShownMountOf(const std::vector<MountEntry>& shown, const Mount
   // A further mount of a shown device (a bind mount) is that filesystem.
   const bool devSource = holding.source.rfind("/dev/", 0) == 0;
   for (const MountEntry& d : shown) {
+    if (d.id == UnlistedRootId) continue;
     if ((d.major == holding.major && d.minor == holding.minor) ||
         (devSource && d.source == holding.source)) {
       return &d;
@@ -67,28 +37,56 @@ const MountEntry* ShownMountOf(const std::vector<MountEntry>& shown, const Mount
 }
 
 PathsFound FindPathFilesystems(const std::vector<std::string>& paths,
+                               const std::vector<PathFacts>& facts, const PathFacts& root,
                                const std::vector<MountEntry>& entries) {
   const std::vector<MountEntry> shown = SelectDriveMounts(entries);
+  const bool rootUnlisted = !shown.empty() && shown.front().id == UnlistedRootId;
   PathsFound found;
-  for (const std::string& path : paths) {
-    char resolved[PATH_MAX];
-    struct stat s;
-    if (realpath(path.c_str(), resolved) == nullptr || stat(resolved, &s) != 0) {
-      found.error = "drivolux: '" + path + "': " + std::strerror(errno);
-      return found;
+  auto choose = [&found](const MountEntry& drive) {
+    found.selection.mountIds.insert(drive.id);
+    found.selection.mountPoints.insert(drive.mountPoint);
+    found.selection.floppy = found.selection.floppy || drive.floppy >= 0;
+  };
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const std::string named = "drivolux: '" + SanitiseName(paths[i]) + "'";
+    const PathFacts f = i < facts.size() ? facts[i] : PathFacts{};
+    if (!f.answered) {
+      found.errors.push_back(named + ": no answer within " +
+                             std::to_string(host::ScanDeadline.count() / 1000) + " seconds");
+      continue;
     }
-    const MountEntry* holding = HoldingMount(entries, resolved, s.st_dev);
-    const MountEntry* drive = holding != nullptr ? ShownMountOf(shown, *holding) : nullptr;
-    if (drive == nullptr) {
-      found.error = "drivolux: '" + path + "' is on " +
-                    (holding != nullptr ? "a " + SanitiseName(holding->fsType) + " filesystem"
-                                        : "no mounted filesystem") +
-                    ", which has no drive letter";
-      return found;
+    if (f.error != 0) {
+      found.errors.push_back(named + ": " + std::strerror(f.error));
+      continue;
     }
-    found.selection.mountIds.insert(drive->id);
-    found.selection.mountPoints.insert(drive->mountPoint);
-    found.selection.floppy = found.selection.floppy || drive->floppy >= 0;
+    const MountEntry* holding = nullptr;
+    for (const MountEntry& e : entries) {
+      if (e.id >= 0 && static_cast<uint64_t>(e.id) == f.mountId) holding = &e;
+    }
+    if (holding == nullptr) {
+      if (rootUnlisted && root.answered && root.error == 0 && root.mountId == f.mountId) {
+        choose(shown.front());
+      } else {
+        found.errors.push_back(named + " " + OnNoFilesystem(f.mode));
+      }
+      continue;
+    }
+    if (const MountEntry* drive = ShownMountOf(shown, *holding)) {
+      choose(*drive);
+      continue;
+    }
+    if (HoldsNoSpace(holding->fsType)) {
+      found.errors.push_back(named + " is on a " + SanitiseName(holding->fsType) +
+                             " filesystem, which holds no space");
+      continue;
+    }
+    // Left out of the full report for its type: asked after its drives.
+    std::vector<MountEntry>& added = found.selection.added;
+    const auto same = std::find_if(added.begin(), added.end(), [holding](const MountEntry& a) {
+      return a.id == holding->id || (a.major == holding->major && a.minor == holding->minor);
+    });
+    const MountEntry& drive = same != added.end() ? *same : added.emplace_back(AsDrive(*holding));
+    choose(drive);
   }
   return found;
 }
@@ -111,10 +109,19 @@ void KeepSelected(ScanOutcome& scan, const PathSelection& selection) {
   };
   keepSelected(scan.leftOut.unanswered);
   keepSelected(scan.leftOut.covered);
-  // A selected filesystem without a letter that was not covered is one of
-  // those beyond Z: (or of size 0, which takes none); one that did not
-  // answer keeps its letter.
-  withoutLetter -= std::min(withoutLetter, scan.leftOut.covered.size());
+  keepSelected(scan.leftOut.unreachable);
+  std::vector<LeftOut::Failed> failed;
+  for (LeftOut::Failed& f : scan.leftOut.failed) {
+    if (selection.mountPoints.count(f.mountPoint) != 0) failed.push_back(std::move(f));
+  }
+  scan.leftOut.failed = std::move(failed);
+  // Asked for, a filesystem that takes no letter for its size of 0 is news.
+  scan.leftOut.empty = scan.emptyMounts;
+  keepSelected(scan.leftOut.empty);
+  // A selected filesystem without a letter, neither covered nor of size 0,
+  // is one of those beyond Z:; one that did not answer, or answered an
+  // error, keeps its letter.
+  withoutLetter -= std::min(withoutLetter, scan.leftOut.covered.size() + scan.leftOut.empty.size());
   scan.leftOut.withoutLetter = std::min(scan.leftOut.withoutLetter, withoutLetter);
 }
 

@@ -1,11 +1,7 @@
 // The free-space figures of mounted filesystems, asked where a stuck
-// filesystem cannot stop the program: a helper process asks the mount points
-// in turn, and one stuck in a mount point is left to it while a new helper
-// goes on with the rest (and the stuck one with what is left, should it
-// answer), all under one deadline. A helper that has not
-// answered by then is killed and never waited for, so a dead network mount
-// costs the deadline and no more. A path that answers from memory needs no
-// helper: the program asks it itself.
+// filesystem cannot stop the program: by helper processes, under one deadline
+// (helper_asks.h). A path that answers from memory needs no helper: the
+// program asks it itself.
 #pragma once
 
 #include <chrono>
@@ -14,6 +10,7 @@
 #include <vector>
 
 #include "platform/host/unanswered.h"
+#include "platform/terminal/drives/helper_asks.h"
 #include "platform/terminal/process/due_work.h"
 
 namespace terminal {
@@ -50,14 +47,5 @@ std::vector<SpaceFigures> AskFreeSpace(const std::vector<std::string>& Paths,
                                        const std::vector<uint64_t>& Devices = {},
                                        DueWork* Meanwhile = nullptr,
                                        const std::vector<bool>& Here = {});
-
-// The errno of the first helper that could not be started (a limit on
-// processes), 0 while none failed; the paths not asked do not answer.
-int HelperStartError();
-
-// Reaps the helpers that were killed or finished and have gone by now,
-// without waiting: each ask does at its end, and the drive source that asked
-// once more when it goes.
-void ReapFinishedHelpers();
 
 }  // namespace terminal

@@ -121,6 +121,9 @@ std::string JsonReport(const std::vector<ReportedDrive>& drives, const LeftOut& 
   for (const std::string& point : omitted.covered) {
     left.push_back(LeftOutEntry(point, "covered"));
   }
+  for (const std::string& point : omitted.empty) {
+    left.push_back(LeftOutEntry(point, "no_space"));
+  }
   Json document = Json::object();
   document["filesystems"] = std::move(shown);
   document["totals"] = {{"size_bytes", totalBytes}, {"free_bytes", freeBytes}};

@@ -1,9 +1,10 @@
 // The command line at a shell, on arguments of any bytes (the input split at
 // NUL bytes): reading it never fails but with one line that holds no
 // terminal control and names the argument escaped; what it reads is what
-// was typed (paths that exist, a time-out the seconds reader gave); and the
+// was typed (paths as typed, a time-out the seconds reader gave); and the
 // DOS program's tail made of it fits a command tail and gives, read by the
 // program's own rule, the time-out and the first drive the options mean.
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstddef>
@@ -67,8 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   const terminal::Options& options = parsed.options;
+  // A path is a word as typed; whether it exists is the run's to say.
   for (const std::string& path : options.paths) {
-    if (FakeCheck(path) != 0) std::abort();
+    if (std::find(arguments.begin(), arguments.end(), path) == arguments.end()) std::abort();
   }
   if (options.timeout && std::isnan(*options.timeout)) std::abort();
 

@@ -9,8 +9,9 @@
 #     resolves its dependencies), `drivolux` and `man drivolux` run, the
 #     package purged, and nothing of it left.
 # The root is made once, through this machine's own apt sources and proxies,
-# used in a private mount namespace (/proc mounted in it, the root bound onto
-# itself so that its mount table has a line for /), and removed after.
+# used in a private mount namespace (/proc and a terminal system of its own
+# mounted in it, the root bound onto itself so that its mount table has a
+# line for /), and removed after.
 # Without root, or with no Debian archive within reach, it is skipped (exit
 # code 77) with the reason.
 # Arguments: the source folder, the build folder, the project's version, the
@@ -57,10 +58,13 @@ while IFS= read -r option; do
 done < <(apt-config dump | grep -E '^Acquire::(https?|ftp)::Proxy|^Acquire::Check-(Valid-Until|Date) ' || true)
 
 probe=${first_uri%/}/dists/$first_suite/InRelease
-timeout 60 /usr/lib/apt/apt-helper -o APT::Sandbox::User=root download-file "$probe" "$scratch/InRelease" \
-    >"$scratch/probe.log" 2>&1 ||
-  skip "Debian's archive cannot be reached through this machine's apt sources ($probe):" \
-       "$(tail -1 "$scratch/probe.log")"
+timeout 60 /usr/lib/apt/apt-helper -o APT::Sandbox::User=root -o Acquire::Retries=0 \
+    -o Acquire::http::Timeout=20 -o Acquire::https::Timeout=20 \
+    download-file "$probe" "$scratch/InRelease" >"$scratch/probe.log" 2>&1 || {
+  reason=$(sed -n 's/^E: Failed to fetch //p' "$scratch/probe.log" | head -1)
+  skip "Debian's archive cannot be reached through this machine's apt sources:" \
+       "${reason:-no answer from $probe within 60 s}"
+}
 
 # The package as this build makes it.
 "$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
@@ -107,9 +111,12 @@ echo \$? >/root/out/purge.status
 dpkg-query -W -f='\${db:Status-Abbrev}' drivolux >/root/out/left 2>/dev/null
 exit 0
 EOF
-timeout 1200 unshare -m --propagation private sh -ec '
+timeout 800 unshare -m --propagation private sh -ec '
   mount --bind "$1" "$1"
   mount -t proc proc "$1/proc"
+  # A terminal system of its own, as a container has: apt logs dpkg through one.
+  mount -t devpts -o newinstance,ptmxmode=0666,mode=620 devpts "$1/dev/pts"
+  mount --bind "$1/dev/pts/ptmx" "$1/dev/ptmx"
   exec chroot "$1" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
     /bin/bash /root/steps' - "$root" ||
   { cat "$root/root/out/apt.log" >&2 2>/dev/null; fail "the steps in the root did not run to their end"; }
@@ -152,4 +159,6 @@ while IFS= read -r path; do
   fi
 done <"$out/files"
 [ -e "$root/usr/share/doc/drivolux" ] && fail "/usr/share/doc/drivolux is left after the purge"
+dpkg_left=$(cd "$root/var/lib/dpkg/info" && ls -d drivolux.* 2>/dev/null || true)
+[ -z "$dpkg_left" ] || fail "dpkg keeps files of drivolux after the purge: $dpkg_left"
 echo "ok: scripts/run, then $deb installed, run, read and purged, in a minimal Debian 12 root"

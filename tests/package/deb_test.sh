@@ -40,8 +40,8 @@ changelog_version=$(gzip -dc "$doc/changelog.gz" | sed -n '1s/^drivolux (\([^)]*
 [ "$changelog_version" = "$version" ] ||
   fail "the changelog's first entry is '$changelog_version', the project is $version: add an entry"
 man_header=$(gzip -dc "$root/usr/share/man/man1/drivolux.1.gz" | sed -n 1p)
-[[ "$man_header" == ".TH DRIVOLUX 1 \"2026\" \"Drivolux $version\" "* ]] ||
-  fail "man page header does not carry version $version"
+[[ "$man_header" == ".TH DRIVOLUX 1 \""[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]"\" \"Drivolux $version\" "* ]] ||
+  fail "man page header does not carry a date and version $version: $man_header"
 
 # The installed program, its output piped: the report as plain text, with no
 # prompt for a key, since nothing waits.

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Makes every package twice, each time as a packager does (scripts/package-*)
 # in a clone of its own, in folders of other names and depths and checked out
-# at other times, and compares the bytes: one commit must always make the
-# same packages. What is checked out here is what is built, uncommitted
-# changes to tracked files included.
+# at other times, under other umasks, time zones and locales, and compares
+# the bytes: one commit must always make the same packages. What is checked
+# out here is what is built, uncommitted changes to tracked files included.
 # Argument: the source folder.
 set -euo pipefail
 source_dir=$(cd "$1" && pwd)
@@ -38,10 +38,14 @@ make_packages() {
 first=$scratch/a/drivolux
 second=$scratch/second/build-place/drivolux-again
 mkdir -p "$(dirname "$first")" "$(dirname "$second")"
-make_packages "$first" >"$scratch/first.log" 2>&1 &
+# The two packagers differ in what a packager's shell may have set: the
+# umask (the second's checkout and build are private to their owner), the time
+# zone (a day apart, so that a date taken in local time differs) and the
+# locale.
+(umask 022; TZ=AOE12 LC_ALL=C.UTF-8 make_packages "$first") >"$scratch/first.log" 2>&1 &
 first_job=$!
 sleep 2  # the second checkout's files get other times
-make_packages "$second" >"$scratch/second.log" 2>&1 &
+(umask 077; TZ=LINT-14 LC_ALL=C make_packages "$second") >"$scratch/second.log" 2>&1 &
 second_job=$!
 wait "$first_job" || { cat "$scratch/first.log" >&2; fail "the first build failed"; }
 wait "$second_job" || { cat "$scratch/second.log" >&2; fail "the second build failed"; }

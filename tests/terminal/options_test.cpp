@@ -295,9 +295,9 @@ TEST(UsageText, TheShellsHelpFitsOneScreenAndNamesEveryOption) {
     if (line.rfind("  -", 0) != 0 && line.rfind("  /", 0) != 0) continue;
     switches += line.substr(2, line.find("  ", 2) - 2) + "|";
   }
-  EXPECT_EQ(switches, "-f, /F|-t N, /T N, /TN, /T:N|--json|-h, --help|/H, /?|-V, --version|--|")
+  EXPECT_EQ(switches, "-f, /F|-t N, -tN, /T N, /TN, /T:N|--json|-h, --help|/H, /?|-V, --version|--|")
       << help;
-  for (const char* words : {"F10", "Exit status:", "man drivolux", "not a terminal"}) {
+  for (const char* words : {"F10", "Ctrl+C", "Exit status:", "man drivolux", "no terminal"}) {
     EXPECT_NE(help.find(words), std::string::npos) << words;
   }
 }

@@ -82,7 +82,7 @@ void ExpectOutput(const std::string& out, Writes writes) {
       break;
     case Writes::Usage:
       EXPECT_EQ(out.rfind("Usage: drivolux [OPTION]... [PATH]...\n", 0), 0u) << out;
-      EXPECT_NE(out.find("\n  -t N, /T N, /TN, /T:N\n"), std::string::npos) << out;
+      EXPECT_NE(out.find("\n  -t N, -tN, /T N, /TN, /T:N\n"), std::string::npos) << out;
       EXPECT_NE(out.find("\nFull documentation: man drivolux\n"), std::string::npos) << out;
       EXPECT_EQ(out.find("Drivolux Help"), std::string::npos) << out;
       EXPECT_EQ(out.find('\x1b'), std::string::npos) << "no screen control";

@@ -8,28 +8,30 @@ namespace {
 
 // The shell's help. Each option's line starts with its switches, two
 // blanks in, and its text stands in column 23 (lines that go on are
-// indented so), so that a script can take the options from it.
+// indented so), so that a script can take the options from it; each exit
+// status has a line of its own. It fits a terminal of 24 rows with the
+// prompt below it.
 constexpr const char* Usage =
     "Usage: drivolux [OPTION]... [PATH]...\n"
-    "Show how full each mounted filesystem is, under drive letters: a bar, the free\n"
-    "space and the size; with PATHs, only the filesystems that hold them.\n"
+    "Show how full each mounted filesystem is; with PATHs, only those holding them.\n"
     "\n"
     "  -f, /F              also the floppy drives A: and B:\n"
-    "  -t N, /T N, /TN, /T:N\n"
+    "  -t N, -tN, /T N, /TN, /T:N\n"
     "                      keep each page up N seconds (above 0 to 999, rounded);\n"
     "                      a negative N: until a key; 0 or above 999: 30 seconds\n"
-    "  --json              the report as one JSON document, for scripts; nothing\n"
-    "                      is drawn and nothing waits (the fields: man drivolux)\n"
+    "  --json              the report as JSON for scripts, drawn and waiting never\n"
     "  -h, --help          show this help\n"
     "  /H, /?              show the program's own help screen\n"
     "  -V, --version       show the version\n"
     "  --                  end the options: every argument after it is a PATH\n"
     "\n"
-    "Each page stays up until a key is pressed or its time runs out; a list longer\n"
-    "than the window comes page by page; F10 opens the About window. When standard\n"
-    "output is not a terminal, the pages are written as plain text, with no wait.\n"
-    "\n"
-    "Exit status: 0 shown, 1 failed (the reason on standard error), 2 usage error.\n"
+    "Each page stays up until a key or its time-out; F10 opens the About window,\n"
+    "Ctrl+C ends the program. Output that is no terminal gets plain text, no wait.\n"
+    "Exit status:\n"
+    "  0    the report, the help or the version was shown\n"
+    "  1    failed, or a PATH could not be shown (the reason on standard error)\n"
+    "  2    the command line is wrong\n"
+    "  130  ended by Ctrl+C\n"
     "Full documentation: man drivolux\n";
 
 }  // namespace

@@ -39,7 +39,8 @@ TEST(FitFigures, OversizedDrivesShareWhatTheOthersLeave) {
       {"beside a drive within bounds: what it leaves",
        {{Most, Most}, {Tb, Tb / 2}},
        {{Largest - Tb, Largest - Tb}, {Tb, Tb / 2}}},
-      {"two oversized: half each", {{Most, 7}, {Largest + 1, Most}},
+      {"two oversized: half each",
+       {{Most, 7}, {Largest + 1, Most}},
        {{Largest / 2, 7}, {Largest / 2, Largest / 2}}},
       {"three, beside one byte: what is left, in equal whole shares",
        {{Most, 0}, {1, 1}, {Most, 0}, {Most, Most}},
@@ -53,7 +54,8 @@ TEST(FitFigures, OversizedDrivesShareWhatTheOthersLeave) {
       {"within bounds, adding up to more: as found",
        {{600'000 * Tb, 0}, {600'000 * Tb, 1}},
        {{600'000 * Tb, 0}, {600'000 * Tb, 1}}},
-      {"no room left: the most shown", {{Largest, 0}, {Most, Most}},
+      {"no room left: the most shown",
+       {{Largest, 0}, {Most, Most}},
        {{Largest, 0}, {Largest, Largest}}},
   };
   for (const auto& c : cases) {

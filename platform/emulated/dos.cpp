@@ -11,7 +11,8 @@ namespace dos = pc::dos;
 
 // What the version call gives in BH, the maker (FFh), and BL:CX, no serial.
 constexpr uint16_t MakerAndSerial = 0xFF00;
-constexpr int CurrentDrive = 3;                 // C:
+
+constexpr int CurrentDrive = 3;  // C:
 constexpr int FloppyA = 1, FloppyB = 2;
 constexpr int MaxRetries = 1000;
 

@@ -1,5 +1,6 @@
 #include "tests/terminal/virtual_terminal.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cwchar>
 
@@ -269,6 +270,12 @@ void VirtualTerminal::Csi(std::string_view parameters, char final) {
           return Fail("CSI " + std::string(parameters) + "K");
       }
     }
+    case 'X':  // blanks from the cursor on, which stays
+      return Erase(cursorCell,
+                   cursorRow * columns_ + std::min(columns_, cursorColumn + Or(n, 0, 1)));
+    case 'b':  // the last glyph again
+      for (int i = Or(n, 0, 1); i > 0; --i) Print(last_);
+      return;
     case 'm':
       return Sgr(n);
     case 't':  // the window's title stack and the like
@@ -302,6 +309,12 @@ void VirtualTerminal::Sgr(const std::vector<int>& codes) {
         case 1:
           pen.bold = true;
           break;
+        case 2:
+          pen.dim = true;
+          break;
+        case 3:
+          pen.italic = true;
+          break;
         case 4:
           pen.underline = true;
           break;
@@ -311,8 +324,14 @@ void VirtualTerminal::Sgr(const std::vector<int>& codes) {
         case 7:
           pen.reverse = true;
           break;
+        case 8:
+          pen.invisible = true;
+          break;
         case 22:
-          pen.bold = false;
+          pen.bold = pen.dim = false;
+          break;
+        case 23:
+          pen.italic = false;
           break;
         case 24:
           pen.underline = false;
@@ -322,6 +341,9 @@ void VirtualTerminal::Sgr(const std::vector<int>& codes) {
           break;
         case 27:
           pen.reverse = false;
+          break;
+        case 28:
+          pen.invisible = false;
           break;
         case 39:
           pen.fore = -1;
@@ -389,6 +411,7 @@ void VirtualTerminal::Print(char32_t glyph) {
     }
   }
   wrapPending_ = false;
+  last_ = glyph;
   BreakWideGlyphAt(cursorRow, cursorColumn);
   if (width == 2) BreakWideGlyphAt(cursorRow, cursorColumn + 1);
   Cell& cell = CellAt(cursorRow, cursorColumn);

@@ -16,6 +16,7 @@ namespace vt {
 // the terminal's own.
 struct Rendition {
   bool bold = false, blink = false, underline = false, reverse = false;
+  bool dim = false, italic = false, invisible = false;
   int fore = -1, back = -1;
   bool operator==(const Rendition&) const = default;
 };
@@ -77,6 +78,7 @@ class VirtualTerminal {
   Grid cells_, normal_;  // the screen shown; the normal one while the other is
   int savedRow_ = 0, savedColumn_ = 0;
   bool wrapPending_ = false;
+  char32_t last_ = U' ';                  // the glyph printed last, for a repeat
   bool lineDrawing_[2] = {false, false};  // G0 and G1 hold the line-drawing set
   int shift_ = 0;                         // which of them is in use
   std::string partial_;                   // an escape or UTF-8 sequence cut by a write

@@ -14,37 +14,51 @@ function(drivolux_set_options target)
   drivolux_harden(${target})
 endfunction()
 
-# Every test goes through here.
-#   drivolux_add_test(<target> [TIMEOUT <seconds>] <sources...>
+# Every test goes through here, and is labelled twice: by its kind, and by
+# its area, the name of the folder that adds it (tests/terminal: terminal;
+# fuzz: fuzz), so that `ctest -L` picks either.
+#   drivolux_add_test(<target> [LABEL unit|e2e] [TIMEOUT <seconds>] <sources...>
 #                     [PROPERTIES <name> <value>...])
 #     a GoogleTest program: the same warnings, with the test framework's
 #     macros allowed; each of its tests is one CTest test, with the given
 #     test properties.
-#   drivolux_add_test(<name> [TIMEOUT <seconds>] COMMAND <command...> [PROPERTIES ...])
+#   drivolux_add_test(<name> [LABEL unit|e2e] [TIMEOUT <seconds>] COMMAND <command...>
+#                     [PROPERTIES ...])
 #     a script, one CTest test.
+# LABEL is the kind: unit (the default) for a test that runs the same way
+# every time, e2e for one that runs a built program in the world outside
+# (a terminal, DOSBox, qemu, wine, a package), which a busy machine can make
+# miss a bound. scripts/test runs a failed e2e test once more and says so; a
+# unit test never again.
 function(drivolux_add_test target)
-  cmake_parse_arguments(T "" "TIMEOUT" "COMMAND;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT;LABEL" "COMMAND;PROPERTIES" ${ARGN})
+  if(NOT DEFINED T_LABEL)
+    set(T_LABEL unit)
+  endif()
+  if(NOT T_LABEL MATCHES "^(unit|e2e)$")
+    message(FATAL_ERROR "drivolux_add_test(${target}): LABEL is unit or e2e, not '${T_LABEL}'")
+  endif()
+  if("LABELS" IN_LIST T_PROPERTIES)
+    message(FATAL_ERROR "drivolux_add_test(${target}): give the kind as LABEL unit|e2e; the area "
+                        "label comes from the folder")
+  endif()
+  get_filename_component(area ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  get_property(areas DIRECTORY PROPERTY LABELS)
+  if(NOT area IN_LIST areas)
+    set_property(DIRECTORY APPEND PROPERTY LABELS ${area})
+  endif()
+  set(properties LABELS ${T_LABEL} ${T_PROPERTIES})
+  if(T_TIMEOUT)
+    list(APPEND properties TIMEOUT ${T_TIMEOUT})
+  endif()
   if(T_COMMAND)
     add_test(NAME ${target} COMMAND ${T_COMMAND})
-    if(T_TIMEOUT)
-      set_tests_properties(${target} PROPERTIES TIMEOUT ${T_TIMEOUT})
-    endif()
-    if(T_PROPERTIES)
-      set_tests_properties(${target} PROPERTIES ${T_PROPERTIES})
-    endif()
+    set_tests_properties(${target} PROPERTIES ${properties})
     return()
   endif()
   add_executable(${target} ${T_UNPARSED_ARGUMENTS})
   drivolux_set_options(${target})
   target_compile_options(${target} PRIVATE -Wno-sign-conversion -Wno-conversion)
   target_link_libraries(${target} PRIVATE GTest::gtest_main GTest::gmock)
-  set(properties ${T_PROPERTIES})
-  if(T_TIMEOUT)
-    list(APPEND properties TIMEOUT ${T_TIMEOUT})
-  endif()
-  if(properties)
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 30 PROPERTIES ${properties})
-  else()
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 30)
-  endif()
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 30 PROPERTIES ${properties})
 endfunction()

@@ -14,6 +14,14 @@
 #define PC_MULTIPLEX_VECTOR 0x2F       // the multiplex calls: 1680h, the idle call
 #define PC_MOUSE_VECTOR 0x33           // the mouse driver's calls
 
+// The DOS functions that the start-up code calls: the text up to a '$' at
+// DS:DX written, and the end of the program with the exit code in AL.
+#define PC_DOS_WRITE_TEXT 0x09
+#define PC_DOS_END_PROGRAM 0x4C
+
+// The critical-error handler's reply that lets DOS's call go on.
+#define PC_CRITICAL_IGNORE 0x00
+
 // The BIOS data area's segment, and its break flag: a byte whose bit 7 the
 // BIOS sets on Ctrl+Break.
 #define PC_BDA_SEGMENT 0x0040

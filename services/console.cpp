@@ -24,7 +24,7 @@ void Video(pc::Regs& regs) { pc::Interrupt(pc::dos::VideoVector, regs); }
 // Zero-based, as the BIOS keeps it.
 void SetCursor(uint8_t row, uint8_t column) {
   pc::Regs regs;
-  regs.ax = 0x0200;
+  regs.ax = pc::Word(pc::dos::video::SetCursorPosition, 0);
   regs.bx = 0;  // page 0
   regs.dx = pc::Word(row, column);
   Video(regs);
@@ -32,7 +32,7 @@ void SetCursor(uint8_t row, uint8_t column) {
 
 void GetCursor(uint8_t& row, uint8_t& column) {
   pc::Regs regs;
-  regs.ax = 0x0300;
+  regs.ax = pc::Word(pc::dos::video::GetCursorPosition, 0);
   regs.bx = 0;
   Video(regs);
   row = pc::High(regs.dx);
@@ -45,7 +45,7 @@ void ResetConsole() { textColor = DefaultColor; }
 
 void ClearConsole() {
   pc::Regs regs;
-  regs.ax = 0x0600;  // AL 0: blank the whole window
+  regs.ax = pc::Word(pc::dos::video::ScrollUp, 0);  // AL 0: blank the whole window
   regs.bx = pc::Word(textColor, 0);
   regs.cx = 0x0000;                   // row 1, column 1
   regs.dx = pc::Word(Rows - 2, Columns - 1);  // row 24, column 80
@@ -76,7 +76,7 @@ void WriteText(const char* Text) {
   GetCursor(row, column);
   for (const char* p = Text; *p != '\0'; ++p) {
     pc::Regs regs;
-    regs.ax = pc::Word(0x09, static_cast<uint8_t>(*p));
+    regs.ax = pc::Word(pc::dos::video::WriteCells, static_cast<uint8_t>(*p));
     regs.bx = pc::Word(0, textColor);
     regs.cx = 1;
     Video(regs);
@@ -105,14 +105,14 @@ void WriteFigure(double Value) {
 
 void SetCursorShape(uint8_t StartLine, uint8_t EndLine) {
   pc::Regs regs;
-  regs.ax = 0x0100;
+  regs.ax = pc::Word(pc::dos::video::SetCursorShape, 0);
   regs.cx = pc::Word(StartLine, EndLine);
   Video(regs);
 }
 
 void GetCursorShape(uint8_t& StartLine, uint8_t& EndLine) {
   pc::Regs regs;
-  regs.ax = 0x0300;
+  regs.ax = pc::Word(pc::dos::video::GetCursorPosition, 0);
   Video(regs);
   StartLine = pc::High(regs.cx);
   EndLine = pc::Low(regs.cx);

@@ -10,6 +10,8 @@
 
 namespace {
 
+namespace dos = pc::dos;
+
 // The work area: the drive's name and what DOS writes back for it, then the
 // extended free-space call's path and structure.
 constexpr uint16_t DriveBufferAt = 0;
@@ -83,7 +85,7 @@ uint32_t PeekLong(pc::FarAddress at, uint16_t offset) {
 void DriveKind(const char* Drive, int16_t& Removable, int16_t& Remote,
                int16_t& Status) {
   pc::Regs version;
-  version.ax = 0x3000;
+  version.ax = pc::Word(dos::VersionFunction, 0);
   Dos(version);
   const uint8_t major = pc::Low(version.ax);
   const uint8_t minor = pc::High(version.ax);
@@ -102,7 +104,7 @@ void DriveKind(const char* Drive, int16_t& Removable, int16_t& Remote,
   // drive has no number to compare, and is asked as it is.
   if (number != 0) {
     pc::Regs map;
-    map.ax = 0x440E;
+    map.ax = pc::Word(dos::IoctlFunction, dos::DriveMapQuery);
     map.bx = number;
     Dos(map);
     const uint8_t owner = pc::Low(map.ax);
@@ -113,24 +115,25 @@ void DriveKind(const char* Drive, int16_t& Removable, int16_t& Remote,
   }
 
   pc::Regs removable;
-  removable.ax = 0x4408;
+  removable.ax = pc::Word(dos::IoctlFunction, dos::RemovableQuery);
   removable.bx = number;
   Dos(removable);
-  // DOS answers 0 for removable, 1 for fixed; a drive that cannot say is
-  // taken as removable, so that it is probed before it is used.
+  // DOS answers RemovableMedium (0) or FixedMedium (1), one more than the
+  // program's -1 and 0; a drive that cannot say is taken as removable, so
+  // that it is probed before it is used.
   Removable = Failed(removable)
                   ? int16_t{-1}
-                  : static_cast<int16_t>(static_cast<int16_t>(removable.ax) - 1);
+                  : static_cast<int16_t>(static_cast<int16_t>(removable.ax) - dos::FixedMedium);
 
   pc::Regs remote;
-  remote.ax = 0x4409;
+  remote.ax = pc::Word(dos::IoctlFunction, dos::RemoteQuery);
   remote.bx = number;
   Dos(remote);
   if (Failed(remote)) {
     Status = KindNoDrive;
     return;
   }
-  Remote = (remote.dx & 0x1000) ? int16_t{-1} : int16_t{0};
+  Remote = (remote.dx & dos::RemoteDriveBit) ? int16_t{-1} : int16_t{0};
   Status = KindAnswered;
 }
 
@@ -139,7 +142,7 @@ void ProbeDrive(const char* Drive, int16_t& Status) {
   InstallTrap();
   const pc::FarAddress buffer = Scratch(DriveBufferAt);
   pc::Regs regs;
-  regs.ax = 0x4700;
+  regs.ax = pc::Word(dos::CurrentDirectoryFunction, 0);
   regs.dx = number;
   regs.ds = buffer.segment;
   regs.si = buffer.offset;
@@ -152,7 +155,7 @@ void ProbeDrive(const char* Drive, int16_t& Status) {
   const uint8_t recorded = pc::Low(pc::TrapCode());
   if (recorded == 0 || pc::Low(regs.ax) == 0)
     Status = ProbeNoDrive;
-  else if (recorded == 0x15 || recorded == 0x5C)
+  else if (recorded == dos::NotReadyCode || recorded == dos::OtherNotReadyCode)
     Status = ProbeNotReadyCode;
   else
     Status = ProbeCriticalError;
@@ -165,12 +168,12 @@ void DiskSpace(const char* Drive, int16_t& FreeClusters,
   const uint8_t number = DriveNumber(Drive);
   InstallTrap();
   pc::Regs regs;
-  regs.ax = 0x3600;
+  regs.ax = pc::Word(dos::FreeSpaceFunction, 0);
   regs.dx = number;
   Dos(regs);
   const bool critical = CriticalErrorRaised();
   RemoveTrap();
-  if (pc::Low(regs.ax) == 0xFF || critical) regs.ax = 0xFFFF;
+  if (pc::Low(regs.ax) == pc::Low(dos::NoSuchDrive) || critical) regs.ax = dos::NoSuchDrive;
   FreeClusters = static_cast<int16_t>(regs.bx);
   TotalClusters = static_cast<int16_t>(regs.dx);
   BytesPerSector = static_cast<int16_t>(regs.cx);
@@ -201,13 +204,13 @@ void ExtendedFreeSpace(const char* Drive, uint32_t& FreeClusters,
 
   InstallTrap();
   pc::Regs regs;
-  regs.ax = 0x7303;
+  regs.ax = pc::Word(dos::FatFunction, dos::ExtendedFreeSpace);
   regs.ds = path.segment;
   regs.dx = path.offset;
   regs.es = info.segment;
   regs.di = info.offset;
   regs.cx = SpaceInfoBytes;
-  // A DOS without the call leaves the carry as it was and answers 7300h.
+  // A DOS without the call leaves the carry as it was.
   regs.flags = pc::CarryFlag;
   Dos(regs);
   const bool critical = CriticalErrorRaised();
@@ -216,7 +219,7 @@ void ExtendedFreeSpace(const char* Drive, uint32_t& FreeClusters,
     Status = SpaceCriticalError;
     return;
   }
-  if (Failed(regs) || regs.ax == 0x7300) {
+  if (Failed(regs) || regs.ax == dos::FatCallsAbsent) {
     Status = SpaceNotAnswered;
     return;
   }

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr uint16_t ReleaseTimeSliceCall = 0x1680;
 constexpr uint8_t ExtendedKeyPrefix = 0xE0;
 
 // Set up by the first poll of a run. A check function of 0 means "not yet".
@@ -31,18 +30,18 @@ void SetUpInput() {
   setUp.mousePresent = false;
   const pc::FarAddress Multiplex = VectorOf(pc::dos::MultiplexVector);
   setUp.multiplexPresent = Multiplex.segment != 0 || Multiplex.offset != 0;
-  setUp.checkFunction = 0x01;
-  setUp.readFunction = 0x00;
+  setUp.checkFunction = pc::dos::keyboard::CheckKey;
+  setUp.readFunction = pc::dos::keyboard::ReadKey;
   if (pc::PeekByte(pc::bda::Segment, pc::bda::KeyboardFlags) &
       pc::bda::EnhancedKeyboardBit) {
-    setUp.checkFunction = 0x11;
-    setUp.readFunction = 0x10;
+    setUp.checkFunction = pc::dos::keyboard::CheckExtendedKey;
+    setUp.readFunction = pc::dos::keyboard::ReadExtendedKey;
   }
 
   if (VectorOf(pc::dos::MouseVector).segment == 0) return;  // no driver has hooked INT 33h
 
   pc::Regs mouse;
-  mouse.ax = 0x0015;  // size of the driver's state: any answer means present
+  mouse.ax = pc::dos::mouse::StateSize;  // any answer means present
   mouse.bx = 0;
   pc::Interrupt(pc::dos::MouseVector, mouse);
   setUp.mousePresent = mouse.bx != 0;
@@ -50,7 +49,7 @@ void SetUpInput() {
 
 int16_t ButtonPresses(uint16_t button) {
   pc::Regs mouse;
-  mouse.ax = 0x0005;
+  mouse.ax = pc::dos::mouse::ButtonPresses;
   mouse.bx = button;
   pc::Interrupt(pc::dos::MouseVector, mouse);
   return static_cast<int16_t>(mouse.bx);
@@ -100,7 +99,7 @@ void ReleaseTimeSlice(uint32_t MostHundredths) {
   if (setUp.checkFunction == 0) SetUpInput();
   if (!setUp.multiplexPresent) return;
   pc::Regs regs;
-  regs.ax = ReleaseTimeSliceCall;
+  regs.ax = pc::dos::multiplex::ReleaseTimeSlice;
   regs.bx = static_cast<uint16_t>(MostHundredths >> 16);
   regs.cx = static_cast<uint16_t>(MostHundredths);
   pc::Interrupt(pc::dos::MultiplexVector, regs);

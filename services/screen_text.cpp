@@ -71,7 +71,7 @@ void PrintAt(const char* Text, int16_t Row, int16_t Col, int16_t Attr,
 
 void GetVideoState(int16_t& Mode, int16_t& Columns, int16_t& ActivePage) {
   pc::Regs regs;
-  regs.ax = 0x0F00;
+  regs.ax = pc::Word(pc::dos::video::GetVideoState, 0);
   pc::Interrupt(pc::dos::VideoVector, regs);
   Mode = pc::Low(regs.ax);
   Columns = pc::High(regs.ax);

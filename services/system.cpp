@@ -12,7 +12,7 @@ void ReadCommandTail(char* Tail, int16_t Capacity) {
   // Function 51h gives the prefix from DOS 2 on; 62h, its documented twin,
   // only from DOS 3.
   pc::Regs regs;
-  regs.ax = 0x5100;
+  regs.ax = pc::Word(pc::dos::PspFunction, 0);
   Dos(regs);
   const uint16_t psp = regs.bx;
   int16_t length = 0;
@@ -26,7 +26,7 @@ void ReadCommandTail(char* Tail, int16_t Capacity) {
 
 void ReadDate(int16_t& Year, int16_t& Month, int16_t& Day) {
   pc::Regs regs;
-  regs.ax = 0x2A00;
+  regs.ax = pc::Word(pc::dos::DateFunction, 0);
   Dos(regs);
   Year = static_cast<int16_t>(regs.cx);
   Month = pc::High(regs.dx);
@@ -36,7 +36,7 @@ void ReadDate(int16_t& Year, int16_t& Month, int16_t& Day) {
 void ReadTime(int16_t& Hours, int16_t& Minutes, int16_t& Seconds,
               int16_t& Hundredths) {
   pc::Regs regs;
-  regs.ax = 0x2C00;
+  regs.ax = pc::Word(pc::dos::TimeFunction, 0);
   Dos(regs);
   Hours = pc::High(regs.cx);
   Minutes = pc::Low(regs.cx);
@@ -57,7 +57,7 @@ void EndProgram(uint8_t ExitCode) {
   // DOS does not come back from this call; should it ever, ask again.
   for (;;) {
     pc::Regs regs;
-    regs.ax = pc::Word(0x4C, ExitCode);
+    regs.ax = pc::Word(pc::dos::EndProgramFunction, ExitCode);
     Dos(regs);
   }
 }

@@ -94,8 +94,10 @@ RunResult RunScenario(const Fixture& Setup) {
     for (const FixtureKey& Key : Setup.keys) {
       if (Key.moment == KeyMoment::BeforeCall && Key.poll == DosCalls) Press(Pc, Key);
     }
-    if ((Ax >> 8) == 0x30 && !Result.scan) Result.scan = Take(Pc, "scan");
-    const bool FreeSpaceQuery = (Ax >> 8) == 0x36 || Ax == 0x7303;
+    namespace dos = pc::dos;
+    if (pc::High(Ax) == dos::VersionFunction && !Result.scan) Result.scan = Take(Pc, "scan");
+    const bool FreeSpaceQuery = pc::High(Ax) == dos::FreeSpaceFunction ||
+                                Ax == pc::Word(dos::FatFunction, dos::ExtendedFreeSpace);
     if (!FreeSpaceQuery || ScanKeysGiven) return;
     ScanKeysGiven = true;
     for (const FixtureKey& Key : Setup.keys) {

@@ -94,12 +94,12 @@ dos_interrupt:
         THUNK   dos_int33, PC_MOUSE_VECTOR
 
 // The critical-error handler. DOS calls it with DI's low byte holding the
-// error code; it records DI and answers "ignore" (AL = 0). Nothing else is
+// error code; it records DI and answers "ignore". Nothing else is
 // changed. Its data is reached through CS, since DS is DOS's own here.
         .globl  dos_trap_handler
 dos_trap_handler:
         movw    %di, %cs:dos_trap_code
-        movb    $0, %al
+        movb    $PC_CRITICAL_IGNORE, %al
         iretw
 
 // The break handlers. The BIOS calls INT 1Bh on Ctrl+Break, having set bit 7

@@ -65,7 +65,8 @@ void* __dso_handle = nullptr;
 int __cxa_atexit(void (*)(void*), void*, void*) { return 0; }
 
 void __cxa_pure_virtual() {
-  asm volatile("movw $0x4CFF, %%ax\n\tint %0" ::"i"(pc::dos::DosVector) : "ax");
+  constexpr uint16_t EndWithFailure = (pc::dos::EndProgramFunction << 8) | 0xFF;  // exit code FFh
+  asm volatile("movw %1, %%ax\n\tint %0" ::"i"(pc::dos::DosVector), "i"(EndWithFailure) : "ax");
   for (;;) {
   }
 }

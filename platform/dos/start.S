@@ -67,9 +67,9 @@ _start:
 .Lno_fpu:
         movw    $.Lno_fpu_text, %dx
 .Lrefuse:
-        movw    $0x4C01, %bx            // exit code 1
+        movw    $(PC_DOS_END_PROGRAM << 8 | 1), %bx  // exit code 1
 .Lrefuse_with:
-        movb    $0x09, %ah
+        movb    $PC_DOS_WRITE_TEXT, %ah
         int     $PC_DOS_VECTOR
         movw    %bx, %ax
         int     $PC_DOS_VECTOR
@@ -84,7 +84,7 @@ _start:
         cmpw    $__image_paragraphs, %ax
         jae     1f
         movw    $.Lno_memory_text, %dx
-        movw    $0x4C08, %bx            // exit code 8: not enough memory
+        movw    $(PC_DOS_END_PROGRAM << 8 | 8), %bx  // exit code 8: not enough memory
         jmp     .Lrefuse_with
 1:
         cli
@@ -112,7 +112,7 @@ _start:
         jmp     2b
 3:
         calll   __program_entry
-        movw    $0x4C00, %ax
+        movw    $(PC_DOS_END_PROGRAM << 8), %ax
         int     $PC_DOS_VECTOR
 
         // What the checks compare with, as words of their own in the file:

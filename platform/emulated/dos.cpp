@@ -7,11 +7,12 @@ namespace emu {
 
 namespace {
 
-constexpr uint16_t ErrorInvalidFunction = 0x01;
-constexpr uint16_t ErrorInvalidDrive = 0x0F;
-constexpr uint16_t ErrorBadLength = 0x18;
-constexpr uint16_t ErrorFailOnCritical = 0x53;  // the INT 24h handler said fail
-constexpr int CurrentDrive = 3;                 // C:
+namespace dos = pc::dos;
+
+// What the version call gives in BH, the maker (FFh), and BL:CX, no serial.
+constexpr uint16_t MakerAndSerial = 0xFF00;
+
+constexpr int CurrentDrive = 3;  // C:
 constexpr int FloppyA = 1, FloppyB = 2;
 constexpr int MaxRetries = 1000;
 
@@ -44,37 +45,37 @@ void Machine::Int21(pc::Regs& r) {
     case pc::dos::BreakFunction:
       BreakSetting(r);
       break;
-    case 0x25:  // set interrupt vector AL to DS:DX
+    case dos::SetVectorFunction:
       SetVector(pc::Low(r.ax), {r.ds, r.dx});
       break;
-    case 0x35: {  // get interrupt vector AL into ES:BX
+    case dos::GetVectorFunction: {
       const pc::FarAddress v = GetVector(pc::Low(r.ax));
       r.es = v.segment;
       r.bx = v.offset;
       break;
     }
-    case 0x2A: {  // date
+    case dos::DateFunction: {
       const Date d = CurrentDate();
       r.cx = d.year;
       r.dx = pc::Word(d.month, d.day);
       r.ax = pc::Word(function, d.dayOfWeek);
       break;
     }
-    case 0x2C: {  // time
+    case dos::TimeFunction: {
       const Time t = CurrentTime();
       r.cx = pc::Word(t.hours, t.minutes);
       r.dx = pc::Word(t.seconds, t.hundredths);
       break;
     }
-    case 0x30:  // version: AL major, AH minor
+    case dos::VersionFunction:
       r.ax = pc::Word(config_.dosMinor, config_.dosMajor);
-      r.bx = 0xFF00;
+      r.bx = MakerAndSerial;
       r.cx = 0;
       break;
-    case 0x36: {  // free space of drive DL
+    case dos::FreeSpaceFunction: {
       const std::optional<ClusterCounts> c = FreeSpace(pc::Low(r.dx));
       if (!c) {
-        r.ax = 0xFFFF;  // BX, CX and DX stay as they were
+        r.ax = dos::NoSuchDrive;  // BX, CX and DX stay as they were
         break;
       }
       r.ax = c->sectorsPerCluster;
@@ -83,24 +84,24 @@ void Machine::Int21(pc::Regs& r) {
       r.dx = c->totalClusters;
       break;
     }
-    case 0x44:  // IOCTL function AL of drive BL
+    case dos::IoctlFunction:
       answer(Ioctl(pc::Low(r.ax), pc::Low(r.bx), r.dx));
       break;
-    case 0x47:  // current directory of drive DL into DS:SI
+    case dos::CurrentDirectoryFunction:
       answer(CurrentDirectory(pc::Low(r.dx), {r.ds, r.si}));
       break;
-    case 0x4C:
+    case dos::EndProgramFunction:
       throw ProgramEnded{pc::Low(r.ax), false};
-    case 0x51:
-    case 0x62:  // the program segment prefix
+    case dos::PspFunction:
+    case dos::DocumentedPspFunction:
       r.bx = PspSegment();
       break;
-    case 0x73:
-      if (pc::Low(r.ax) != 0x03 || !config_.extendedFreeSpace) {
+    case dos::FatFunction:
+      if (pc::Low(r.ax) != dos::ExtendedFreeSpace || !config_.extendedFreeSpace) {
         // As a DOS without the FAT32 calls answers: the carry flag stays as
         // the caller set it.
-        r.ax = 0x7300;
-      } else {  // free space of the drive named at DS:DX into ES:DI (CX long)
+        r.ax = dos::FatCallsAbsent;
+      } else {
         answer(ExtendedFreeSpace({r.ds, r.dx}, r.cx, {r.es, r.di}));
       }
       break;
@@ -140,32 +141,31 @@ int Machine::Reach(int letter) {
   return FloppyA;
 }
 
-// IOCTL: 08h removable, 09h remote, 0Eh logical drive map (DOS 3.20 on).
+// The drive map from DOS 3.20 on.
 Machine::DosAnswer Machine::Ioctl(uint8_t function, uint8_t driveCode,
                                   uint16_t& dx) {
-  const bool driveMap = function == 0x0E &&
-                        (config_.dosMajor > 3 ||
-                         (config_.dosMajor == 3 && config_.dosMinor >= 20));
-  if (function != 0x08 && function != 0x09 && !driveMap)
-    return {ErrorInvalidFunction, true};
+  const bool driveMap = function == dos::DriveMapQuery &&
+                        (config_.dosMajor > 3 || (config_.dosMajor == 3 && config_.dosMinor >= 20));
+  if (function != dos::RemovableQuery && function != dos::RemoteQuery && !driveMap)
+    return {dos::InvalidFunctionError, true};
   const int letter = DriveNumber(driveCode);
   if (driveMap) {
     // The map answers from DOS's tables without reaching the drive: 0 for a
     // drive with one letter, else the letter that owns it now.
     const bool shared = SharesTheFloppy(letter);
-    if (!Drive(shared ? FloppyA : letter).present)
-      return {ErrorInvalidDrive, true};
-    return {pc::Word(0x44, static_cast<uint8_t>(shared ? floppyOwner_ : 0)),
-            false};
+    if (!Drive(shared ? FloppyA : letter).present) return {dos::InvalidDriveError, true};
+    return {pc::Word(dos::IoctlFunction, static_cast<uint8_t>(shared ? floppyOwner_ : 0)), false};
   }
   const DriveFixture d = Drive(Reach(letter));
-  if (!d.present) return {ErrorInvalidDrive, true};
-  if (function == 0x08) {
-    if (d.removableQueryFails) return {ErrorInvalidFunction, true};
-    return {static_cast<uint16_t>(d.removable ? 0 : 1), false};
+  if (!d.present) return {dos::InvalidDriveError, true};
+  if (function == dos::RemovableQuery) {
+    if (d.removableQueryFails) return {dos::InvalidFunctionError, true};
+    return {d.removable ? dos::RemovableMedium : dos::FixedMedium, false};
   }
-  dx = d.remote ? 0x1000 : 0x0802;
-  return {pc::Word(0x44, function), false};
+  // A local drive has the attributes DOS gives its own disks.
+  dx = d.remote ? dos::RemoteDriveBit
+                : static_cast<uint16_t>(dos::AnswersRemovableQueryBit | dos::LongSectorNumbersBit);
+  return {pc::Word(dos::IoctlFunction, function), false};
 }
 
 bool Machine::FailsCritically(int drive,
@@ -183,9 +183,9 @@ bool Machine::FailsCritically(int drive,
     pc::Regs r;
     uint8_t ah = 0x00;  // a disk error, on a read, in the DOS area
     if (dos3) {
-      if (error.failAllowed) ah |= 0x08;
-      if (error.retryAllowed) ah |= 0x10;
-      if (error.ignoreAllowed) ah |= 0x20;
+      if (error.failAllowed) ah |= dos::FailAllowedBit;
+      if (error.retryAllowed) ah |= dos::RetryAllowedBit;
+      if (error.ignoreAllowed) ah |= dos::IgnoreAllowedBit;
     }
     r.ax = pc::Word(ah, static_cast<uint8_t>(drive - 1));
     r.di = error.code;
@@ -193,7 +193,7 @@ bool Machine::FailsCritically(int drive,
     uint8_t answer;
     if (handler == pc::TrapHandler()) {
       SetTrapCode(r.di);
-      answer = 0;
+      answer = dos::IgnoreReply;
     } else {
       if (RunHandler(handler, r)) {
         answer = pc::Low(r.ax);
@@ -201,19 +201,22 @@ bool Machine::FailsCritically(int drive,
         // DOS's own handler: the "Abort, Retry, Fail?" prompt. The user who
         // meets it is taken to answer Fail where that is allowed.
         promptReached_ = true;
-        answer = (dos3 && error.failAllowed) ? 3 : 2;
+        answer = (dos3 && error.failAllowed) ? dos::FailReply : dos::AbortReply;
       }
     }
     // A reply that is not allowed is turned into the next one DOS accepts.
     if (dos3) {
-      if (answer == 0 && !error.ignoreAllowed) answer = 3;
-      if (answer == 1 && !error.retryAllowed) answer = 3;
-      if (answer == 3 && !error.failAllowed) answer = 2;
+      if (answer == dos::IgnoreReply && !error.ignoreAllowed) answer = dos::FailReply;
+      if (answer == dos::RetryReply && !error.retryAllowed) answer = dos::FailReply;
+      if (answer == dos::FailReply && !error.failAllowed) answer = dos::AbortReply;
     }
     switch (answer) {
-      case 0: return false;  // ignored: the call goes on
-      case 1: continue;
-      case 3: return true;
+      case dos::IgnoreReply:
+        return false;  // the call goes on
+      case dos::RetryReply:
+        continue;
+      case dos::FailReply:
+        return true;
       default: throw ProgramEnded{0, true};
     }
   }
@@ -224,16 +227,15 @@ Machine::DosAnswer Machine::CurrentDirectory(uint8_t driveCode,
                                              pc::FarAddress buffer) {
   const int drive = Reach(DriveNumber(driveCode));
   const DriveFixture d = Drive(drive);
-  if (!d.present) return {ErrorInvalidDrive, true};
-  if (FailsCritically(drive, d.errorOnDirectory))
-    return {ErrorFailOnCritical, true};
+  if (!d.present) return {dos::InvalidDriveError, true};
+  if (FailsCritically(drive, d.errorOnDirectory)) return {dos::FailedOnCriticalError, true};
   const std::string& dir = d.currentDirectory;
   const size_t n = dir.size() < 63 ? dir.size() : 63;
   for (size_t i = 0; i < n; ++i)
     At(buffer.segment, static_cast<uint16_t>(buffer.offset + i)) =
         static_cast<uint8_t>(dir[i]);
   At(buffer.segment, static_cast<uint16_t>(buffer.offset + n)) = 0;
-  return {0x0100, false};
+  return {dos::DirectoryAnswered, false};
 }
 
 std::optional<Machine::ClusterCounts> Machine::FreeSpace(uint8_t driveCode) {
@@ -265,12 +267,11 @@ Machine::DosAnswer Machine::ExtendedFreeSpace(pc::FarAddress path,
                                               uint16_t length,
                                               pc::FarAddress buffer) {
   const uint8_t letter = At(path.segment, path.offset);
-  if (length < pc::dos::space_info::Bytes) return {ErrorBadLength, true};
+  if (length < pc::dos::space_info::Bytes) return {dos::BadLengthError, true};
   const int drive = Reach(letter & 0x1F);
   const DriveFixture d = Drive(drive);
-  if (drive < 1 || drive > pc::dos::Letters || !d.present) return {ErrorInvalidDrive, true};
-  if (FailsCritically(drive, d.errorOnFreeSpace))
-    return {ErrorFailOnCritical, true};
+  if (drive < 1 || drive > pc::dos::Letters || !d.present) return {dos::InvalidDriveError, true};
+  if (FailsCritically(drive, d.errorOnFreeSpace)) return {dos::FailedOnCriticalError, true};
   auto dword = [&](uint16_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i)
       At(buffer.segment, static_cast<uint16_t>(buffer.offset + at + i)) =
@@ -290,7 +291,7 @@ Machine::DosAnswer Machine::ExtendedFreeSpace(pc::FarAddress path,
   dword(info::TotalUnits, d.totalClusters);
   dword(info::Reserved, 0);
   dword(info::Reserved + 4, 0);
-  return {0x7303, false};
+  return {pc::Word(dos::FatFunction, dos::ExtendedFreeSpace), false};
 }
 
 }  // namespace emu

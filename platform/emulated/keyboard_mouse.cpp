@@ -1,11 +1,15 @@
 // INT 16h over a queue of key words, and INT 33h, a two-button mouse driver.
 #include <stdexcept>
 
+#include "platform/dos_facts.h"
 #include "platform/emulated/machine.h"
 
 namespace emu {
 
 namespace {
+
+namespace keyboard = pc::dos::keyboard;
+namespace mouse = pc::dos::mouse;
 
 // The plain functions (00h, 01h) know only the keys of an 84-key keyboard:
 // the grey keys' E0h marks become 00h and the keys that exist only on the
@@ -29,14 +33,14 @@ constexpr uint64_t MaxEmptyReads = 10'000'000;
 void Machine::Int16(pc::Regs& r) {
   const uint8_t function = pc::High(r.ax);
   switch (function) {
-    case 0x00:  // read a key, waiting for one
-    case 0x10:
-      r.ax = ReadKey(function == 0x00);
+    case keyboard::ReadKey:
+    case keyboard::ReadExtendedKey:
+      r.ax = ReadKey(function == keyboard::ReadKey);
       break;
-    case 0x01:  // check for a key: ZF clear and AX the key when one waits
-    case 0x11: {
+    case keyboard::CheckKey:
+    case keyboard::CheckExtendedKey: {
       uint16_t key = 0;
-      if (CheckKey(function == 0x01, key)) {
+      if (CheckKey(function == keyboard::CheckKey, key)) {
         r.ax = key;
         r.flags = static_cast<uint16_t>(r.flags & ~pc::ZeroFlag);
       } else {
@@ -44,12 +48,12 @@ void Machine::Int16(pc::Regs& r) {
       }
       break;
     }
-    case 0x02:  // shift flags
-    case 0x12:
-      r.ax = pc::Word(function == 0x12 ? 0 : function,
+    case keyboard::ShiftFlags:
+    case keyboard::ExtendedShiftFlags:  // AH the further flags: none here
+      r.ax = pc::Word(function == keyboard::ExtendedShiftFlags ? 0 : function,
                       BdaByte(pc::bda::ShiftFlags));
       break;
-    case 0x05:  // store a key in the buffer
+    case keyboard::StoreKey:
       keys_.push_back(r.cx);
       r.ax = pc::Word(function, 0);
       break;
@@ -92,19 +96,19 @@ bool Machine::CheckKey(bool plain, uint16_t& key) {
 // The multiplex interrupt knows one call here: release time slice. Without a
 // host that sleeps, AL stays 80h, as on a DOS without a multitasker.
 void Machine::Int2F(pc::Regs& r) {
-  if (r.ax != 0x1680 || !onIdle) return;
+  if (r.ax != pc::dos::multiplex::ReleaseTimeSlice || !onIdle) return;
   onIdle(*this, static_cast<uint32_t>(r.bx) << 16 | r.cx);
-  r.ax = pc::Word(pc::High(r.ax), 0);
+  r.ax = pc::Word(pc::High(r.ax), pc::dos::multiplex::TimeSliceReleased);
 }
 
 void Machine::Int33(pc::Regs& r) {
   ++mouseCalls_;
   switch (r.ax) {
-    case 0x0000:  // reset: installed, two buttons
-      r.ax = 0xFFFF;
+    case mouse::Reset:  // two buttons
+      r.ax = mouse::Installed;
       r.bx = 2;
       break;
-    case 0x0005: {  // button press data, then the count starts again
+    case mouse::ButtonPresses: {  // then the count starts again
       const int button = r.bx & 1;
       r.ax = 0;
       r.bx = mousePresses_[button];
@@ -113,7 +117,7 @@ void Machine::Int33(pc::Regs& r) {
       r.dx = 0;
       break;
     }
-    case 0x0015:  // size of the driver's state buffer
+    case mouse::StateSize:
       r.bx = 0x01F0;
       break;
     default:

@@ -1,46 +1,48 @@
 // INT 10h: the video BIOS functions the program and its console use. One case
 // per function: read the registers, call the function's named routine, set
 // the registers it answers in.
+#include "platform/dos_facts.h"
 #include "platform/emulated/machine.h"
 
 namespace emu {
 
 void Machine::Int10(pc::Regs& r) {
+  namespace video = pc::dos::video;
   const uint8_t function = pc::High(r.ax);
   switch (function) {
-    case 0x01:  // cursor shape: CH start line, CL end line
+    case video::SetCursorShape:
       SetCursorShape(r.cx);
       break;
-    case 0x02:  // set cursor position: BH page, DH row, DL column
+    case video::SetCursorPosition:
       SetCursorPosition(pc::High(r.bx), pc::High(r.dx), pc::Low(r.dx));
       break;
-    case 0x03: {  // get cursor position and shape
+    case video::GetCursorPosition: {
       uint8_t row, column;
       GetCursorPosition(pc::High(r.bx), row, column);
       r.dx = pc::Word(row, column);
       r.cx = Bda(pc::bda::CursorShape);
       break;
     }
-    case 0x06:  // scroll a window up (AL 0: clear it)
-    case 0x07:  // scroll a window down
-      Scroll(function == 0x06, pc::Low(r.ax), pc::High(r.bx), pc::High(r.cx),
+    case video::ScrollUp:
+    case video::ScrollDown:
+      Scroll(function == video::ScrollUp, pc::Low(r.ax), pc::High(r.bx), pc::High(r.cx),
              pc::Low(r.cx), pc::High(r.dx), pc::Low(r.dx));
       break;
-    case 0x08:  // read character and attribute at the cursor
+    case video::ReadCell:
       r.ax = ReadCell(pc::High(r.bx));
       break;
-    case 0x09: {  // write character and attribute at the cursor, CX times
+    case video::WriteCells: {
       const uint8_t attr = pc::Low(r.bx);
       WriteCells(pc::High(r.bx), pc::Low(r.ax), &attr, r.cx);
       break;
     }
-    case 0x0A:  // write character only
+    case video::WriteCharacters:
       WriteCells(pc::High(r.bx), pc::Low(r.ax), nullptr, r.cx);
       break;
-    case 0x0E:  // teletype output on the active page
+    case video::Teletype:  // on the active page
       Teletype(pc::Low(r.ax));
       break;
-    case 0x0F:  // video state: AL mode, AH columns, BH active page
+    case video::GetVideoState:
       r.ax = pc::Word(BdaByte(pc::bda::Columns), BdaByte(pc::bda::VideoMode));
       r.bx = pc::Word(BdaByte(pc::bda::ActivePage), pc::Low(r.bx));
       break;

@@ -34,7 +34,8 @@ emu::DriveFixture AnswerOf(const LetterFigures& Letter);
 // claiming more (a count beyond 2^63 bytes, a FUSE server's fancy) is shown
 // as this much; the sizes of all drives together stay within it too, so that
 // the totals fit, by sharing what the other drives leave among the oversized
-// ones. Free space is at most the size.
+// ones (where they leave nothing, each is shown as this much). Free space is
+// at most the size.
 constexpr uint64_t LargestShownBytes = 999'990'000'000'000'000ull;
 void FitFigures(std::vector<ByteCounts>& Drives);
 

@@ -7,7 +7,7 @@
 
 #include "app/about_window.h"
 #include "app/main_sequence.h"
-#include "part_runs.h"
+#include "procedure_run.h"
 #include "tests/page_cells.h"
 #include "tools/scenario_run.h"
 
@@ -86,7 +86,7 @@ TEST(AboutWindow, OpensOnF10AndPutsEveryCellBack) {
   scenario::FillPattern(machine.TextPage());
   const Page before = PageOf(machine);
   Page shown{};
-  parts::Run(machine, About(68), 5, [&](emu::Machine& pc, uint64_t poll) {
+  procedure::Run(machine, About(68), 5, [&](emu::Machine& pc, uint64_t poll) {
     if (poll == 0) {
       shown = PageOf(pc);
       pc.PushKey(0x0000);  // a Ctrl-Break entry does not close it
@@ -131,7 +131,7 @@ TEST(AboutWindow, OpensOnF10AndPutsEveryCellBack) {
 TEST(AboutWindow, F10ClosesItLikeAnyKey) {
   emu::Machine machine;
   machine.PushKey(0x4400);
-  parts::Run(machine, About(68));
+  procedure::Run(machine, About(68));
   EXPECT_EQ(machine.KeyboardPolls(), 1u);
   EXPECT_EQ(Shared.LastScanCode, 68);
 }
@@ -142,7 +142,7 @@ TEST(AboutWindow, OtherScanCodesLeaveEverythingAlone) {
     scenario::FillPattern(machine.TextPage());
     const Page before = PageOf(machine);
     machine.PushKey(0x1C0D);
-    parts::Run(machine, About(code));
+    procedure::Run(machine, About(code));
     EXPECT_EQ(machine.KeyboardPolls(), 0u) << code;
     EXPECT_EQ(machine.KeysWaiting(), 1u) << code;
     EXPECT_EQ(Shared.RandomState, RandomStartState) << code;

@@ -5,7 +5,7 @@
 
 #include "app/main_sequence.h"
 #include "app/timed_wait.h"
-#include "part_runs.h"
+#include "procedure_run.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ TEST(TimedWait, RunsOutOnTheSecondAfterTheDeadline) {
   for (const TimeoutCase& c : cases) {
     emu::Machine machine;
     machine.SetClock({1990, 3, 5, 1}, c.start);
-    parts::Run(machine, Wait(c.timeout), c.step);
+    procedure::Run(machine, Wait(c.timeout), c.step);
     EXPECT_EQ(machine.KeyboardPolls(), c.polls) << c.what;
     EXPECT_EQ(Shared.LastScanCode, 0) << c.what;
   }
@@ -50,7 +50,7 @@ TEST(TimedWait, RunsOutOnTheSecondAfterTheDeadline) {
 TEST(TimedWait, AClockSetBackALittleIsNotMidnight) {
   emu::Machine machine;
   machine.SetClock({1990, 3, 5, 1}, At(12, 0, 0, 0));
-  parts::Run(machine, Wait(2), 5, [](emu::Machine& pc, uint64_t poll) {
+  procedure::Run(machine, Wait(2), 5, [](emu::Machine& pc, uint64_t poll) {
     if (poll == 10) pc.SetClock({1990, 3, 5, 1}, At(11, 59, 59, 50));
   });
   // From 11:59:59.55 on to 12:00:02.05, fifty polls more.
@@ -71,7 +71,7 @@ TEST(TimedWait, AnyKeyWithACodeEndsItButAnEmptyEntryDoesNot) {
     machine.PushKey(c.keyWord);
     machine.PushKey(0x3920);  // stays for whoever reads next
     // F10 opens the About window, which the space closes.
-    parts::Run(machine, Wait(30), 5);
+    procedure::Run(machine, Wait(30), 5);
     if (c.keyWord == 0x4400) {
       EXPECT_EQ(Shared.LastScanCode, 0x39);
       EXPECT_EQ(machine.KeysWaiting(), 0u);
@@ -86,7 +86,7 @@ TEST(TimedWait, KeyOnlyWaitOutlastsSeveralDays) {
   emu::Machine machine;
   machine.SetClock({1990, 3, 5, 1}, At(23, 0, 0, 0));
   // Twenty minutes a poll: 500 polls are nearly a week.
-  parts::Run(machine, Wait(KeyOnlyTimeout), 120000, [](emu::Machine& pc, uint64_t poll) {
+  procedure::Run(machine, Wait(KeyOnlyTimeout), 120000, [](emu::Machine& pc, uint64_t poll) {
     if (poll == 500) pc.PushKey(0x1C0D);
   });
   EXPECT_EQ(machine.KeyboardPolls(), 501u);
@@ -119,7 +119,7 @@ TEST(TimedWait, SleepsBetweenPollsUntilTheDeadlineOrAKey) {
       if (hundredths != NoTimeLimit) pc.AdvanceClock(hundredths);
       if (sleeps.size() == 2) pc.PushKey(0x1C0D);  // a key ends the longest sleep
     };
-    parts::Run(machine, Wait(c.timeout));
+    procedure::Run(machine, Wait(c.timeout));
     EXPECT_EQ(machine.KeyboardPolls(), c.polls) << c.what;
     EXPECT_EQ(sleeps, c.sleeps) << c.what;
   }

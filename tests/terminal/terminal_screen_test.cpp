@@ -15,7 +15,7 @@ using namespace terminal;
 std::vector<std::string> sent;
 void Keep(std::string_view bytes) { sent.emplace_back(bytes); }
 
-// An ANSI terminal's entry, 3 x 10, with short strings to read the bytes by.
+// An ANSI terminal's entry, 3 x 10, with short strings.
 Capabilities Terminal(bool wrapsLate = true, bool ownScreen = true) {
   Capabilities c;
   c.loaded = true;
@@ -53,84 +53,33 @@ Look Cell(char32_t glyph, uint8_t fore = 7, uint8_t back = 0) {
   return l;
 }
 
-// The first frame takes the screen, clears it and draws, all in one write;
-// the pen changes only where a cell's look does, and the cursor is placed
-// only where the cells are not side by side.
-TEST(TerminalScreen, AFrameIsOneWriteWithThePenAndCursorSetWhereTheyChange) {
+// The first frame is sent in one write, and nothing before it; a frame with
+// nothing put sends nothing. What the writes show: the replay tests.
+TEST(TerminalScreen, AFrameIsOneWrite) {
   sent.clear();
   TerminalScreen screen(Terminal(), Keep, -1, -1);
   ASSERT_TRUE(screen.Enter(Palette::Colour16));
   EXPECT_EQ(screen.Rows(), 3);
   EXPECT_EQ(screen.Columns(), 10);
   EXPECT_TRUE(sent.empty()) << "nothing before the first frame";
-  Look plain = Cell(U'p');
-  plain.plain = true;
   Look bright = Cell(U'b', 15, 1);
   bright.blink = true;
   screen.Put(0, 0, Cell(U'a'));
-  screen.Put(0, 1, Cell(U'\u00e9'));
   screen.Put(0, 2, bright);
-  screen.Put(2, 4, plain);
+  screen.Put(2, 4, Cell(U'p'));
   screen.Update();
-  ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0],
-            "<in><hide><0><op><clear>"
-            "\033[1;1H<0><f7><g0>a\u00e9"
-            "<0><op><k><f15><g4>b"
-            "\033[3;5H<0><op>p");
+  EXPECT_EQ(sent.size(), 1u);
   screen.Update();
   EXPECT_EQ(sent.size(), 1u) << "nothing put, nothing sent";
-  screen.Leave();
-  ASSERT_EQ(sent.size(), 2u);
-  EXPECT_EQ(sent[1], "<0><show><out>");
-}
-
-// A terminal whose own colours cannot be asked for again keeps them for the
-// PC's light grey on black, and is sent every other colour.
-TEST(TerminalScreen, WithoutDefaultColoursGreyOnBlackIsTheTerminalsOwn) {
-  sent.clear();
-  Capabilities c = Terminal();
-  c.defaultColours.clear();
-  c.defaultColoursKnown = false;
-  TerminalScreen screen(c, Keep, -1, -1);
-  ASSERT_TRUE(screen.Enter(Palette::Colour16));
-  screen.Put(0, 0, Cell(U'a'));
-  screen.Put(0, 1, Cell(U'b', 14, 0));
+  screen.Put(1, 1, Cell(U'c'));
+  screen.Put(2, 2, Cell(U'd'));
   screen.Update();
-  ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0], "<in><hide><0><clear>\033[1;1Ha<0><f11><g0>b");
+  EXPECT_EQ(sent.size(), 2u);
 }
 
-// A terminal that wraps as soon as its last column is written would scroll
-// at the screen's last cell: that cell is left alone there, and only there.
-TEST(TerminalScreen, TheLastCellIsWrittenOnlyWhereItCannotScroll) {
-  for (const bool wrapsLate : {true, false}) {
-    sent.clear();
-    TerminalScreen screen(Terminal(wrapsLate), Keep, -1, -1);
-    ASSERT_TRUE(screen.Enter(Palette::Mono));
-    screen.Put(2, 9, Cell(U'z'));
-    screen.Put(1, 9, Cell(U'y'));
-    screen.Put(1, 10, Cell(U'x'));  // outside: never
-    screen.Update();
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].find('z') != std::string::npos, wrapsLate) << sent[0];
-    EXPECT_NE(sent[0].find("\033[2;10Hy"), std::string::npos) << sent[0];
-    EXPECT_EQ(sent[0].find('x'), std::string::npos) << sent[0];
-  }
-}
-
-// Without a screen of its own to give back, the shell goes on below the
-// page; a screen never drawn on is given back without a byte.
-TEST(TerminalScreen, LeavingPutsTheShellBelowThePageWhereThereIsNoScreenToLeave) {
-  sent.clear();
-  {
-    TerminalScreen screen(Terminal(true, false), Keep, -1, -1);
-    ASSERT_TRUE(screen.Enter(Palette::Mono));
-    screen.Put(0, 0, Cell(U'a'));
-    screen.Update();
-  }  // left as it goes
-  ASSERT_EQ(sent.size(), 2u);
-  EXPECT_EQ(sent[1], "\033[3;1H<0><show>");
+// A screen never drawn on is given back without a byte; an entry that cannot
+// place the cursor gets no full screen.
+TEST(TerminalScreen, AScreenNeverDrawnOnIsLeftWithoutAByte) {
   sent.clear();
   {
     TerminalScreen screen(Terminal(), Keep, -1, -1);

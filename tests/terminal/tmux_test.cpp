@@ -463,7 +463,8 @@ TEST_F(Terminal, OutputToAFileIsWrittenAtOnceAndTheKeyboardIsLeftAlone) {
 // time.
 TEST_F(Terminal, WithoutAKeyboardAWaitForAKeyEndsAtOnceATimedWaitRunsItsTime) {
   TmuxSession t(80, 25);
-  // Tenths of a second each run took, printed as "key-only:N" and "timed:N".
+  // Tenths of a second each run took, printed as "key-only:N" and "timed:N";
+  // the first number after "NAME:".
   auto tenths = [&t](const std::string& name) {
     const std::string screen = t.Screen();
     for (size_t at = screen.find(name + ":"); at != std::string::npos;
@@ -473,15 +474,20 @@ TEST_F(Terminal, WithoutAKeyboardAWaitForAKeyEndsAtOnceATimedWaitRunsItsTime) {
     }
     return -1;
   };
-  t.Line("s=$(date +%s%N); " + Program + " /t -1 </dev/null; " +
+  // Each run's exit status too, as "status:N:M".
+  t.Line("s=$(date +%s%N); " + Program + " /t -1 </dev/null; k=$?; " +
          "echo key-only:$(( ($(date +%s%N) - s) / 100000000 )); s=$(date +%s%N); " + Program +
-         " /t 2 </dev/null; echo timed:$(( ($(date +%s%N) - s) / 100000000 ))");
+         " /t 2 </dev/null; r=$?; echo timed:$(( ($(date +%s%N) - s) / 100000000 )); " +
+         "echo status:$k:$r");
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (tenths("timed") < 0 && std::chrono::steady_clock::now() < end) {
+  while (tenths("status") < 0 && std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   ASSERT_GE(tenths("timed"), 0) << t.Screen();
-  EXPECT_GE(tenths("key-only"), 0) << t.Screen();
+  EXPECT_NE(t.Screen().find("status:0:0"), std::string::npos) << "both runs end well\n"
+                                                              << t.Screen();
+  // The wait for a key ends well before the two-second one runs out.
+  EXPECT_LT(tenths("key-only") + 10, tenths("timed")) << t.Screen();
   EXPECT_LT(tenths("key-only"), 30) << t.Screen();
   EXPECT_GE(tenths("timed"), 10) << t.Screen();
   EXPECT_LT(tenths("timed"), 60) << t.Screen();

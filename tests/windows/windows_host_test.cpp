@@ -200,10 +200,17 @@ TEST(WindowsDrives, HugeFiguresFittedAcrossTheLetters) {
       },
       1s);
   const emu::DriveFixture c = drives.Drive(3), d = drives.Drive(4);
+  ASSERT_TRUE(c.present);
+  ASSERT_TRUE(d.present);
   const auto bytes = [](const emu::DriveFixture& f) {
     return uint64_t{f.bytesPerSector} * f.sectorsPerCluster * f.totalClusters;
   };
-  EXPECT_LE(bytes(c) + bytes(d), host::LargestShownBytes);
+  // Half the most shown each, less what does not fill a whole cluster.
+  const uint64_t cluster = uint64_t{c.bytesPerSector} * c.sectorsPerCluster;
+  EXPECT_EQ(bytes(c), bytes(d));
+  EXPECT_LE(bytes(c), host::LargestShownBytes / 2);
+  EXPECT_GT(bytes(c), host::LargestShownBytes / 2 - cluster);
+  EXPECT_EQ(c.freeClusters, c.totalClusters) << "free at most the size, and as much";
 }
 
 windows::CellGrid Window(int columns, int rows) {

@@ -161,10 +161,7 @@ void World::Start() {
   if (!HasLetter('C')) Link('C', prefix_ + "/drive_c");
   // The world's letters stand for the prefix's, in this namespace only.
   Mount(dosDevices_, prefix_ + "/dosdevices", nullptr, MS_BIND, "");
-  // The server and the harness (and so the program and wine's services,
-  // which they start) ahead of whatever else keeps the machine busy: the
-  // program's drive scan has a deadline in real time.
-  Launch("nice -n -10 wineserver -p", dir_ + "/server.log");
+  Launch("wineserver -p", dir_ + "/server.log");
 }
 
 HarnessRun World::Run(const std::string& harness, const std::string& script,
@@ -172,8 +169,8 @@ HarnessRun World::Run(const std::string& harness, const std::string& script,
   Start();
   const std::string base = dir_ + "/run" + std::to_string(++runs_);
   std::ofstream(base + ".script") << script;
-  const int status = Launch("cd " + dir_ + " && nice -n -10 timeout -k 5 " +
-                                std::to_string(limit.count()) + " wine " + harness + " " + base + ".script " + base + ".out",
+  const int status = Launch("cd " + dir_ + " && timeout -k 5 " + std::to_string(limit.count()) +
+                                " wine " + harness + " " + base + ".script " + base + ".out",
                             base + ".log");
   HarnessRun run = Parse(base + ".out");
   if (status != 0) run.errors.push_back("the harness ended with status " + std::to_string(status));

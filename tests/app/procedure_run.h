@@ -1,7 +1,7 @@
-// Runs one part of the program on the emulated PC, outside a whole run: the
-// shared data reset to a colour screen's, the keyboard set-up forgotten, and
-// a poll limit so that a wait that never ends fails the test instead of
-// hanging it.
+// Runs one procedure of the program (the timed wait, the About window) on
+// the emulated PC, outside a whole run: the shared data reset to a colour
+// screen's, the keyboard set-up forgotten, and a poll limit so that a wait
+// that never ends fails the test instead of hanging it.
 #pragma once
 
 #include <cstdint>
@@ -12,15 +12,15 @@
 #include "platform/emulated/machine.h"
 #include "services/input.h"
 
-namespace parts {
+namespace procedure {
 
 struct PollLimit : std::runtime_error {
   PollLimit() : std::runtime_error("the wait did not end") {}
 };
 
-// Runs Part on Machine; OnPoll runs at each keyboard poll before the clock
+// Runs Procedure on Machine; OnPoll runs at each keyboard poll before the clock
 // moves on by Step hundredths.
-inline void Run(emu::Machine& Machine, const std::function<void()>& Part,
+inline void Run(emu::Machine& Machine, const std::function<void()>& Procedure,
                 uint32_t Step = 0,
                 std::function<void(emu::Machine&, uint64_t)> OnPoll = {},
                 uint64_t Limit = 100000) {
@@ -29,11 +29,11 @@ inline void Run(emu::Machine& Machine, const std::function<void()>& Part,
     if (OnPoll) OnPoll(Pc, Poll);
     if (Step != 0) Pc.AdvanceClock(Step);
   };
-  emu::Run(Machine, [&Part] {
+  emu::Run(Machine, [&Procedure] {
     ResetInputSetUp();
     ResetSharedData();
-    Part();
+    Procedure();
   });
 }
 
-}  // namespace parts
+}  // namespace procedure

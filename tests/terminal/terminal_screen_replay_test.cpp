@@ -1,0 +1,344 @@
+// The frame writer judged by what a terminal shows: the bytes the terminal
+// screen writes are replayed on a virtual terminal, and after every update
+// over a run of random frames the screen equals a full redraw of that frame
+// on a fresh terminal, and shows the frame.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cwchar>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/pc_layout.h"
+#include "platform/terminal/screen/renderer.h"
+#include "platform/terminal/screen/terminal_screen.h"
+#include "platform/text/utf8.h"
+#include "tests/terminal/virtual_terminal.h"
+
+namespace {
+
+using namespace terminal;
+
+// Where the screens under test write: the terminal that stays, and the one
+// a full redraw is made on.
+vt::VirtualTerminal* shown = nullptr;
+int writes = 0;
+void ToShown(std::string_view bytes) {
+  ++writes;
+  shown->Feed(bytes);
+}
+vt::VirtualTerminal* fresh = nullptr;
+void ToFresh(std::string_view bytes) { fresh->Feed(bytes); }
+
+// An environment variable set for a while.
+class Setting {
+ public:
+  Setting(const char* name, const std::string& value) : name_(name) {
+    const char* before = std::getenv(name);
+    had_ = before != nullptr;
+    if (had_) before_ = before;
+    setenv(name, value.c_str(), 1);
+  }
+  ~Setting() {
+    if (had_)
+      setenv(name_, before_.c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+  Setting(const Setting&) = delete;
+  Setting& operator=(const Setting&) = delete;
+
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string before_;
+};
+
+// The terminal's size as the screen takes it when it has no terminal to ask.
+struct WindowSize {
+  WindowSize(int rows, int columns)
+      : lines("LINES", std::to_string(rows)), cols("COLUMNS", std::to_string(columns)) {}
+  Setting lines, cols;
+};
+
+Capabilities EntryOf(const char* term) {
+  const Setting setting("TERM", term);
+  const int null = open("/dev/null", O_WRONLY);
+  Capabilities c = ReadCapabilities(null);
+  close(null);
+  return c;
+}
+
+int Width(char32_t glyph) { return wcwidth(static_cast<wchar_t>(glyph)); }
+
+struct Terminal {
+  std::string what;
+  Capabilities entry;
+  Palette palette;
+};
+
+vt::Margins MarginsOf(const Capabilities& c) { return {c.autoMargins, c.wrapsLate}; }
+
+std::vector<Terminal> Terminals() {
+  const Capabilities xterm = EntryOf("xterm-256color");
+  std::vector<Terminal> terminals = {
+      {"xterm-256color", xterm, Palette::Colour16},
+      {"xterm-256color in eight colours", xterm, Palette::Colour8},
+      {"xterm-256color without colours", xterm, Palette::Mono},
+      {"linux", EntryOf("linux"), Palette::Colour8},
+      {"vt100", EntryOf("vt100"), Palette::Mono},
+  };
+  Terminal noDefault{"xterm-256color without its own colours to go back to", xterm,
+                     Palette::Colour16};
+  noDefault.entry.defaultColours.clear();
+  noDefault.entry.defaultColoursKnown = false;
+  terminals.push_back(noDefault);
+  Terminal early{"xterm-256color wrapping at the last column", xterm, Palette::Colour16};
+  early.entry.wrapsLate = false;
+  terminals.push_back(early);
+  Terminal noScreen{"xterm-256color without a screen of its own", xterm, Palette::Colour16};
+  noScreen.entry.enterScreen.clear();
+  noScreen.entry.leaveScreen.clear();
+  terminals.push_back(noScreen);
+  return terminals;
+}
+
+// What a cell of the frame looks like on the terminal. The PC's colours are
+// the terminal's, as many as the palette has; the cells outside the page,
+// and every cell without colours, are in the terminal's own; light grey on
+// black is either light grey on black or, where the terminal cannot be
+// asked for its own colours again, its own.
+std::string Difference(const vt::VirtualTerminal& t, const Frame& f, const Terminal& s) {
+  const Capabilities& c = s.entry;
+  const bool colours = s.palette != Palette::Mono && c.colours >= 8 && !c.foreground.empty() &&
+                       !c.background.empty();
+  const int foreMask = s.palette == Palette::Colour16 ? 15 : 7;
+  const bool earlyWrap = c.autoMargins && !c.wrapsLate;
+  for (int r = 0; r < f.rows; ++r) {
+    for (int col = 0; col < f.columns; ++col) {
+      const Look& look = f.At(r, col);
+      const vt::Cell& cell = t.At(r, col);
+      const std::string at = "(" + std::to_string(r) + "," + std::to_string(col) + ") ";
+      // A terminal that wraps at its last column would scroll there: the
+      // cell stays as the clear left it.
+      const bool unwritable =
+          earlyWrap && r == f.rows - 1 &&
+          (col == f.columns - 1 || (col == f.columns - 2 && f.At(r, col + 1).continued));
+      if (unwritable) {
+        if (cell != vt::Cell{}) return at + "the last cell was written";
+        continue;
+      }
+      if (look.continued) {
+        if (!cell.continued) return at + "not the right half of a wide glyph";
+        continue;
+      }
+      std::u32string text(1, look.glyph);
+      for (const char32_t m : look.marks) {
+        if (m != 0) text += m;
+      }
+      if (cell.text != text) {
+        std::string want, got;
+        for (const char32_t g : text) text::AppendUtf8(want, g);
+        for (const char32_t g : cell.text) text::AppendUtf8(got, g);
+        return at + "shows '" + got + "', not '" + want + "'";
+      }
+      const vt::Rendition& is = cell.look;
+      if (is.bold != look.bold || is.blink != look.blink || is.underline != look.underline ||
+          is.reverse != look.reverse) {
+        return at + "'" + t.Text(r) + "': other attributes";
+      }
+      int fore = -1, back = -1;
+      bool either = false;  // light grey on black, drawn as it or in the terminal's own
+      if (colours && !look.plain) {
+        fore = TerminalColour(static_cast<uint8_t>(look.fore & foreMask));
+        back = TerminalColour(static_cast<uint8_t>(look.back & 7));
+        if ((look.fore & foreMask) == 7 && (look.back & 7) == 0) {
+          either = c.defaultColoursKnown;
+          if (!either) fore = back = -1;
+        }
+      }
+      const bool ownColours = is.fore == -1 && is.back == -1;
+      const bool right = (is.fore == fore && is.back == back) || (either && ownColours);
+      if (!right) {
+        return at + "colours " + std::to_string(is.fore) + " on " + std::to_string(is.back) +
+               ", not " + std::to_string(fore) + " on " + std::to_string(back);
+      }
+    }
+  }
+  return {};
+}
+
+// The page the frames are made from, changed a little at a time.
+class PageScript {
+ public:
+  explicit PageScript(unsigned seed) : random_(seed), page_(pc::TextPageBytes) {
+    for (int i = 0; i < pc::TextPageBytes; i += 2) page_[i] = ' ', page_[i + 1] = 0x07;
+  }
+  const uint8_t* Page() const { return page_.data(); }
+  const std::vector<LegendLine>& Legend() const { return legend_; }
+  int Below(int n) { return static_cast<int>(random_() % static_cast<unsigned>(n)); }
+
+  uint8_t Attribute() {
+    static constexpr uint8_t Common[] = {0x07, 0x1F, 0x1E, 0x70, 0x8C, 0x00, 0x08,
+                                         0x09, 0x01, 0x0F, 0x17, 0x4E, 0x7F};
+    return Below(3) == 0 ? static_cast<uint8_t>(Below(256)) : Common[Below(sizeof Common)];
+  }
+  void ChangeCells() {
+    for (int n = 1 + Below(40); n > 0; --n) {
+      const int at = 2 * Below(pc::TextPageBytes / 2);
+      page_[at] = static_cast<uint8_t>(Below(4) == 0 ? ' ' : Below(256));
+      page_[at + 1] = Attribute();
+    }
+  }
+  void WriteLine() {
+    static constexpr const char* Lines[] = {"C: \xFE\xFE\xFE\xFE   12.34   56.78  mb",
+                                            "\xC9\xCD\xCD\xCD\xCD\xBB", "..... Scanning .....",
+                                            "\xB3 D:  \xB0\xB1\xB2\xDB \xB3", ""};
+    const char* line = Lines[Below(sizeof Lines / sizeof *Lines)];
+    const int row = Below(pc::TextRows), column = Below(pc::TextColumns);
+    const uint8_t attr = Attribute();
+    for (int i = 0; line[i] != 0 && column + i < pc::TextColumns; ++i) {
+      const int at = pc::CellOffset(row, column + i);
+      page_[at] = static_cast<uint8_t>(line[i]);
+      page_[at + 1] = attr;
+    }
+  }
+  void ChangeLegend() {
+    static constexpr const char* Names[] = {
+        "C: /",
+        "D: /home",
+        "E: /srv/\u65E5\u672C\u8A9E",
+        "F: /cafe\u0301",
+        "G: /\u0410\u0411",
+        "H: /a/mount/point/far/too/long/for/the/room/right/of/the/page",
+        "I: /\u00FC\u0308x"};
+    legend_.clear();
+    for (int n = Below(5); n > 0; --n) {
+      legend_.push_back({Below(pc::TextRows + 3), Names[Below(sizeof Names / sizeof *Names)]});
+    }
+  }
+
+ private:
+  std::mt19937 random_;
+  std::vector<uint8_t> page_;
+  std::vector<LegendLine> legend_;
+};
+
+struct Size {
+  int rows, columns;
+};
+constexpr Size Sizes[] = {{30, 100}, {25, 80}, {24, 80}, {20, 60}, {26, 86}, {25, 81}, {40, 132}};
+
+// After every update the terminal shows what a full redraw of the frame on a
+// fresh one shows, and that is the frame; each update is one write at most,
+// and an update with nothing changed writes nothing.
+TEST(TerminalScreenReplay, EveryUpdateOverRandomFramesEqualsAFullRedraw) {
+  unsigned seed = 1;
+  for (const Terminal& setup : Terminals()) {
+    ASSERT_TRUE(setup.entry.loaded) << setup.what << " (ncurses-base)";
+    SCOPED_TRACE(setup.what);
+    Size size = Sizes[0];
+    auto window = std::make_unique<WindowSize>(size.rows, size.columns);
+    vt::VirtualTerminal terminal(size.rows, size.columns, MarginsOf(setup.entry));
+    terminal.Feed("$ drivolux\r\n");
+    shown = &terminal;
+    writes = 0;
+    TerminalScreen screen(setup.entry, ToShown, -1, -1);
+    ASSERT_TRUE(screen.Enter(setup.palette));
+    Renderer renderer;
+    PageScript script(seed++);
+    for (int step = 0; step < 120; ++step) {
+      bool unchanged = false;
+      switch (script.Below(10)) {
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+          script.ChangeCells();
+          break;
+        case 4:
+        case 5:
+          script.WriteLine();
+          break;
+        case 6:
+          script.ChangeLegend();
+          break;
+        case 7:  // back from a suspension: redrawn whole
+          screen.Refit();
+          renderer.Invalidate();
+          break;
+        case 8:  // the window resized
+          size = Sizes[script.Below(sizeof Sizes / sizeof *Sizes)];
+          window.reset();
+          window = std::make_unique<WindowSize>(size.rows, size.columns);
+          terminal.Resize(size.rows, size.columns);
+          screen.Refit();
+          renderer.Invalidate();
+          break;
+        default:
+          unchanged = step > 0;
+      }
+      const Frame frame = ComposeFrame(script.Page(), setup.palette, script.Legend(), screen.Rows(),
+                                       screen.Columns(), Width);
+      const int writesBefore = writes;
+      renderer.Draw(frame, screen);
+      screen.Update();
+      ASSERT_LE(writes - writesBefore, 1) << "step " << step;
+      if (unchanged) {
+        ASSERT_EQ(writes, writesBefore) << "step " << step << ": nothing changed";
+      }
+      ASSERT_EQ(terminal.Error(), "") << "step " << step;
+      ASSERT_EQ(terminal.scrolls, 0) << "step " << step;
+      ASSERT_EQ(terminal.alternate, !setup.entry.enterScreen.empty()) << "step " << step;
+      if (!setup.entry.hideCursor.empty()) {
+        ASSERT_FALSE(terminal.cursorShown) << "step " << step;
+      }
+
+      vt::VirtualTerminal whole(size.rows, size.columns, MarginsOf(setup.entry));
+      fresh = &whole;
+      {
+        TerminalScreen redraw(setup.entry, ToFresh, -1, -1);
+        ASSERT_TRUE(redraw.Enter(setup.palette));
+        Renderer first;
+        first.Draw(frame, redraw);
+        redraw.Update();
+        ASSERT_EQ(whole.Error(), "");
+        ASSERT_TRUE(terminal.SameScreen(whole)) << "step " << step;
+        ASSERT_EQ(Difference(terminal, frame, setup), "") << "step " << step;
+        shown = &terminal;
+      }
+      fresh = nullptr;
+    }
+    screen.Leave();
+    EXPECT_EQ(terminal.Error(), "");
+    EXPECT_FALSE(terminal.alternate);
+    EXPECT_EQ(terminal.pen, vt::Rendition{}) << "the attributes the shell had";
+    if (!setup.entry.showCursor.empty()) {
+      EXPECT_TRUE(terminal.cursorShown);
+    }
+    if (!setup.entry.leaveScreen.empty()) {
+      EXPECT_EQ(terminal.Text(0).substr(0, 10), "$ drivolux") << "the shell's screen back";
+    } else {
+      // The shell goes on below the page.
+      EXPECT_EQ(terminal.cursorRow, size.rows - 1);
+      EXPECT_EQ(terminal.cursorColumn, 0);
+    }
+  }
+}
+
+// The line-drawing set as the entries switch to it: designated into G0
+// (xterm's smacs and rmacs), or into G1 and shifted in and out (the Linux
+// console's and the vt100's).
+TEST(VirtualTerminal, DrawsLinesInTheLineDrawingSet) {
+  vt::VirtualTerminal terminal(2, 5);
+  terminal.Feed("\033(0lqk\033(Bq\r\n\033)0\016x\017x");
+  EXPECT_EQ(terminal.Error(), "");
+  EXPECT_EQ(terminal.Text(0), "\u250C\u2500\u2510q ");
+  EXPECT_EQ(terminal.Text(1), "\u2502x   ");
+}
+
+}  // namespace

@@ -130,7 +130,7 @@ report_has() {  # file, what it is, texts
     grep -qF -- "$text" "$file" || { head -40 "$file" >&2; fail "$what lacks '$text'"; }
   done
 }
-report=('╔═' "Drivolux $version " '0%  10%  20%' 'C: ■' 'Press any key to continue' '╚═' 'C: /')
+report=('╔═' "Drivolux $version " '0%  10%  20%' 'C: ■' '---------   ---------' '╚═' 'C: /')
 
 [ "$(status run)" = 0 ] ||
   { cat "$out/run" "$out/run.err" >&2; fail "scripts/run ended with $(status run) in the clean root"; }

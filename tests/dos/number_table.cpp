@@ -17,7 +17,7 @@ void Hex(uint32_t Value, int Digits) {
   Out(Text);
 }
 
-void Bits(double Value) {
+void Bits(const Real64& Value) {
   uint32_t Words[2];
   static_assert(sizeof Words == sizeof Value);
   __builtin_memcpy(Words, &Value, sizeof Value);
@@ -31,7 +31,7 @@ void Bytes64(int64_t Value) {
   Hex(static_cast<uint32_t>(Bits64), 8);
 }
 
-void Figure(double Value) {
+void Figure(const Real64& Value) {
   char Text[FigureTextSize];
   FormatFigure(Value, Text);
   Out(" [");
@@ -39,14 +39,14 @@ void Figure(double Value) {
   Out("]");
 }
 
-volatile double Sum = 0;
+Real64 Sum = 0.0;
 
 // A drive's byte count as the report shows it, in the unit that keeps it
 // below 1000; the totals add its megabytes rounded to two places.
 void DriveFigureLine(int64_t Bytes) {
-  double Value = 0;
+  Real64 Value = 0.0;
   int16_t Unit = 0;
-  volatile double Megabytes = static_cast<double>(Bytes) / 1000000.0;
+  const Real64 Megabytes = static_cast<Real64>(Bytes) / 1000000.0;
   RoundTo(Megabytes, 2, Value);
   Sum = Sum + Value;
   FigureInUnits(Bytes, Value, Unit);
@@ -60,8 +60,8 @@ void DriveFigureLine(int64_t Bytes) {
   Out("\n");
 }
 
-void RoundLine(double Value, int16_t Places) {
-  double Result = 0;
+void RoundLine(const Real64& Value, int16_t Places) {
+  Real64 Result = 0.0;
   RoundTo(Value, Places, Result);
   Out("round ");
   Bits(Value);
@@ -95,7 +95,7 @@ uint32_t Next(uint32_t& State) {
 
 void WriteNumberTable(void (*Emit)(const char* Text)) {
   Out = Emit;
-  Sum = 0;
+  Sum = 0.0;
   // Rounding at 0.45 of the last place, the '%' form and its limits, drive
   // sizes around 2^31 and the units beyond it.
   const int64_t Edges[] = {0,          1,          4999,        5000,
@@ -114,7 +114,7 @@ void WriteNumberTable(void (*Emit)(const char* Text)) {
     const uint32_t Clusters = Next(State) >> 16;
     DriveFigureLine(int64_t{Sector} * Cluster * Clusters);
     if (Index % 6 == 5) {  // the totals line over the drives so far
-      double Total = 0;
+      Real64 Total = 0.0;
       int16_t Unit = 0;
       TotalInUnits(Sum, Total, Unit);
       Out("total ");
@@ -129,15 +129,15 @@ void WriteNumberTable(void (*Emit)(const char* Text)) {
   }
 
   // RoundTo on values whose rest lies near 0.45 of the last place.
-  const double Values[] = {0.0,      0.0045,  0.00449, 1.2345,  1.23449,
+  const Real64 Values[] = {0.0,      0.0045,  0.00449, 1.2345,  1.23449,
                            1.23451,  999.995, 999.9945, 5.3,    -0.0045,
                            -1.2345,  2147.48, 55834.99, 0.1,    1e-9,
                            123.4545, 65.535,  12.5,     3.14159, 2.675};
   const int16_t Places[] = {0, 1, 2, 3};
-  for (const double Value : Values)
+  for (const Real64& Value : Values)
     for (const int16_t Place : Places) RoundLine(Value, Place);
   for (int Index = 0; Index < 40; ++Index) {
-    volatile double Megabytes = static_cast<double>(Next(State)) / 1000000.0;
+    const Real64 Megabytes = static_cast<Real64>(static_cast<int64_t>(Next(State))) / 1000000.0;
     RoundLine(Megabytes, 2);
   }
 

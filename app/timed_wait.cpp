@@ -14,13 +14,17 @@ constexpr Real32 MidnightDrop = 43200.0f;
 
 }  // namespace
 
+void ClockReading(int32_t Count, int16_t Hundredths, Real32& Seconds) {
+  const Real32 Fraction = Stored(static_cast<Real32>(static_cast<int32_t>(Hundredths)) / 100.0f);
+  const Real32 Reading = Stored(static_cast<Real32>(Count) + Fraction);
+  Seconds = Reading;
+}
+
 void ReadClock(Real32& Seconds) {
   int16_t Hours = 0, Minutes = 0, Whole = 0, Hundredths = 0;
   ReadTime(Hours, Minutes, Whole, Hundredths);
   const int32_t Count = (static_cast<int32_t>(Hours) * 60 + Minutes) * 60 + Whole;
-  const Real32 Fraction = Stored(static_cast<Real32>(static_cast<int32_t>(Hundredths)) / 100.0f);
-  const Real32 Reading = Stored(static_cast<Real32>(Count) + Fraction);
-  Seconds = Reading;
+  ClockReading(Count, Hundredths, Seconds);
 }
 
 void TimedWait() {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "app/about_window.h"
+#include "app/timed_wait.h"
 #include "app/usage_report.h"
 #include "services/figure_format.h"
 
@@ -153,5 +155,78 @@ void WriteNumberTable(void (*Emit)(const char* Text)) {
     const int64_t Total = Next(State) >> 1;
     const int64_t Free = Total == 0 ? 0 : Next(State) % static_cast<uint32_t>(Total);
     BarLine(Total, Free);
+  }
+}
+
+void WriteLargeNumberTable(void (*Emit)(const char* Text), uint32_t Seed, int32_t Count,
+                           int32_t Step) {
+  Out = Emit;
+  Sum = 0.0;
+  uint32_t State = Seed;
+  for (int32_t Index = 0; Index < Count; ++Index) {
+    const uint64_t Wide = static_cast<uint64_t>(Next(State)) << 32 | Next(State);
+    int64_t Bytes = 0;
+    switch (Index % 4) {
+      case 0:  // any 32-bit count
+        Bytes = Next(State);
+        break;
+      case 1:  // geometry-like products
+        Bytes = int64_t{128} << (Next(State) >> 29 & 3) << (Next(State) >> 28 & 7) << 16 |
+                Next(State) >> 16;
+        Bytes *= Next(State) >> 12;
+        break;
+      case 2: {  // near the roundings' knife edges: k * 10^n - 5001 ... + 5000
+        int64_t Power = 10000;
+        for (uint32_t Step10 = Next(State) % 12; Step10 > 0; --Step10) Power *= 10;
+        Bytes = static_cast<int64_t>(Next(State) % 1000 + 1) * Power +
+                static_cast<int64_t>(Next(State) % 10002) - 5001;
+        break;
+      }
+      default:  // any magnitude
+        Bytes = static_cast<int64_t>(Wide >> (Next(State) % 64));
+        break;
+    }
+    if (Bytes < 0) Bytes = -Bytes;
+    DriveFigureLine(Bytes);
+    if (Index % 6 == 5) {
+      Real64 Total = 0.0;
+      int16_t Unit = 0;
+      TotalInUnits(Sum, Total, Unit);
+      Out("total ");
+      Bits(Total);
+      Figure(Total);
+      Out("\n");
+    }
+    if (Index % 26 == 25) Sum = 0.0;
+
+    // Bars: any sizes, and used shares of exactly k - 0.5 cells and one byte
+    // either side.
+    const int64_t Total = static_cast<int64_t>(Wide >> (Next(State) % 40 + 8));
+    BarLine(Total, static_cast<int64_t>(Next(State)) * (Total >> 32) + Next(State) % (Total | 1));
+    const int64_t Unit = static_cast<int64_t>(Next(State) >> (Next(State) % 24)) + 1;
+    const int64_t Cells = 2 * static_cast<int64_t>(Next(State) % 50) + 1;
+    const int64_t Size = 100 * Unit;
+    const int64_t Used = Cells * Unit + static_cast<int64_t>(Next(State) % 3) - 1;
+    BarLine(Size, Size - Used);
+  }
+
+  // Every clock reading of a day, and from some the logo's colours.
+  for (int32_t Second = 0; Second < 86400; ++Second) {
+    for (int16_t Hundredth = 0; Hundredth < 100; ++Hundredth) {
+      Real32 Clock = 0.0f;
+      ClockReading(Second, Hundredth, Clock);
+      uint32_t Word;
+      __builtin_memcpy(&Word, &Clock, sizeof Word);
+      Hex(Word, 8);
+      if ((Second * 100 + Hundredth) % Step == 0) {
+        Shared.RandomState = RandomStartState;
+        ReseedRandom(Clock);
+        for (int Line = 0; Line < 6; ++Line) {
+          RandomLogoColor();
+          Hex(static_cast<uint16_t>(Shared.AttrBuffer), 2);
+        }
+      }
+      Out("\n");
+    }
   }
 }

@@ -156,7 +156,7 @@ TEST(BarLength, CountedInIntegersAsTheExtendedStepsGiveIt) {
     }
   }
   for (int index = 0; index < 2000000; ++index) {
-    const int64_t total = static_cast<int64_t>(random() >> (random() % 63 + 8));
+    const int64_t total = static_cast<int64_t>(random() >> (random() % 56 + 8));
     const int64_t free = index % 8 == 0 ? static_cast<int64_t>(random() >> (random() % 64))
                                         : static_cast<int64_t>(random() % (static_cast<uint64_t>(total) + 1));
     check(index % 16 == 1 ? -total : total, index % 32 == 3 ? -free : free);

@@ -20,11 +20,10 @@ int64_t RoundEven(const Real64& Value) {
   if (!(Value == Value)) return 0;
   if (Value >= Int64Limit) return INT64_MAX;
   if (Value < -Int64Limit) return INT64_MIN;
-  // The floor: truncation towards zero, then one down for a negative
-  // fraction. Value minus it is exact: it is Value with its fraction cut off.
-  int64_t Result = static_cast<int64_t>(Value);
-  if (static_cast<Real64>(Result) > Value) --Result;
-  const Real64 Fraction = Value - static_cast<Real64>(Result);
+  // Value minus its floor is exact: it is Value's fraction.
+  const Real64 Whole = Floor(Value);
+  int64_t Result = static_cast<int64_t>(Whole);
+  const Real64 Fraction = Value - Whole;
   if (Fraction > 0.5) {
     ++Result;
   } else if (Fraction == 0.5 && (Result & 1) != 0) {

@@ -28,19 +28,18 @@ void Normalise(Unpacked& Number) {
 int FractionBits(Width Size) { return Size == Width::Single ? 23 : 52; }
 int32_t ExponentMask(Width Size) { return Size == Width::Single ? 0xFF : 0x7FF; }
 
-void Unpack(Unpacked& Number, uint64_t Bits, Width Size) {
-  const int Fraction = FractionBits(Size);
-  const int32_t Mask = ExponentMask(Size);
-  Number.Negative = ((Bits >> (Fraction + 8 + 3 * static_cast<int>(Size))) & 1) != 0;
-  int32_t Biased = static_cast<int32_t>(Bits >> Fraction) & Mask;
-  Number.Mantissa = Bits & ((uint64_t{1} << Fraction) - 1);
-  // A subnormal has no leading one and the exponent of the smallest normal.
+// A double; a subnormal has no leading one and the exponent of the smallest
+// normal.
+void Unpack(Unpacked& Number, uint64_t Bits) {
+  Number.Negative = (Bits & SignBit) != 0;
+  int32_t Biased = static_cast<int32_t>(Bits >> 52) & 0x7FF;
+  Number.Mantissa = Bits & ((uint64_t{1} << 52) - 1);
   if (Biased == 0) {
     Biased = 1;
   } else {
-    Number.Mantissa |= uint64_t{1} << Fraction;
+    Number.Mantissa |= uint64_t{1} << 52;
   }
-  Number.Exponent = Biased - (Mask >> 1) - Fraction;
+  Number.Exponent = Biased - 1023 - 52;
   Normalise(Number);
 }
 
@@ -76,8 +75,8 @@ uint64_t Pack(Unpacked& Number, bool Sticky, Width Size) {
 void Add(uint64_t& Result, const uint64_t& Left, const uint64_t& Right) {
   constexpr Width Size = Width::Double;
   Unpacked Big, Small;
-  Unpack(Big, Left, Size);
-  Unpack(Small, Right, Size);
+  Unpack(Big, Left);
+  Unpack(Small, Right);
   if (Big.Mantissa == 0 || (Small.Mantissa != 0 && Small.Exponent > Big.Exponent)) {
     const Unpacked Swap = Big;
     Big = Small;
@@ -120,8 +119,8 @@ void Subtract(uint64_t& Result, const uint64_t& Left, const uint64_t& Right) {
 void Multiply(uint64_t& Result, const uint64_t& Left, const uint64_t& Right) {
   constexpr Width Size = Width::Double;
   Unpacked Product, Other;
-  Unpack(Product, Left, Size);
-  Unpack(Other, Right, Size);
+  Unpack(Product, Left);
+  Unpack(Other, Right);
   Product.Negative = Product.Negative != Other.Negative;
   // The 128-bit product from four 32-bit ones; the low half only counts as
   // sticky. A zero operand gives a zero product.
@@ -138,8 +137,8 @@ void Multiply(uint64_t& Result, const uint64_t& Left, const uint64_t& Right) {
 void Divide(uint64_t& Result, const uint64_t& Left, const uint64_t& Right) {
   constexpr Width Size = Width::Double;
   Unpacked Quotient, Divisor;
-  Unpack(Quotient, Left, Size);
-  Unpack(Divisor, Right, Size);
+  Unpack(Quotient, Left);
+  Unpack(Divisor, Right);
   Quotient.Negative = Quotient.Negative != Divisor.Negative;
   // Leading ones at bit 62, so that the doubled remainder still fits; a zero
   // dividend gives a zero quotient.
@@ -160,13 +159,13 @@ void Divide(uint64_t& Result, const uint64_t& Left, const uint64_t& Right) {
 }
 
 int Compare(const uint64_t& Left, const uint64_t& Right) {
-  // Sign and magnitude as one ordered integer each: a negative number's
-  // magnitude negated (-0 is then 0).
-  const int64_t A = (Left & SignBit) != 0 ? static_cast<int64_t>(SignBit - Left)
-                                          : static_cast<int64_t>(Left);
-  const int64_t B = (Right & SignBit) != 0 ? static_cast<int64_t>(SignBit - Right)
-                                           : static_cast<int64_t>(Right);
-  return A < B ? -1 : (A > B ? 1 : 0);
+  // Two zeros are equal whatever their signs.
+  if (((Left | Right) << 1) == 0) return 0;
+  // Then the bits order the numbers as unsigned integers once a positive
+  // number's sign bit is set and a negative number's bits are all inverted.
+  const uint64_t A = (Left & SignBit) != 0 ? ~Left : Left | SignBit;
+  const uint64_t B = (Right & SignBit) != 0 ? ~Right : Right | SignBit;
+  return A < B ? -1 : (A != B ? 1 : 0);
 }
 
 void FromInteger(uint64_t& Result, const int64_t& Value) {
@@ -179,7 +178,7 @@ void FromInteger(uint64_t& Result, const int64_t& Value) {
 
 int64_t ToInteger(const uint64_t& Value) {
   Unpacked Number;
-  Unpack(Number, Value, Width::Double);
+  Unpack(Number, Value);
   uint64_t Whole = 0;
   if (Number.Exponent >= 0) {
     // Beyond the range of int64_t the conversion has no defined result.
@@ -191,14 +190,17 @@ int64_t ToInteger(const uint64_t& Value) {
 }
 
 void SingleToDouble(uint64_t& Result, const uint32_t& Value) {
-  Unpacked Number;
-  Unpack(Number, Value, Width::Single);
-  Result = Pack(Number, false, Width::Double);
+  // Exact: the sign, the exponent rebiased, the fraction widened. Only zeros
+  // and normal singles arise.
+  const uint64_t Sign = static_cast<uint64_t>(Value >> 31) << 63;
+  Result = (Value << 1) == 0 ? Sign
+                             : Sign | static_cast<uint64_t>(((Value >> 23) & 0xFF) + 1023 - 127) << 52 |
+                                   static_cast<uint64_t>(Value & 0x7FFFFF) << 29;
 }
 
 void DoubleToSingle(uint32_t& Result, const uint64_t& Value) {
   Unpacked Number;
-  Unpack(Number, Value, Width::Double);
+  Unpack(Number, Value);
   Result = static_cast<uint32_t>(Pack(Number, false, Width::Single));
 }
 

@@ -3,9 +3,11 @@
 #include <cstdint>
 
 #include "app/about_window.h"
+#include "app/command_line.h"
 #include "app/timed_wait.h"
 #include "app/usage_report.h"
 #include "services/figure_format.h"
+#include "services/numbers.h"
 
 namespace {
 
@@ -208,6 +210,44 @@ void WriteLargeNumberTable(void (*Emit)(const char* Text), uint32_t Seed, int32_
     const int64_t Size = 100 * Unit;
     const int64_t Used = Cells * Unit + static_cast<int64_t>(Next(State) % 3) - 1;
     BarLine(Size, Size - Used);
+  }
+
+  // Rounding to whole numbers: random values of every size, and halves and
+  // their neighbours.
+  for (int32_t Index = 0; Index < Count; ++Index) {
+    const int64_t Whole = static_cast<int64_t>(static_cast<uint64_t>(Next(State)) << 32 | Next(State)) >>
+                          (Next(State) % 64);
+    Real64 Value = static_cast<Real64>(Whole) / static_cast<Real64>(static_cast<int32_t>(Next(State) % 1000 + 1));
+    if (Index % 3 == 0) Value = static_cast<Real64>(static_cast<int32_t>(Whole)) + 0.5;
+    if (Index % 9 == 3) Value = Value * 1.0000000000000002;
+    int64_t Rounded = 0;
+    Real64 Floor = 0.0;
+    RoundHalfEven(Value, Rounded);
+    FloorOf(Value, Floor);
+    Out("whole ");
+    Bits(Value);
+    Out(" ");
+    Bytes64(Rounded);
+    Out(" ");
+    Bits(Floor);
+    Out("\n");
+  }
+
+  // Every time-out text of up to four characters from digits, a point, the
+  // signs, an exponent letter and a blank, as the T switch reads it.
+  const char Characters[] = "0123456789.-+E ";
+  constexpr int Kinds = sizeof Characters - 1;
+  for (int32_t Index = 0; Index < Kinds * Kinds * Kinds * Kinds; ++Index) {
+    char Text[5] = {Characters[Index % Kinds], Characters[Index / Kinds % Kinds],
+                    Characters[Index / (Kinds * Kinds) % Kinds],
+                    Characters[Index / (Kinds * Kinds * Kinds)], '\0'};
+    Real64 Value = 0.0;
+    ReadNumber(Text, Value);
+    Out("read ");
+    Out(Text);
+    Out(" ");
+    Bits(Value);
+    Out("\n");
   }
 
   // Every clock reading of a day, and from some the logo's colours.

@@ -164,6 +164,22 @@ void WriteLargeNumberTable(void (*Emit)(const char* Text), uint32_t Seed, int32_
                            int32_t Step) {
   Out = Emit;
   Sum = 0.0;
+  // Each unit's boundaries and the roundings' knife edges (999,994,999 and
+  // 1,074,999,999 bytes among them), from 0 up to the largest figures.
+  const int64_t Multiples[] = {1, 2, 4, 5, 9, 10, 45, 55, 99, 100, 107, 108, 995, 999, 1000, 1075};
+  const int64_t Offsets[] = {-5001, -5000, -4999, -4501, -4500, -1, 0, 1, 4499, 4500, 5000};
+  DriveFigureLine(0);
+  for (int64_t Power = 1000; Power <= 1000000000000000000; Power *= 10) {
+    for (const int64_t Multiple : Multiples) {
+      if (Multiple > 9 && Power > 100000000000000000) break;
+      for (const int64_t Offset : Offsets) {
+        const int64_t Bytes = Multiple * Power + Offset;
+        if (Bytes >= 0) DriveFigureLine(Bytes);
+      }
+    }
+  }
+  DriveFigureLine(INT64_MAX);
+
   uint32_t State = Seed;
   for (int32_t Index = 0; Index < Count; ++Index) {
     const uint64_t Wide = static_cast<uint64_t>(Next(State)) << 32 | Next(State);

@@ -160,12 +160,11 @@ void Divide(uint64_t& Result, const uint64_t& Left, const uint64_t& Right) {
 
 int Compare(const uint64_t& Left, const uint64_t& Right) {
   // Two zeros are equal whatever their signs.
-  if (((Left | Right) << 1) == 0) return 0;
-  // Then the bits order the numbers as unsigned integers once a positive
-  // number's sign bit is set and a negative number's bits are all inverted.
-  const uint64_t A = (Left & SignBit) != 0 ? ~Left : Left | SignBit;
-  const uint64_t B = (Right & SignBit) != 0 ? ~Right : Right | SignBit;
-  return A < B ? -1 : (A != B ? 1 : 0);
+  if (Left == Right || ((Left | Right) << 1) == 0) return 0;
+  const bool Negative = (Left & SignBit) != 0;
+  if (Negative != ((Right & SignBit) != 0)) return Negative ? -1 : 1;
+  // Of one sign, the bits order the magnitudes.
+  return (Left < Right) != Negative ? -1 : 1;
 }
 
 void FromInteger(uint64_t& Result, const int64_t& Value) {
@@ -190,12 +189,13 @@ int64_t ToInteger(const uint64_t& Value) {
 }
 
 void SingleToDouble(uint64_t& Result, const uint32_t& Value) {
-  // Exact: the sign, the exponent rebiased, the fraction widened. Only zeros
-  // and normal singles arise.
-  const uint64_t Sign = static_cast<uint64_t>(Value >> 31) << 63;
-  Result = (Value << 1) == 0 ? Sign
-                             : Sign | static_cast<uint64_t>(((Value >> 23) & 0xFF) + 1023 - 127) << 52 |
-                                   static_cast<uint64_t>(Value & 0x7FFFFF) << 29;
+  // Only zeros and normal singles arise.
+  Unpacked Number;
+  Number.Negative = (Value >> 31) != 0;
+  const int32_t Biased = static_cast<int32_t>(Value >> 23) & 0xFF;
+  Number.Mantissa = Biased == 0 ? 0 : (Value & 0x7FFFFF) | 0x800000;
+  Number.Exponent = Biased - 127 - 23;
+  Result = Pack(Number, false, Width::Double);
 }
 
 void DoubleToSingle(uint32_t& Result, const uint64_t& Value) {

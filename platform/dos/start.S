@@ -5,12 +5,11 @@
 // needs a 386 (its reals are computed in integers: no maths coprocessor is
 // needed). That is checked first, with instructions that an 8086 runs; a PC
 // without one gets one line through DOS saying so and exit code 1. So does a
-// memory block
-// too short for the program, with exit code 8. Then the top halves of
-// ESP and EBP are cleared and the stack is set up as our own, at the end of
-// the program's memory image. Then the static data that the file does not
-// hold is cleared, the constructors run, and the program's entry point is called. Should it
-// return, the program ends with exit code 0.
+// memory block too short for the program, with exit code 8. Then the top
+// halves of ESP and EBP are cleared and the stack is set up as our own, at
+// the end of the program's memory image. Then the static data that the file
+// does not hold is cleared, the constructors run, and the program's entry
+// point is called. Should it return, the program ends with exit code 0.
 
 #include "platform/pc_numbers.h"
 

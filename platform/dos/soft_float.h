@@ -1,9 +1,10 @@
-// IEEE double arithmetic in integers, rounded to nearest with
-// halves to even, for a PC without a maths coprocessor. Values travel as
-// their bit patterns. The program meets only
-// normal numbers and zeros: a subnormal operand is read correctly, but a
-// result too small for a normal number gives zero and one too large gives
-// infinity; infinities and NaNs are not looked at as operands.
+// IEEE double arithmetic in integers, rounded to nearest with halves to even,
+// for a PC without a maths coprocessor; singles are widened to doubles and
+// rounded back. Values travel as their bit patterns. The program meets only
+// normal numbers and zeros: a subnormal double operand is read correctly (a
+// subnormal single as zero), but a result too small for a normal number
+// gives zero and one too large gives infinity; infinities and NaNs are not
+// looked at as operands.
 //
 // Plain C++ on 64-bit integers with no division, so that the host tests can
 // set these routines against the processor's own arithmetic.

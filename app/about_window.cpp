@@ -17,7 +17,7 @@ constexpr int16_t F10ScanCode = 68;
 constexpr uint32_t Multiplier = 16598013;
 constexpr uint32_t Increment = 12820163;
 constexpr uint32_t StateMask = 0xFFFFFF;
-constexpr float StateRange = 16777216.0f;  // 2^24
+constexpr Real32 StateRange = 16777216.0f;  // 2^24
 
 // The window's interior; its frame lies one cell outside it, and its
 // shadow two columns left of the frame and one row below it.
@@ -59,7 +59,7 @@ void DrawAboutWindow() {
   MakeAttr(Colors.BrightWhite, Colors.Blue, Shared.AttrBuffer);
   WriteCreditBlock(WindowTop);
 
-  float Clock = 0;
+  Real32 Clock = 0.0f;
   ReadClock(Clock);
   ReseedRandom(Clock);
   for (int16_t Line = 0; Line < 6; ++Line) {
@@ -86,16 +86,16 @@ void WaitForKey() {
 
 }  // namespace
 
-void NextRandom(float& Number) {
+void NextRandom(Real32& Number) {
   // Only the low 24 bits of the product count, and a 32-bit product keeps them.
   Shared.RandomState = (Shared.RandomState * Multiplier + Increment) & StateMask;
-  const float Drawn = Stored(static_cast<float>(Shared.RandomState) / StateRange);
+  const Real32 Drawn = Stored(static_cast<Real32>(static_cast<int32_t>(Shared.RandomState)) / StateRange);
   Number = Drawn;
 }
 
-void ReseedRandom(float Seconds) {
-  const double Wide = Seconds;
-  unsigned char Bytes[sizeof(double)];
+void ReseedRandom(const Real32& Seconds) {
+  const Real64 Wide = static_cast<Real64>(Seconds);
+  unsigned char Bytes[sizeof(Real64)];
   __builtin_memcpy(Bytes, &Wide, sizeof Bytes);
   // Little-endian: the most significant words are bytes 6-7 and 4-5.
   const uint32_t Top = static_cast<uint32_t>(Bytes[7] << 8 | Bytes[6]);
@@ -104,12 +104,12 @@ void ReseedRandom(float Seconds) {
 }
 
 void RandomLogoColor() {
-  float Number = 0;
+  Real32 Number = 0.0f;
   NextRandom(Number);
-  const float Scaled = Stored(Number * 14.0f);
-  const float Shifted = Stored(Scaled + 2.0f);
-  double Foreground = 0;
-  FloorOf(static_cast<double>(Shifted), Foreground);
+  const Real32 Scaled = Stored(Number * 14.0f);
+  const Real32 Shifted = Stored(Scaled + 2.0f);
+  Real64 Foreground = 0.0;
+  FloorOf(static_cast<Real64>(Shifted), Foreground);
   MakeAttr(static_cast<int16_t>(Foreground), Shared.ColorScheme.Blue, Shared.AttrBuffer);
 }
 

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int16_t ValueTextSize = 4;
-constexpr double LongestTimeout = 999;
+constexpr Real64 LongestTimeout = 999.0;
 
 bool Contains(const char* Text, char Wanted) {
   for (int16_t Index = 0; Text[Index] != '\0'; ++Index) {
@@ -46,15 +46,15 @@ void ReadTimeoutSwitch(const char* Tail) {
     ValueText[Index] = Tail[Position++];
   }
 
-  double Value = 0;
+  Real64 Value = 0.0;
   ReadNumber(ValueText, Value);
-  if (Value > 0 && Value <= LongestTimeout) {
+  if (Value > 0.0 && Value <= LongestTimeout) {
     int64_t Seconds = 0;
     RoundHalfEven(Value, Seconds);
     Shared.TimeoutSeconds = static_cast<int32_t>(Seconds);
   } else {
     Shared.TimeoutSeconds = DefaultTimeoutSeconds;
-    if (Value < 0) Shared.TimeoutSeconds = KeyOnlyTimeout;
+    if (Value < 0.0) Shared.TimeoutSeconds = KeyOnlyTimeout;
   }
 }
 
@@ -74,20 +74,20 @@ void PrepareCommandTail(const char* Raw, char (&Tail)[CommandTailSize]) {
   Tail[To] = '\0';
 }
 
-void ReadNumber(const char* Text, double& Value) {
+void ReadNumber(const char* Text, Real64& Value) {
   while (*Text == ' ' || *Text == '\t' || *Text == '\n') ++Text;
   const bool Negative = *Text == '-';
   if (Negative || *Text == '+') ++Text;
 
   // The digits are gathered as a whole number and a count of decimals, so
   // that the one division at the end is the only rounding ("2.5" is 25 / 10).
-  double Mantissa = 0;
+  Real64 Mantissa = 0.0;
   int16_t Decimals = 0;
   bool SeenPoint = false;
   for (;; ++Text) {
     Text = SkipSpacing(Text);
     if (IsDigit(*Text)) {
-      Mantissa = Stored(Mantissa * 10.0 + (*Text - '0'));
+      Mantissa = Stored(Mantissa * 10.0 + static_cast<Real64>(static_cast<int32_t>(*Text - '0')));
       if (SeenPoint && Decimals < 400) ++Decimals;
     } else if (*Text == '.' && !SeenPoint) {
       SeenPoint = true;
@@ -96,8 +96,8 @@ void ReadNumber(const char* Text, double& Value) {
     }
   }
   // No digit at all leaves the mantissa 0 too.
-  Value = 0;
-  if (Mantissa == 0) return;
+  Value = 0.0;
+  if (Mantissa == 0.0) return;
 
   int16_t Exponent = 0;
   Text = SkipSpacing(Text);
@@ -113,7 +113,7 @@ void ReadNumber(const char* Text, double& Value) {
     if (NegativeExponent) Exponent = static_cast<int16_t>(-Exponent);
   }
 
-  double Result = 0;
+  Real64 Result = 0.0;
   ScaleByPowerOfTen(Mantissa, static_cast<int16_t>(Exponent - Decimals), Result);
   Value = Negative ? -Result : Result;
 }

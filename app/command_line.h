@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "app/main_sequence.h"
+#include "services/reals.h"
 
 // Drops the leading blanks of Raw and upper-cases a to z; every other byte,
 // trailing blanks included, is kept.
@@ -20,7 +21,7 @@ void ReadCommandLine();
 // optional sign, digits); blanks, tabs, line feeds and carriage returns inside
 // the number ignored; reading stops at the first character that cannot go on
 // with the number; no number at all reads as 0.
-void ReadNumber(const char* Text, double& Value);
+void ReadNumber(const char* Text, Real64& Value);
 
 // Clears the screen, writes the help text and the credit block, puts back the
 // break the main sequence holds, and ends the program with exit code 0.

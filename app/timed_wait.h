@@ -4,9 +4,12 @@
 #include <cstdint>
 
 #include "app/main_sequence.h"
+#include "services/reals.h"
 
 // The time of day in seconds since midnight, with hundredths, as a single.
-void ReadClock(float& Seconds);
+void ReadClock(Real32& Seconds);
+// The same from Count whole seconds since midnight and its hundredths.
+void ClockReading(int32_t Count, int16_t Hundredths, Real32& Seconds);
 
 // Polls the keyboard until a keystroke with a character or a scan code comes
 // or the time-out runs out, leaves the key's scan code (0 after a time-out)

@@ -21,7 +21,7 @@ constexpr int16_t SizeUnitColumn = 76;
 constexpr int16_t PagePromptColumn = 18;
 constexpr int16_t PromptColumn = 19;
 constexpr int16_t FigurePlaces = 2;
-constexpr double BytesPerMegabyte = 1e6;
+constexpr Real64 BytesPerMegabyte = 1e6;
 // The totals' colour is given as numbers, not through the colour scheme.
 constexpr int16_t TotalsForeground = 14;
 constexpr int16_t TotalsBackground = 1;
@@ -50,7 +50,7 @@ void CellColor(int16_t Cell, int16_t& Foreground) {
 }
 
 // A figure at the cursor in the current text colour, its unit in AttrBuffer.
-void WriteFigureAt(int16_t Row, int16_t Column, double Figure, int16_t UnitColumn,
+void WriteFigureAt(int16_t Row, int16_t Column, const Real64& Figure, int16_t UnitColumn,
                    const char* Unit) {
   PlaceCursor(Row, Column);
   WriteFigure(Figure);
@@ -60,12 +60,12 @@ void WriteFigureAt(int16_t Row, int16_t Column, double Figure, int16_t UnitColum
 // Value divided by 10^Exponent for mb, by 10^3 more for each unit after it
 // (one division each time), until the figure is below 1000 or the unit is
 // the last.
-void ConvertInUnits(double Value, int16_t Exponent, double& Figure, int16_t& Unit) {
+void ConvertInUnits(const Real64& Value, int16_t Exponent, Real64& Figure, int16_t& Unit) {
   for (Unit = 0; Unit < UnitCount; ++Unit) {
-    double Scaled = 0;
+    Real64 Scaled = 0.0;
     ScaleByPowerOfTen(Value, static_cast<int16_t>(-(Exponent + UnitStepExponent * Unit)), Scaled);
     RoundTo(Scaled, FigurePlaces, Figure);
-    if (Figure < 1000 || Unit == UnitCount - 1) return;
+    if (Figure < 1000.0 || Unit == UnitCount - 1) return;
   }
 }
 
@@ -73,9 +73,9 @@ void ConvertInUnits(double Value, int16_t Exponent, double& Figure, int16_t& Uni
 // megabytes rounded with RoundTo up to 999.99 mb, then gb and on. The totals
 // always add the megabyte figures, whatever unit a row shows.
 void WriteDriveFigure(int64_t Bytes, int16_t Row, int16_t Column, int16_t UnitColumn,
-                      double& Sum) {
-  const double Megabytes = Stored(static_cast<double>(Bytes) / BytesPerMegabyte);
-  double Figure = 0;
+                      Real64& Sum) {
+  const Real64 Megabytes = Stored(static_cast<Real64>(Bytes) / BytesPerMegabyte);
+  Real64 Figure = 0.0;
   RoundTo(Megabytes, FigurePlaces, Figure);
   Sum = Stored(Sum + Figure);
   int16_t Unit = 0;
@@ -95,39 +95,65 @@ void PageBreak(int16_t Row) {
 
 }  // namespace
 
-void RoundTo(double Value, int16_t Places, double& Result) {
-  double Addend = 0;
+void RoundTo(const Real64& Value, int16_t Places, Real64& Result) {
+  Real64 Addend = 0.0;
   ScaleByPowerOfTen(5.5, static_cast<int16_t>(-(Places + 1)), Addend);
-  const double Shifted = Stored(Value + Addend);
-  double Scaled = 0;
+  const Real64 Shifted = Stored(Value + Addend);
+  Real64 Scaled = 0.0;
   ScaleByPowerOfTen(Shifted, Places, Scaled);
-  double Whole = 0;
+  Real64 Whole = 0.0;
   FloorOf(Scaled, Whole);
   ScaleByPowerOfTen(Whole, static_cast<int16_t>(-Places), Result);
 }
 
+// The cells are counted in integers, with no extended reals (which a PC
+// without a coprocessor lacks), and come out as those steps give them: the
+// share is within 2^-57 of 50 * used / size, and a size below 2^56 bytes puts
+// every share that is not a half exactly further than that from a half. At
+// an exact half the steps' roundings decide, which takes 29.5 down and every
+// other half to the even neighbour; bit k of UpAtHalf says that k - 0.5
+// goes up.
+namespace {
+
+constexpr uint64_t UpAtHalf = 0x5555515555554;
+constexpr int64_t ExactBelow = int64_t{1} << 56;
+
+}  // namespace
+
 void BarLength(int64_t Total, int64_t Free, int16_t& Length) {
-  if (Total == 0) {
-    Length = 0;
+  Length = 0;
+  // A negative share, or none, gives no bar.
+  if (Total == 0 || Total == Free || (Total > Free) != (Total > 0)) return;
+  // Used and size as magnitudes: their difference is below 2^64.
+  uint64_t Used = Total > Free ? static_cast<uint64_t>(Total) - static_cast<uint64_t>(Free)
+                               : static_cast<uint64_t>(Free) - static_cast<uint64_t>(Total);
+  uint64_t Size = Total > 0 ? static_cast<uint64_t>(Total) : 0 - static_cast<uint64_t>(Total);
+  // Half the size used or more fills the bar.
+  if (Used >= Size) {
+    Length = BarCells;
     return;
   }
-  const long double Used = static_cast<long double>(Total) - static_cast<long double>(Free);
-  const long double Share = Stored(Used / (static_cast<long double>(Total) * 2));
-  const long double Cells = Stored(Share * 100);
-  int64_t Rounded = 0;
-  RoundHalfEven(static_cast<long double>(Cells), Rounded);
-  // Free space above the size, or a count that wrapped, gives no bar beyond
-  // its two ends.
-  if (Rounded < 0) Rounded = 0;
-  if (Rounded > BarCells) Rounded = BarCells;
-  Length = static_cast<int16_t>(Rounded);
+  // A size that no drive has is brought into range, to within a rounding.
+  while (Size >= static_cast<uint64_t>(ExactBelow)) {
+    Size >>= 1;
+    Used >>= 1;
+  }
+  // Cell k is reached where 100 * used passes (2k - 1) * size.
+  const uint64_t Hundredfold = Used * 100;
+  uint64_t Threshold = Size;
+  for (int16_t Cell = 1; Cell <= BarCells; ++Cell) {
+    if (Hundredfold < Threshold) return;
+    if (Hundredfold == Threshold && ((UpAtHalf >> Cell) & 1) == 0) return;
+    Length = Cell;
+    Threshold += 2 * Size;
+  }
 }
 
-void FigureInUnits(int64_t Bytes, double& Figure, int16_t& Unit) {
-  ConvertInUnits(static_cast<double>(Bytes), BytesPerMegabyteExponent, Figure, Unit);
+void FigureInUnits(int64_t Bytes, Real64& Figure, int16_t& Unit) {
+  ConvertInUnits(static_cast<Real64>(Bytes), BytesPerMegabyteExponent, Figure, Unit);
 }
 
-void TotalInUnits(double Megabytes, double& Figure, int16_t& Unit) {
+void TotalInUnits(const Real64& Megabytes, Real64& Figure, int16_t& Unit) {
   ConvertInUnits(Megabytes, 0, Figure, Unit);
 }
 
@@ -138,8 +164,8 @@ void DrawUsageReport() {
   PrintAt(RulerText, RulerRow, ScaleColumn, Shared.AttrBuffer, Page, WriteAtOnce);
   SetTextColor(Colors.BrightWhite, Colors.Blue);
 
-  double FreeTotal = 0;
-  double SizeTotal = 0;
+  Real64 FreeTotal = 0.0;
+  Real64 SizeTotal = 0.0;
   int16_t Row = FirstListRow;
   for (int16_t Index = 0; Index < Shared.DriveCount; ++Index) {
     const int64_t Total = Shared.DriveTotal[Index];
@@ -177,8 +203,8 @@ void DrawUsageReport() {
   SetTextColor(TotalsForeground, TotalsBackground);
   // A total below 1000 mb shows as summed: a sum of figures of two places
   // lies within a hair of a figure of two places, which RoundTo gives back.
-  double FreeFigure = 0;
-  double SizeFigure = 0;
+  Real64 FreeFigure = 0.0;
+  Real64 SizeFigure = 0.0;
   int16_t FreeUnit = 0;
   int16_t SizeUnit = 0;
   TotalInUnits(FreeTotal, FreeFigure, FreeUnit);

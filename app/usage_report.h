@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "app/main_sequence.h"
+#include "services/reals.h"
 
 // A drive's row begins with its letter and a colon in this column.
 constexpr int16_t LetterColumn = 4;
@@ -20,7 +21,7 @@ void DrawUsageReport();
 
 // Result = INT(10^Places * (Value + 5.5 * 10^-(Places + 1))) / 10^Places: a
 // figure goes up once the rest beyond its last place reaches 0.45 of it.
-void RoundTo(double Value, int16_t Places, double& Result);
+void RoundTo(const Real64& Value, int16_t Places, Real64& Result);
 
 // Cells of the drive's bar: used / (2 * Total) * 100 in extended precision,
 // a half to the even neighbour, 0 for a drive of size 0, held to 0 to 50.
@@ -29,7 +30,7 @@ void BarLength(int64_t Total, int64_t Free, int16_t& Length);
 // A byte count as a figure of the first of mb, gb, tb, pb (10^6 to 10^15
 // bytes) in which it is, rounded with RoundTo, below 1000; pb past that.
 // Unit is an index into UnitName.
-void FigureInUnits(int64_t Bytes, double& Figure, int16_t& Unit);
+void FigureInUnits(int64_t Bytes, Real64& Figure, int16_t& Unit);
 
 // A total in megabytes, converted the same way and rounded with RoundTo again.
-void TotalInUnits(double Megabytes, double& Figure, int16_t& Unit);
+void TotalInUnits(const Real64& Megabytes, Real64& Figure, int16_t& Unit);

@@ -601,7 +601,7 @@ int main(int argc, char** argv) {
   // 6. The DOS program.
   struct stat com {};
   if (stat(DRIVOLUX_COM, &com) == 0) {
-    std::printf("DRIVOLUX.COM: %lld bytes (limit 16384)\n\n", static_cast<long long>(com.st_size));
+    std::printf("DRIVOLUX.COM: %lld bytes (limit 20480)\n\n", static_cast<long long>(com.st_size));
   } else {
     std::printf("DRIVOLUX.COM: not built\n\n");
   }

@@ -11,6 +11,8 @@ function(drivolux_set_options target)
   target_compile_features(${target} PUBLIC cxx_std_20)
   target_compile_options(${target} PRIVATE ${DRIVOLUX_WARNINGS})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  # The core's reals on a host (services/reals.h); the DOS build has its own.
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/platform/host/include)
   drivolux_harden(${target})
 endfunction()
 

@@ -97,7 +97,7 @@ void WriteLine(const char* Text) {
   SetCursor(row + 1 < Rows ? static_cast<uint8_t>(row + 1) : row, 0);
 }
 
-void WriteFigure(double Value) {
+void WriteFigure(const Real64& Value) {
   char text[FigureTextSize];
   FormatFigure(Value, text);
   WriteText(text);

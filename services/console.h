@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "services/reals.h"
+
 // The current text colour goes back to light grey on black (07h), the colour
 // at start. A program run calls it once at its start.
 void ResetConsole();
@@ -30,7 +32,7 @@ void WriteText(const char* Text);
 void WriteLine(const char* Text);
 
 // Writes Value at the cursor in the report's figure format.
-void WriteFigure(double Value);
+void WriteFigure(const Real64& Value);
 
 // INT 10h function 01h: the text cursor's start and end scan lines (bit 5 of
 // the start line hides it).

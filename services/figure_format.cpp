@@ -10,7 +10,7 @@ constexpr int FigureWidth = 6;        // three integer places, point, two decima
 constexpr int IntegerPlaces = 3;
 // Whole hundredths below 10^15 keep every digit exact in a double; the report
 // never comes near (its largest figure is a total below 10^6).
-constexpr double LargestFigure = 1e13;
+constexpr Real64 LargestFigure = 1e13;
 
 void Overflow(char (&Text)[FigureTextSize]) {
   for (int Index = 0; Index < FigureWidth; ++Index) Text[Index] = '*';
@@ -19,19 +19,19 @@ void Overflow(char (&Text)[FigureTextSize]) {
 
 }  // namespace
 
-void FormatFigure(double Value, char (&Text)[FigureTextSize]) {
+void FormatFigure(const Real64& Value, char (&Text)[FigureTextSize]) {
   if (!(Value < LargestFigure && Value > -LargestFigure)) {
     Overflow(Text);
     return;
   }
-  const bool Negative = Value < 0;
-  const double Hundredths = Stored((Negative ? -Value : Value) * 100.0);
+  const bool Negative = Value < 0.0;
+  const Real64 Hundredths = Stored((Negative ? -Value : Value) * 100.0);
   // Two decimals, a half rounded away from zero as a number picture does.
   // The whole hundredths are below 10^15, so an integer holds them exactly
   // and truncation is their floor.
-  const double Exact = Hundredths;
+  const Real64 Exact = Hundredths;
   int64_t Whole = static_cast<int64_t>(Exact);
-  const double Rest = Stored(Exact - static_cast<double>(Whole));
+  const Real64 Rest = Stored(Exact - static_cast<Real64>(Whole));
   if (Rest >= 0.5) ++Whole;
 
   // The text is built from its end: two decimals, the point, the whole

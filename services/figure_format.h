@@ -2,7 +2,9 @@
 // with a leading '%' when the integer part needs more places.
 #pragma once
 
+#include "services/reals.h"
+
 constexpr int FigureTextSize = 24;
 
 // Writes Value as figure text into Text (NUL-terminated).
-void FormatFigure(double Value, char (&Text)[FigureTextSize]);
+void FormatFigure(const Real64& Value, char (&Text)[FigureTextSize]);

@@ -2,16 +2,14 @@
 //
 // DOS loads a .COM at offset 100h of one segment with CS = DS = ES = SS. The
 // compiled code addresses memory through 32-bit registers (g++ -m16), so it
-// needs a 386, and it computes with the maths coprocessor. Both are checked
-// first, with instructions that an 8086 runs; a PC without them gets one line
-// through DOS saying what is missing and exit code 1. So does a memory block
-// too short for the program, with exit code 8. Then the top halves of
-// ESP and EBP are cleared and the stack is set up as our own, at the end of
-// the program's memory image. Then the static data that the file does not
-// hold is cleared (the check's FNINIT has left the coprocessor in its
-// default state: extended precision, all exceptions masked), the
-// constructors run, and the program's entry point is called. Should it
-// return, the program ends with exit code 0.
+// needs a 386 (its reals are computed in integers: no maths coprocessor is
+// needed). That is checked first, with instructions that an 8086 runs; a PC
+// without one gets one line through DOS saying so and exit code 1. So does a
+// memory block too short for the program, with exit code 8. Then the top
+// halves of ESP and EBP are cleared and the stack is set up as our own, at
+// the end of the program's memory image. Then the static data that the file
+// does not hold is cleared, the constructors run, and the program's entry
+// point is called. Should it return, the program ends with exit code 0.
 
 #include "platform/pc_numbers.h"
 
@@ -43,29 +41,11 @@ _start:
         pushw   %cx
         popfw
         testw   __cpu_settable_flags, %ax
-        jz      .Lno386
-
-        // A coprocessor answers FNSTSW after FNINIT with a status of 0 and
-        // FNSTCW with its default control word; without one the preset
-        // word stays as it is.
-        fninit
-        movw    $0x5A5A, .Lfpu_word
-        fnstsw  .Lfpu_word
-        cmpw    $0, .Lfpu_word
-        jne     .Lno_fpu
-        fnstcw  .Lfpu_word
-        movw    .Lfpu_word, %ax
-        andw    $0x103F, %ax
-        cmpw    __fpu_default_control, %ax
-        jne     .Lno_fpu
-        jmp     .Lmachine_fits
+        jnz     .Lmachine_fits
 
         // Kept within reach of the short jumps above: an 8086 has no others.
 .Lno386:
         movw    $.Lno386_text, %dx
-        jmp     .Lrefuse
-.Lno_fpu:
-        movw    $.Lno_fpu_text, %dx
 .Lrefuse:
         movw    $(PC_DOS_END_PROGRAM << 8 | 1), %bx  // exit code 1
 .Lrefuse_with:
@@ -117,19 +97,13 @@ _start:
 
         // What the checks compare with, as words of their own in the file:
         // the DOSBox tests find them in the link map and set them to 0 to
-        // see the program on a PC without a 386 or without a coprocessor.
+        // see the program on a PC without a 386.
         .section .data.start, "aw"
-        .globl  __cpu_settable_flags, __fpu_default_control
+        .globl  __cpu_settable_flags
 __cpu_settable_flags:
         .word   0x7000
-__fpu_default_control:
-        .word   0x003F                  // all exceptions masked
-.Lfpu_word:
-        .word   0
 .Lno386_text:
         .ascii  "Drivolux needs a 386 or later.\r\n$"
-.Lno_fpu_text:
-        .ascii  "Drivolux needs a maths coprocessor.\r\n$"
 .Lno_memory_text:
         .ascii  "Drivolux needs more memory.\r\n$"
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "app/usage_report.h"
@@ -112,6 +113,53 @@ TEST(BarLength, OneCellPerTwoPercentTiesToEven) {
     int16_t cells = -1;
     BarLength(c.total, c.free, cells);
     EXPECT_EQ(cells, c.cells) << c.total << " bytes, " << c.free << " free";
+  }
+}
+
+// The bar as the processor's extended reals give it: used / (2 * size) and
+// that times 100, each rounded to 64 bits, then a half to the even cell.
+int16_t ExtendedBar(int64_t total, int64_t free) {
+  if (total == 0) return 0;
+  volatile long double used = static_cast<long double>(total) - static_cast<long double>(free);
+  volatile long double share = used / (static_cast<long double>(total) * 2);
+  volatile long double cells = share * 100;
+  if (cells >= 0x1p63L) return BarCells;
+  if (cells < -0x1p63L) return 0;
+  long double whole = static_cast<long double>(static_cast<int64_t>(cells));
+  if (whole > cells) whole -= 1;
+  const long double rest = cells - whole;
+  int64_t rounded = static_cast<int64_t>(whole);
+  if (rest > 0.5L || (rest == 0.5L && (rounded & 1) != 0)) ++rounded;
+  return static_cast<int16_t>(rounded < 0 ? 0 : (rounded > BarCells ? BarCells : rounded));
+}
+
+// The integer count against the extended steps: every exact half of a cell
+// at many sizes and one byte either side, then random drives of every size
+// up to 2^56 bytes (beyond any drive's).
+TEST(BarLength, CountedInIntegersAsTheExtendedStepsGiveIt) {
+  std::mt19937_64 random(20270102);
+  int mismatches = 0;
+  auto check = [&](int64_t total, int64_t free) {
+    int16_t cells = -1;
+    BarLength(total, free, cells);
+    if (cells != ExtendedBar(total, free) && ++mismatches <= 10)
+      ADD_FAILURE() << total << " bytes, " << free << " free: " << cells << " cells, not "
+                    << ExtendedBar(total, free);
+  };
+  for (int64_t half = 1; half < 100; half += 2) {
+    for (int64_t unit = 1; unit < 5000; unit += 7) {
+      for (int64_t off = -1; off <= 1; ++off) check(100 * unit, 100 * unit - half * unit - off);
+    }
+    for (int shift = 0; shift < 49; ++shift) {
+      const int64_t unit = (int64_t{1} << shift) + static_cast<int64_t>(random() % 1000);
+      check(100 * unit, 100 * unit - half * unit);
+    }
+  }
+  for (int index = 0; index < 2000000; ++index) {
+    const int64_t total = static_cast<int64_t>(random() >> (random() % 56 + 8));
+    const int64_t free = index % 8 == 0 ? static_cast<int64_t>(random() >> (random() % 64))
+                                        : static_cast<int64_t>(random() % (static_cast<uint64_t>(total) + 1));
+    check(index % 16 == 1 ? -total : total, index % 32 == 3 ? -free : free);
   }
 }
 

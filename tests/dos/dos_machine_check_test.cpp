@@ -1,7 +1,7 @@
-// DRIVOLUX.COM on a PC that cannot run it, in DOSBox (which has a 386 and a
-// coprocessor): in a copy of the file, the word that the start-up check
-// compares with is set to 0, so that the check itself answers as a 286 or as
-// a PC without a coprocessor would, and the refusal runs as it would there.
+// DRIVOLUX.COM on a PC that cannot run it, in DOSBox (which has a 386): in a
+// copy of the file, the word that the start-up check compares with is set to
+// 0, so that the check itself answers as a 286 would, and the refusal runs as
+// it would there.
 // And with too little memory, which HARNESS.COM arranges.
 #include <gtest/gtest.h>
 
@@ -92,9 +92,7 @@ TEST_P(DosRefusal, OneLineThroughDosAndExitCode1) {
 INSTANTIATE_TEST_SUITE_P(
     StartUpCheck, DosRefusal,
     testing::Values(Refusal{"no386", "__cpu_settable_flags", 0x7000,
-                            "Drivolux needs a 386 or later."},
-                    Refusal{"nofpu", "__fpu_default_control", 0x003F,
-                            "Drivolux needs a maths coprocessor."}),
+                            "Drivolux needs a 386 or later."}),
     [](const testing::TestParamInfo<Refusal>& param) { return std::string(param.param.name); });
 
 // DOS gives the program a memory block shorter than its image and stack

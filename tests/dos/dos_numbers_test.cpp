@@ -1,5 +1,5 @@
-// The report's numbers computed by the DOS build (x87, in DOSBox) and by the
-// host build (SSE) from the same table source: equal to the last bit.
+// The report's numbers computed by the DOS build (its reals in integers, in
+// DOSBox) and by the host build (SSE) from the same table source: equal to the last bit.
 #include <gtest/gtest.h>
 
 #include <sstream>

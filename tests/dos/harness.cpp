@@ -39,6 +39,8 @@ extern uint16_t harness_child_low, harness_child_high;
 extern uint32_t harness_foreign;
 extern uint16_t harness_critical;
 void harness_hook24();
+void harness_hook07();
+extern uint32_t harness_x87_traps;
 extern char __stack_top[];
 uint32_t HarnessKeyboard(uint32_t function);
 void HarnessVideo();
@@ -176,6 +178,18 @@ harness_hook10:
 // drives: it keeps DI and fails the call where DOS allows that, else ignores
 // the error. A failed call leaves DOS as it was, for the child to find the
 // drive as a user's program would.
+// INT 07h, an x87 instruction with CR0.EM set: counted, and then run on the
+// coprocessor after all (EM cleared) rather than trapping for ever.
+        .globl  harness_hook07
+harness_hook07:
+        incl    %cs:harness_x87_traps
+        pushl   %eax
+        movl    %cr0, %eax
+        andl    $0xFFFFFFFB, %eax
+        movl    %eax, %cr0
+        popl    %eax
+        iretw
+
         .globl  harness_hook24
 harness_hook24:
         movw    %di, %cs:harness_critical
@@ -190,7 +204,8 @@ harness_hook24:
         .globl  harness_critical
 harness_critical:       .word 0
         .globl  harness_old16, harness_old10, harness_child_low, harness_child_high
-        .globl  harness_foreign
+        .globl  harness_foreign, harness_x87_traps
+harness_x87_traps:      .long 0
 harness_old16:  .word 0, 0
 harness_old10:  .word 0, 0
 harness_foreign:        .long 0
@@ -213,6 +228,19 @@ namespace {
 
 using dosio::SetVector;
 using dosio::Vector;
+
+// The processor's exception for a coprocessor instruction that CR0.EM
+// forbids.
+constexpr uint8_t NoCoprocessorVector = 0x07;
+constexpr uint32_t EmulationBit = 0x4;  // CR0.EM
+
+// CR0.EM set or cleared: with it set, every x87 instruction traps.
+void SetEmulation(bool On) {
+  uint32_t Cr0;
+  asm volatile("movl %%cr0, %0" : "=r"(Cr0));
+  Cr0 = On ? Cr0 | EmulationBit : Cr0 & ~EmulationBit;
+  asm volatile("movl %0, %%cr0" : : "r"(Cr0));
+}
 
 struct Step {
   uint16_t event = 0;
@@ -416,7 +444,7 @@ bool ParseScript(int32_t length) {
     Step& step = steps[stepCount];
     step.event = static_cast<uint16_t>(*c++);
     if (step.event != harness::KeyboardCheck && step.event != harness::CursorShapeCall &&
-        step.event != harness::ChildMemory)
+        step.event != harness::ChildMemory && step.event != harness::NoCoprocessor)
       return false;
     while (*c == ' ') ++c;
     while (*c >= '0' && *c <= '9') step.count = static_cast<uint16_t>(step.count * 10 + (*c++ - '0'));
@@ -433,6 +461,11 @@ bool ParseScript(int32_t length) {
     }
     if (step.event == harness::ChildMemory) {
       childParagraphs = step.count;
+      step = Step{};
+      continue;
+    }
+    if (step.event == harness::NoCoprocessor) {
+      record.noCoprocessor = 1;
       step = Step{};
       continue;
     }
@@ -480,6 +513,7 @@ ExecBlock block;
 }  // namespace
 
 extern "C" uint32_t HarnessKeyboard(uint32_t function) {
+  if (record.noCoprocessor != 0) SetEmulation(true);
   if (function == 0x01 || function == 0x11) {
     ++record.polls;
     Happened(harness::KeyboardCheck);
@@ -590,7 +624,18 @@ extern "C" void HarnessMain() {
             {cs, dosio::Near(reinterpret_cast<const void*>(&harness_hook16))});
   SetVector(pc::dos::VideoVector,
             {cs, dosio::Near(reinterpret_cast<const void*>(&harness_hook10))});
+  const pc::FarAddress old07 = Vector(NoCoprocessorVector);
+  if (record.noCoprocessor != 0) {
+    SetVector(NoCoprocessorVector,
+              {cs, dosio::Near(reinterpret_cast<const void*>(&harness_hook07))});
+    SetEmulation(true);
+  }
   const uint32_t exec = harness_exec(dosio::Near(programName), dosio::Near(&block));
+  if (record.noCoprocessor != 0) {
+    SetEmulation(false);
+    SetVector(NoCoprocessorVector, old07);
+    record.x87Traps = harness_x87_traps;
+  }
   SetVector(pc::dos::VideoVector, old10);
   SetVector(pc::dos::KeyboardVector, old16);
   record.execAx = static_cast<uint16_t>(exec);

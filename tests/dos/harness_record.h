@@ -49,6 +49,9 @@ constexpr uint16_t KeyboardCheck = 'K';
 constexpr uint16_t CursorShapeCall = 'V';
 // Not an event: "M <paragraphs> -" sets the size of the child's memory block.
 constexpr uint16_t ChildMemory = 'M';
+// Not an event: "X 0 -" runs the child as on a PC without a maths
+// coprocessor (CR0.EM set, so that every x87 instruction traps to INT 07h).
+constexpr uint16_t NoCoprocessor = 'X';
 
 struct [[gnu::packed]] Snapshot {
   uint16_t event;
@@ -81,6 +84,12 @@ struct [[gnu::packed]] Record {
   uint16_t stepsDone;
   uint16_t snapshotCount;
   Snapshot snapshots[MaxSnapshots];
+  // With NoCoprocessor: 1, and the x87 instructions that trapped. After a
+  // trap the instruction runs on the coprocessor after all, and the trap is
+  // set again at the child's next keyboard check: the count is of the
+  // stretches between two checks that held x87 code.
+  uint16_t noCoprocessor;
+  uint32_t x87Traps;
 };
 
 }  // namespace harness

@@ -230,6 +230,36 @@ TEST(FreeDosEndToEnd, AMemoryBlockTooShortGetsOneLineAndExitCode8) {
   EXPECT_EQ(record.after.cursor, row << 8) << "the next row, column 1";
 }
 
+// On a PC without a maths coprocessor (CR0.EM set under HARNESS.COM, so that
+// any x87 instruction traps to INT 07h): the floppy scan, the report, a few
+// hundred turns of the wait's clock reading, and the About window's random
+// colours, with not one trap.
+TEST(FreeDosEndToEnd, NoCoprocessorIsNeededForTheReportOrTheAboutWindow) {
+  const std::string missing = qemu::Missing();
+  ASSERT_TRUE(missing.empty()) << missing;
+  qemu::HarnessRun run;
+  run.machine = Machine("no_coprocessor");
+  run.tail = "/F";
+  run.steps = {"X 0 -", "K 300 4400", "K 100 011B"};
+  const qemu::Outcome outcome = qemu::RunHarness(run);
+  ASSERT_TRUE(outcome.haveRecord) << outcome.screen << outcome.log;
+  const harness::Record& record = outcome.record;
+  EXPECT_EQ(record.noCoprocessor, 1) << "HARNESS.COM did not take the X step";
+  EXPECT_EQ(record.execFlags & 1, 0) << "EXEC failed with " << record.execAx;
+  EXPECT_EQ(record.exitCode, 0);
+  EXPECT_EQ(record.stepsDone, 2) << "the program did not take every key";
+  EXPECT_GE(record.polls, 400u);
+  EXPECT_EQ(record.x87Traps, 0u) << "x87 instructions ran";
+  std::vector<harness::Snapshot> waits;
+  for (int index = 0; index < record.snapshotCount; ++index)
+    if (record.snapshots[index].event == harness::KeyboardCheck)
+      waits.push_back(record.snapshots[index]);
+  ASSERT_EQ(waits.size(), 2u);
+  EXPECT_EQ(Text(waits[0].screen, 7, 4, 2), "A:") << "the floppy's row";
+  EXPECT_EQ(Text(waits[1].screen, 14, 55, 22), "Version 1.0 - Dec 1990");
+  ExpectHandedBack(record);
+}
+
 // A run that never ends fails at its bound, with the screen where it stood:
 // here the program waits for a key that the script never gives.
 TEST(FreeDosSession, AHangingRunEndsAtItsBoundShowingTheScreen) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -162,6 +163,62 @@ TEST(TerminalScreen, TheEntrysStringsComeWithoutPaddingDelays) {
     EXPECT_EQ(s.find("$<"), std::string::npos) << s;
   }
   EXPECT_EQ(vt100.clear, "\033[H\033[J");
+}
+
+// The entry named Name compiled from Source into a directory of its own, as
+// anyone can point TERMINFO at; its capabilities read as the program does.
+Capabilities CompiledEntry(const std::string& name, const std::string& source) {
+  char pattern[] = "/tmp/drivolux-terminfo-XXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  const std::string file = dir + "/" + name + ".src";
+  FILE* out = std::fopen(file.c_str(), "w");
+  std::fputs(source.c_str(), out);
+  std::fclose(out);
+  const std::string tic = "tic -o " + dir + " " + file + " 2>/dev/null";
+  if (std::system(tic.c_str()) != 0) ADD_FAILURE() << "tic (ncurses-bin) could not compile it";
+  const char* before = std::getenv("TERM");
+  const std::string saved = before != nullptr ? before : "";
+  setenv("TERMINFO", dir.c_str(), 1);
+  setenv("TERM", name.c_str(), 1);
+  const int null = open("/dev/null", O_WRONLY);
+  const Capabilities c = ReadCapabilities(null);
+  close(null);
+  unsetenv("TERMINFO");
+  if (before != nullptr)
+    setenv("TERM", saved.c_str(), 1);
+  else
+    unsetenv("TERM");
+  EXPECT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
+  return c;
+}
+
+// A string the program fills in with numbers that asks for text instead
+// (%s, %l) would have the terminal library read a text that was never
+// given: such a string counts as missing, as does one that asks for more
+// numbers than there are.
+TEST(TerminalScreen, AStringThatAsksForTextIsNotUsed) {
+  const Capabilities c =
+      CompiledEntry("hostile",
+                    "hostile|strings that take text,\n"
+                    "\tam, cols#80, lines#24, colors#8, pairs#64,\n"
+                    "\tclear=\\E[H\\E[J, cup=\\E[%p1%s;%p2%sH, sgr0=\\E[m, op=\\E[39;49m,\n"
+                    "\tsetaf=\\E[3%p1%l%dm, setab=\\E[4%p9%sm, smcup=\\E[?1049h,\n");
+  ASSERT_TRUE(c.loaded);
+  EXPECT_FALSE(c.CanPlaceCursor());
+  EXPECT_EQ(c.foreground, "");
+  EXPECT_EQ(c.background, "");
+  EXPECT_EQ(c.clear, "\033[H\033[J") << "the strings without parameters stay";
+  const struct {
+    const char* capability;
+    std::string formatted;
+  } cases[] = {
+      {"<%p1%s>", ""},     {"<%p1%l%d>", ""},       {"<%p9%s>", ""},
+      {"<%p1%:-10s>", ""}, {"<%p2%.3s>", ""},       {"<%p1%d;%p2%d>", "<3;4>"},
+      {"<%p9%d>", "<0>"},  {"<%%s%p1%d>", "<%s3>"}, {"<%'s'%c>", "<s>"},
+  };
+  for (const auto& k : cases) {
+    EXPECT_EQ(Terminfo::Format(k.capability, 3, 4), k.formatted) << k.capability;
+  }
 }
 
 }  // namespace

@@ -547,4 +547,63 @@ TEST_F(Terminal, AHangUpWithHupIgnoredIsAWriteError) {
   rmdir(dir.c_str());
 }
 
+// A terminfo entry compiled into a directory of its own, as anyone can point
+// TERMINFO at; removed with it.
+class CompiledTerminfo {
+ public:
+  CompiledTerminfo(const std::string& name, const std::string& source) {
+    char pattern[] = "/tmp/drivolux-terminfo-XXXXXX";
+    dir_ = mkdtemp(pattern);
+    std::ofstream(dir_ + "/entry.src") << source;
+    ok_ = std::system(("tic -o " + dir_ + " " + dir_ + "/entry.src 2>/dev/null").c_str()) == 0;
+    environment_ = "TERMINFO=" + dir_ + " TERM=" + name;
+  }
+  ~CompiledTerminfo() { [[maybe_unused]] int rc = std::system(("rm -rf " + dir_).c_str()); }
+  bool Ok() const { return ok_; }
+  const std::string& Environment() const { return environment_; }
+
+ private:
+  std::string dir_, environment_;
+  bool ok_ = false;
+};
+
+// An entry whose strings that the program fills in with numbers ask for a
+// text instead: the program goes on without them, in plain text without a
+// way to place the cursor, in full screen without colours otherwise.
+TEST_F(Terminal, AnEntryWhoseStringsAskForTextIsRunWithoutThem) {
+  const std::string common =
+      "\tam, xenl, cols#80, lines#24, colors#256, pairs#65536,\n"
+      "\tclear=\\E[H\\E[J, sgr0=\\E[m, op=\\E[39;49m, smcup=\\E[?1049h, rmcup=\\E[?1049l,\n"
+      "\tcivis=\\E[?25l, cnorm=\\E[?25h, bold=\\E[1m, rev=\\E[7m,\n";
+  const struct {
+    const char* what;
+    std::string strings;
+    bool fullScreen;
+  } cases[] = {
+      {"cup takes texts", "\tcup=\\E[%i%p1%s;%p2%sH, setaf=\\E[3%p1%dm, setab=\\E[4%p1%dm,\n",
+       false},
+      {"cup takes its length", "\tcup=\\E[%p1%l%d;%p2%dH, setaf=\\E[3%p1%dm,\n", false},
+      {"the colours take texts",
+       "\tcup=\\E[%i%p1%d;%p2%dH, setaf=\\E[3%p1%l%dm, setab=\\E[4%p9%sm,\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CompiledTerminfo entry("hostile",
+                                 "hostile|strings that take texts,\n" + common + c.strings);
+    ASSERT_TRUE(entry.Ok()) << "tic (ncurses-bin) could not compile the entry";
+    TmuxSession t(100, 45, entry.Environment());
+    t.Line(Program + " /t -1; echo exit=$?");
+    ASSERT_TRUE(t.WaitFor(Prompt)) << t.Screen();
+    EXPECT_NE(t.Screen().find("Drivolux 1.0"), std::string::npos) << t.Screen();
+    EXPECT_EQ(t.Format("#{alternate_on}"), c.fullScreen ? "1" : "0");
+    if (c.fullScreen) {
+      const std::string screen = t.Screen(true);
+      EXPECT_EQ(screen.find("\x1b[44m"), std::string::npos) << "no colours";
+      EXPECT_NE(screen.find("\x1b[1m"), std::string::npos) << "bright as bold";
+    }
+    t.Keys("Enter");
+    ASSERT_TRUE(t.WaitFor("exit=0")) << t.Screen();
+  }
+}
+
 }  // namespace

@@ -49,7 +49,10 @@ Palette ChoosePalette(const char* noColor, int colours, int pairs) {
 }
 
 Palette PaletteOf(const Capabilities& terminal, const char* noColor) {
-  if (!terminal.loaded) return Palette::Mono;
+  // Colours the program cannot set are no colours.
+  if (!terminal.loaded || terminal.foreground.empty() || terminal.background.empty()) {
+    return Palette::Mono;
+  }
   return ChoosePalette(noColor, terminal.colours, terminal.pairs);
 }
 

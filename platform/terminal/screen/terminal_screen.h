@@ -17,7 +17,8 @@ namespace terminal {
 // the terminal has fewer than eight colours or 64 colour pairs.
 Palette ChoosePalette(const char* NoColor, int Colours, int Pairs);
 
-// The palette of a terminal by its colours and pairs in terminfo.
+// The palette of a terminal by its colours and pairs in terminfo, none
+// without the strings that set them.
 Palette PaletteOf(const Capabilities& Terminal, const char* NoColor);
 
 // What gives the terminal back to the shell (the attributes, the cursor, the

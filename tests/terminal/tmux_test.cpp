@@ -52,6 +52,26 @@ std::string RowWith(const std::string& text, const std::string& screen) {
   return "";
 }
 
+// A terminfo entry compiled into a directory of its own, as anyone can point
+// TERMINFO at; removed with it.
+class CompiledTerminfo {
+ public:
+  CompiledTerminfo(const std::string& name, const std::string& source) {
+    char pattern[] = "/tmp/drivolux-terminfo-XXXXXX";
+    dir_ = mkdtemp(pattern);
+    std::ofstream(dir_ + "/entry.src") << source;
+    ok_ = std::system(("tic -o " + dir_ + " " + dir_ + "/entry.src 2>/dev/null").c_str()) == 0;
+    environment_ = "TERMINFO=" + dir_ + " TERM=" + name;
+  }
+  ~CompiledTerminfo() { [[maybe_unused]] int rc = std::system(("rm -rf " + dir_).c_str()); }
+  bool Ok() const { return ok_; }
+  const std::string& Environment() const { return environment_; }
+
+ private:
+  std::string dir_, environment_;
+  bool ok_ = false;
+};
+
 TEST_F(Terminal, ReportAboutWindowAndTheShellComesBack) {
   TmuxSession t(100, 30);
   t.Line("echo before-drivolux");
@@ -136,8 +156,10 @@ TEST_F(Terminal, ASignalIgnoredAtStartStaysIgnored) {
   ASSERT_TRUE(t.WaitFor("exit=0")) << t.Screen();
 }
 
-// A terminal smaller than the window shows what fits, and on its last row
-// what the window needs; the shell's screen is not touched by that line.
+// A terminal smaller than the window shows what fits; where a column of the
+// window is cut, its last row, below the window, says what the window needs.
+// The line never covers a row of the window, and the shell's screen is not
+// touched by it.
 TEST_F(Terminal, ResizeRedrawsAndASmallTerminalShowsWhatFits) {
   TmuxSession t(100, 30);
   t.Line("echo before-drivolux");
@@ -154,12 +176,17 @@ TEST_F(Terminal, ResizeRedrawsAndASmallTerminalShowsWhatFits) {
                     }())
       << t.Screen();
   EXPECT_NE(t.Row(2).find("Drivolux 1.0"), std::string::npos);
-  EXPECT_EQ(t.Row(8), "The window needs 80 \u00D7 25; this terminal is 50 \u00D7 8.") << t.Screen();
+  EXPECT_EQ(t.Row(8).find("\u2551"), 0u) << "the window's row, not the size line:\n" << t.Screen();
   t.Tmux("resize-window -x 80 -y 30");
   ASSERT_TRUE(t.WaitFor(Prompt)) << t.Screen();
   EXPECT_EQ(t.Screen().find("The window needs"), std::string::npos) << t.Screen();
   t.Tmux("resize-window -x 79 -y 30");
-  ASSERT_TRUE(t.WaitFor("this terminal is 79 \u00D7 30.")) << t.Screen();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(t.Screen().find("The window needs"), std::string::npos)
+      << "the frame ends on column 79:\n"
+      << t.Screen();
+  t.Tmux("resize-window -x 78 -y 30");
+  ASSERT_TRUE(t.WaitFor("this terminal is 78 \u00D7 30.")) << t.Screen();
   EXPECT_NE(t.Row(30).find("The window needs 80 \u00D7 25"), std::string::npos) << t.Screen();
   t.Tmux("resize-window -x 100 -y 30");
   ASSERT_TRUE(t.WaitForGone("The window needs")) << t.Screen();
@@ -167,6 +194,38 @@ TEST_F(Terminal, ResizeRedrawsAndASmallTerminalShowsWhatFits) {
   t.Keys("Escape");
   ASSERT_TRUE(t.WaitFor("before-drivolux\n$>", std::chrono::seconds(5))) << t.Screen();
   EXPECT_EQ(t.Screen().find("The window needs"), std::string::npos) << t.Screen();
+}
+
+// At 80 x 24 (most terminals' default) the whole window is shown, the About
+// window too, whose shadow alone falls on row 25: no size line.
+TEST_F(Terminal, AnEightyByTwentyFourTerminalShowsTheWholeWindow) {
+  TmuxSession t(80, 24);
+  t.Line(Program + " /t -1; echo exit=$?");
+  ASSERT_TRUE(t.WaitFor(Prompt)) << t.Screen();
+  EXPECT_EQ(t.Screen().find("The window needs"), std::string::npos) << t.Screen();
+  t.Keys("F10");
+  ASSERT_TRUE(t.WaitFor("Written by")) << t.Screen();
+  EXPECT_EQ(t.Screen().find("The window needs"), std::string::npos) << t.Screen();
+  EXPECT_EQ(t.Row(24).find("                              \u255A"), 0u) << t.Screen();
+  t.Type("z");
+  ASSERT_TRUE(t.WaitFor("exit=0")) << t.Screen();
+}
+
+// However large the terminal says it is, the program keeps no more than what
+// it draws: it runs in a small memory limit where the size is 46341 x 46341
+// (LINES and COLUMNS on a terminal that says nothing of its size).
+TEST_F(Terminal, AHugeTerminalNeedsNoMoreMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' own memory needs no limit";
+#endif
+  TmuxSession t(80, 25);
+  for (const char* size : {"2000", "8000", "46341"}) {
+    SCOPED_TRACE(size);
+    t.Line(std::string("clear; (stty rows 0 cols 0; ulimit -v 200000; LINES=") + size +
+           " COLUMNS=" + size + " " + Program + " /t .2 2>&1); echo exit=$?");
+    ASSERT_TRUE(t.WaitFor("exit=0", std::chrono::seconds(10))) << t.Screen();
+    EXPECT_EQ(t.Screen().find("out of memory"), std::string::npos) << t.Screen();
+  }
 }
 
 TEST_F(Terminal, SuspendAndResumeDrawsTheScreenAgain) {
@@ -290,6 +349,59 @@ std::vector<ShownGlyph> GlyphsOf(const std::string& screen) {
     i += length;
   }
   return glyphs;
+}
+
+// The rows of a screen captured with its escapes, as glyphs.
+std::vector<std::vector<ShownGlyph>> GlyphRowsOf(const std::string& screen) {
+  std::vector<std::vector<ShownGlyph>> rows(1);
+  for (const ShownGlyph& g : GlyphsOf(screen)) {
+    if (g.glyph == "\n") {
+      rows.emplace_back();
+    } else {
+      rows.back().push_back(g);
+    }
+  }
+  return rows;
+}
+
+// Cells the window does not draw on keep the terminal's own colours at every
+// colour depth: on a light terminal, no black block around the window.
+TEST_F(Terminal, CellsOutsideTheWindowKeepTheTerminalsColours) {
+  const CompiledTerminfo sixteen("tmux-16",
+                                 "tmux-16|tmux at 16 colours,\n"
+                                 "\tcolors#16, pairs#256, use=tmux-256color,\n");
+  ASSERT_TRUE(sixteen.Ok()) << "tic (ncurses-bin) could not compile the entry";
+  const struct {
+    const char* what;
+    std::string environment;
+  } cases[] = {
+      {"256 colours", "TERM=tmux-256color"},
+      {"16 colours", sixteen.Environment()},
+      {"8 colours", "TERM=screen"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TmuxSession t(90, 30, c.environment);
+    t.Line(Program + " /t -1; echo exit=$?");
+    ASSERT_TRUE(t.WaitFor(Prompt)) << t.Screen();
+    const auto rows = GlyphRowsOf(t.Screen(true));
+    ASSERT_GE(rows.size(), 29u);
+    int bottom = 0;  // the frame's last row
+    for (size_t r = 0; r < rows.size(); ++r) {
+      if (!rows[r].empty() && rows[r][0].glyph == "\u255A") bottom = static_cast<int>(r);
+    }
+    ASSERT_GT(bottom, 0) << t.Screen();
+    for (size_t r = 0; r < rows.size(); ++r) {
+      for (size_t col = 0; col < rows[r].size(); ++col) {
+        const bool outside = static_cast<int>(r) > bottom || col >= 79;
+        if (!outside || rows[r][col].glyph != " ") continue;
+        EXPECT_EQ(rows[r][col].back, -1) << "row " << r + 1 << ", column " << col + 1;
+      }
+    }
+    EXPECT_EQ(rows[bottom][0].back, 4) << "the window's own blue";
+    t.Keys("Enter");
+    ASSERT_TRUE(t.WaitFor("exit=0")) << t.Screen();
+  }
 }
 
 // On a terminal with eight colours the bright ones are their base colours,
@@ -546,26 +658,6 @@ TEST_F(Terminal, AHangUpWithHupIgnoredIsAWriteError) {
   std::remove((dir + "/err").c_str());
   rmdir(dir.c_str());
 }
-
-// A terminfo entry compiled into a directory of its own, as anyone can point
-// TERMINFO at; removed with it.
-class CompiledTerminfo {
- public:
-  CompiledTerminfo(const std::string& name, const std::string& source) {
-    char pattern[] = "/tmp/drivolux-terminfo-XXXXXX";
-    dir_ = mkdtemp(pattern);
-    std::ofstream(dir_ + "/entry.src") << source;
-    ok_ = std::system(("tic -o " + dir_ + " " + dir_ + "/entry.src 2>/dev/null").c_str()) == 0;
-    environment_ = "TERMINFO=" + dir_ + " TERM=" + name;
-  }
-  ~CompiledTerminfo() { [[maybe_unused]] int rc = std::system(("rm -rf " + dir_).c_str()); }
-  bool Ok() const { return ok_; }
-  const std::string& Environment() const { return environment_; }
-
- private:
-  std::string dir_, environment_;
-  bool ok_ = false;
-};
 
 // An entry whose strings that the program fills in with numbers ask for a
 // text instead: the program goes on without them, in plain text without a

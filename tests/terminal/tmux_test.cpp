@@ -243,6 +243,55 @@ TEST_F(Terminal, SuspendAndResumeDrawsTheScreenAgain) {
   ASSERT_TRUE(t.WaitForGone(Prompt));
 }
 
+// Started in the background, the program stops before it draws or changes
+// the terminal's modes, as any full-screen program does; in the foreground
+// it takes the terminal, and again after every stop and fg, also when it was
+// continued in the background first (bg): keys then come one by one.
+TEST_F(Terminal, StartedInTheBackgroundItWaitsForTheForeground) {
+  TmuxSession t(80, 25);
+  // The terminal's modes, read from outside: keys one by one and unechoed.
+  auto keysOneByOne = [&t]() {
+    const std::string modes = e2e::Run("stty -a -F " + t.Format("#{pane_tty}"));
+    return modes.find("-icanon") != std::string::npos && modes.find("-echo ") != std::string::npos;
+  };
+  t.Line(Program + " /t -1 &");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  t.Line("stty -a | grep -o -- '-\\?icanon'; jobs -l");
+  ASSERT_TRUE(t.WaitFor("Stopped")) << t.Screen();
+  EXPECT_NE(t.Screen().find("\nicanon\n"), std::string::npos) << t.Screen();
+  EXPECT_EQ(t.Screen().find("Drivolux 1.0"), std::string::npos) << "nothing drawn";
+  EXPECT_EQ(t.Format("#{alternate_on} #{cursor_flag}"), "0 1");
+  t.Line("clear; fg");
+  ASSERT_TRUE(t.WaitFor(Prompt)) << t.Screen();
+  EXPECT_EQ(t.Format("#{alternate_on} #{cursor_flag}"), "1 0");
+  EXPECT_TRUE(keysOneByOne());
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    t.Keys("C-z");
+    ASSERT_TRUE(t.WaitFor("Stopped")) << t.Screen();
+    EXPECT_EQ(t.Format("#{alternate_on} #{cursor_flag}"), "0 1");
+    if (round == 1) {
+      // Continued in the background, it stops again before it touches the
+      // terminal.
+      t.Line("clear; bg");
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      t.Line("clear; jobs -l; stty -a | grep -o -- '-\\?icanon'");
+      ASSERT_TRUE(t.WaitFor("Stopped")) << t.Screen();
+      EXPECT_NE(t.Screen().find("\nicanon\n"), std::string::npos) << t.Screen();
+      EXPECT_EQ(t.Format("#{alternate_on} #{cursor_flag}"), "0 1");
+    }
+    t.Line("clear; fg; echo after=$?");
+    ASSERT_TRUE(t.WaitFor(Prompt)) << t.Screen();
+    EXPECT_NE(t.Screen().find("Drivolux 1.0"), std::string::npos) << "the whole window";
+    EXPECT_EQ(t.Format("#{alternate_on} #{cursor_flag}"), "1 0");
+    EXPECT_TRUE(keysOneByOne());
+  }
+  t.Type("k");  // one key, no Enter
+  ASSERT_TRUE(t.WaitFor("after=0")) << t.Screen();
+  t.Line("echo typed-and-echoed");
+  ASSERT_TRUE(t.WaitFor("$>echo typed-and-echoed\ntyped-and-echoed")) << t.Screen();
+}
+
 // The process's state letter in /proc (R, S, T, ...); 0 once it has gone.
 char StateOf(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/stat");

@@ -65,10 +65,12 @@ void FullScreen::Show() {
   const bool same =
       !whole && !pageChanged && screen_.Rows() == lastRows_ && screen_.Columns() == lastColumns_;
   if (same) return;
-  if (whole) {
+  if (resumed) {
+    screen_.Resume();
+  } else if (resized) {
     screen_.Refit();
-    renderer_.Invalidate();
   }
+  if (whole) renderer_.Invalidate();
   lastRows_ = screen_.Rows();
   lastColumns_ = screen_.Columns();
   renderer_.Draw(

@@ -6,6 +6,7 @@
 #include "platform/host/page_text.h"
 #include "platform/terminal/drives/legend.h"
 #include "platform/terminal/drives/space_scan.h"
+#include "platform/terminal/process/foreground.h"
 #include "platform/terminal/process/standard_output.h"
 #include "platform/terminal/process/terminal_restore.h"
 #include "platform/terminal/process/tty_modes.h"
@@ -18,16 +19,24 @@ PlainText::PlainText(emu::Machine& machine, const MountSource& drives, Waits wai
 void PlainText::TakeKeyboard() {
   if (keyboardTaken_ || !isatty(STDIN_FILENO)) return;
   keyboardTaken_ = true;
+  // The shell's modes are those it has in the foreground.
+  WaitForTheForeground(STDIN_FILENO);
   if (tcgetattr(STDIN_FILENO, &shellModes_) != 0) return;
+  haveModes_ = true;
   RestoreState state;
   state.active = true;
   state.inFd = STDIN_FILENO;
   state.outFd = STDOUT_FILENO;
   state.haveModes = true;
   state.shellModes = shellModes_;
-  state.programModes = ProgramModes(shellModes_);
   SetRestoreState(state);
-  tcsetattr(STDIN_FILENO, TCSADRAIN, &state.programModes);
+  SetModes(STDIN_FILENO, ProgramModes(shellModes_));
+}
+
+void PlainText::KeyboardAgain() {
+  if (!TakeResumed() || !haveModes_) return;
+  WaitForTheForeground(STDIN_FILENO);
+  SetModes(STDIN_FILENO, ProgramModes(shellModes_));
 }
 
 void PlainText::WritePage() {
@@ -47,6 +56,7 @@ void PlainText::OnKeyboardPoll() {
     return;
   }
   if (!keys_.Present()) return;
+  KeyboardAgain();
   TakeKeyboard();
   WritePage();
   keys_.Take();
@@ -59,7 +69,7 @@ void PlainText::OnIdle(uint32_t hundredths) {
 
 void PlainText::Finish() {
   if (keyboardTaken_) {
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &shellModes_);
+    if (haveModes_) SetModes(STDIN_FILENO, shellModes_);
     tcflush(STDIN_FILENO, TCIFLUSH);
     SetRestoreState(RestoreState{});
   }

@@ -5,17 +5,17 @@
 // with no wait, and the keyboard is left alone.
 #pragma once
 
+#include <termios.h>
+
 #include <functional>
 #include <string>
 #include <vector>
 
-#include <termios.h>
-
 #include "platform/emulated/machine.h"
 #include "platform/host/page_text.h"
+#include "platform/host/presentation.h"
 #include "platform/terminal/drives/drive_map.h"
 #include "platform/terminal/keys/key_feed.h"
-#include "platform/host/presentation.h"
 
 namespace terminal {
 
@@ -32,6 +32,8 @@ class PlainText : public host::Presentation {
 
  private:
   void TakeKeyboard();
+  // After a stop, once in the foreground: the keyboard's modes again.
+  void KeyboardAgain();
   void WritePage();
 
   emu::Machine& machine_;
@@ -39,6 +41,7 @@ class PlainText : public host::Presentation {
   Waits waits_;
   KeyFeed keys_;
   bool keyboardTaken_ = false;  // standard input's modes changed
+  bool haveModes_ = false;      // and shellModes_ read
   termios shellModes_{};
   host::PageWatch watch_;
 };

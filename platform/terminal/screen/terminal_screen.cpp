@@ -10,6 +10,7 @@
 #include <cwchar>
 #include <utility>
 
+#include "platform/terminal/process/foreground.h"
 #include "platform/terminal/process/standard_output.h"
 #include "platform/terminal/process/terminal_restore.h"
 #include "platform/terminal/process/tty_modes.h"
@@ -83,10 +84,13 @@ bool TerminalScreen::Enter(Palette palette) {
   if (entered_) return true;
   if (!terminal_.CanPlaceCursor()) return false;
   UseUtf8Characters();
+  // Nothing is drawn or changed from the background; and the shell's modes
+  // are those it has in the foreground.
+  WaitForTheForeground(out_);
   haveModes_ = tcgetattr(in_, &shellModes_) == 0;
   if (haveModes_) {
     programModes_ = ProgramModes(shellModes_);
-    tcsetattr(in_, TCSADRAIN, &programModes_);
+    SetModes(in_, programModes_);
   }
   palette_ = palette;
   if (terminal_.colours < 8 || terminal_.foreground.empty() || terminal_.background.empty()) {
@@ -109,14 +113,10 @@ void TerminalScreen::HandOverToSignals(bool withScreen) const {
   RestoreState state;
   state.active = withScreen || haveModes_;
   state.outFd = out_;
-  if (withScreen) {
-    state.leave = switch_.leave;
-    state.enter = switch_.enter;
-  }
+  if (withScreen) state.leave = switch_.leave;
   state.inFd = in_;
   state.haveModes = haveModes_;
   state.shellModes = shellModes_;
-  state.programModes = programModes_;
   SetRestoreState(state);
 }
 
@@ -130,7 +130,7 @@ void TerminalScreen::Leave() {
                                   : std::string();
     send_(below + switch_.leave);
   }
-  if (haveModes_) tcsetattr(in_, TCSADRAIN, &shellModes_);
+  if (haveModes_) SetModes(in_, shellModes_);
   SetRestoreState(RestoreState{});
   entered_ = false;
   shown_ = false;
@@ -205,6 +205,16 @@ void TerminalScreen::Update() {
   if (head.empty() && pending_.empty()) return;
   send_(head + pending_);
   pending_.clear();
+}
+
+void TerminalScreen::Resume() {
+  if (!entered_) return;
+  WaitForTheForeground(out_);
+  // The shell, or a program run while this one was stopped, may have set
+  // modes of its own.
+  if (haveModes_) SetModes(in_, programModes_);
+  if (shown_) send_(switch_.enter);
+  Refit();
 }
 
 void TerminalScreen::Refit() {

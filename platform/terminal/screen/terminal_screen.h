@@ -50,10 +50,10 @@ class TerminalScreen : public Surface {
   TerminalScreen(const TerminalScreen&) = delete;
   TerminalScreen& operator=(const TerminalScreen&) = delete;
 
-  // Takes over the terminal: keys as bytes, unechoed (Ctrl+C among them;
-  // Ctrl+Z still suspends); the alternate screen, cleared, with the cursor
-  // hidden, comes with the first frame. False for an entry that cannot
-  // place the cursor.
+  // Takes over the terminal, once the program is in the foreground: keys
+  // as bytes, unechoed (Ctrl+C among them; Ctrl+Z still suspends); the
+  // alternate screen, cleared, with the cursor hidden, comes with the first
+  // frame. False for an entry that cannot place the cursor.
   bool Enter(Palette P);
   // The normal screen back, and the shell's modes.
   void Leave();
@@ -62,9 +62,12 @@ class TerminalScreen : public Surface {
   void Put(int Row, int Column, const Look& L) override;
   // Sends what was put since the last one.
   void Update();
-  // After SIGWINCH or a resume: takes the new size and clears, so that the
-  // next frame is drawn whole.
+  // After SIGWINCH: takes the new size and clears, so that the next frame is
+  // drawn whole.
   void Refit();
+  // After a stop, once in the foreground: the program's modes and screen
+  // again, then as Refit.
+  void Resume();
   int Rows() const { return entered_ ? size_.rows : 0; }
   int Columns() const { return entered_ ? size_.columns : 0; }
 

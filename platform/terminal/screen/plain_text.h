@@ -5,17 +5,17 @@
 // with no wait, and the keyboard is left alone.
 #pragma once
 
-#include <termios.h>
-
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <termios.h>
+
 #include "platform/emulated/machine.h"
 #include "platform/host/page_text.h"
-#include "platform/host/presentation.h"
 #include "platform/terminal/drives/drive_map.h"
 #include "platform/terminal/keys/key_feed.h"
+#include "platform/host/presentation.h"
 
 namespace terminal {
 

@@ -221,4 +221,48 @@ TEST(TerminalScreen, AStringThatAsksForTextIsNotUsed) {
   }
 }
 
+// In ASCII, lines and corners (double ones as single) go in the terminal's
+// line drawing where its acsc has their letter, and leave it before any
+// other glyph, before the pen changes and at the end of the frame; every
+// other glyph is ASCII; a terminal without line drawing gets '-', '|', '+'.
+TEST(TerminalScreen, AsciiDrawsLinesInTheTerminalsLineDrawing) {
+  for (const bool haveLines : {true, false}) {
+    SCOPED_TRACE(haveLines);
+    sent.clear();
+    Capabilities c = Terminal();
+    if (haveLines) {
+      c.lineDrawing = "qQxXlLkK";  // no cross: 'n' is missing
+      c.enterLineDrawing = "<so>";
+      c.leaveLineDrawing = "<si>";
+      c.enableLineDrawing = "<en>";
+    }
+    TerminalScreen screen(c, Keep, -1, -1, CharacterSet::Ascii);
+    ASSERT_TRUE(screen.Enter(Palette::Colour16));
+    const char32_t row[] = {U'\u2554', U'\u2550', U'\u256C', U'\u2557', U'\u25A0', U'\u00E9'};
+    for (int col = 0; col < 6; ++col) screen.Put(0, col, Cell(row[col], col == 4 ? 14 : 7));
+    screen.Put(1, 0, Cell(U'\u2551'));
+    screen.Update();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], haveLines ? "<in><en><hide><0><op><clear>"
+                                   "\033[1;1H<0><f7><g0><so>LQ<si>+<so>K"
+                                   "<si><0><op><f11><g0>#<0><op><f7><g0>?"
+                                   "\033[2;1H<so>X<si>"
+                                 : "<in><hide><0><op><clear>"
+                                   "\033[1;1H<0><f7><g0>+-++"
+                                   "<0><op><f11><g0>#<0><op><f7><g0>?"
+                                   "\033[2;1H|");
+  }
+}
+
+TEST(CharacterSet, GlyphsAsAsciiAndNamesEscaped) {
+  EXPECT_EQ(AsciiText("\u2554\u2550\u2566\u2557 \u2502\u00A0\u25A0\u2588\u2591 "
+                      "80 \u00D7 25\u2026 caf\u00E9\n\u263A"),
+            "+-++ | ### 80 x 25> caf?\n?");
+  EXPECT_EQ(AsciiEscaped("C: /m\u00E9dia/\u65E5 \\x41"),
+            "C: /m\\xC3\\xA9dia/\\xE6\\x97\\xA5 \\x41");
+  EXPECT_EQ(LineLetterOf(U'\u255D'), 'j');
+  EXPECT_EQ(LineLetterOf(U'\u253C'), 'n');
+  EXPECT_EQ(LineLetterOf(U'x'), 0);
+}
+
 }  // namespace

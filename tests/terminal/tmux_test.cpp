@@ -453,6 +453,49 @@ TEST_F(Terminal, CellsOutsideTheWindowKeepTheTerminalsColours) {
   }
 }
 
+// In a locale whose characters are not UTF-8 (LANG=C), the window's lines
+// are the terminal's own line drawing (single lines), everything else ASCII,
+// the bars' cells too; a terminal without line drawing gets ASCII lines.
+// (tmux captures line drawing as the set's letters.)
+TEST_F(Terminal, ALocaleThatIsNotUtf8GetsLineDrawingAndAscii) {
+  const CompiledTerminfo noLines("nolines",
+                                 "nolines|tmux without line drawing,\n"
+                                 "\tacsc@, smacs@, rmacs@, use=tmux-256color,\n");
+  ASSERT_TRUE(noLines.Ok()) << "tic (ncurses-bin) could not compile the entry";
+  const struct {
+    const char* what;
+    std::string environment;
+    std::string corner, line, side;
+  } cases[] = {
+      {"shift out", "TERM=tmux-256color", "l", "q", "x"},
+      {"G0 designation", "TERM=xterm-256color", "l", "q", "x"},
+      {"no line drawing", noLines.Environment(), "+", "-", "|"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TmuxSession t(100, 30, "LANG=C " + c.environment);
+    t.Line(Program + " /t -1; echo exit=$?");
+    ASSERT_TRUE(t.WaitFor(Prompt)) << t.Screen();
+    const std::string screen = t.Screen();
+    EXPECT_EQ(t.Row(1).rfind(c.corner + c.line + c.line, 0), 0u) << screen;
+    const std::string drive = RowWith(c.side + "  C: ", screen);
+    EXPECT_NE(drive.find("C: #"), std::string::npos) << screen;
+    EXPECT_TRUE(EndsWith(drive, c.side + "  C: /")) << screen;
+    // The capture has line drawing as its letters, shifted out.
+    const bool lineDrawing = c.corner == "l";
+    EXPECT_EQ(t.Screen(true).find("\x0elqqq") != std::string::npos, lineDrawing) << screen;
+    EXPECT_EQ(t.Screen(true).find("\x0e  C: ") != std::string::npos, false) << "ASCII unshifted";
+    EXPECT_EQ(screen.find("\u2550"), std::string::npos) << "no double lines";
+    EXPECT_EQ(screen.find("\u25A0"), std::string::npos) << "no UTF-8 bars";
+    t.Keys("Enter");
+    ASSERT_TRUE(t.WaitFor("exit=0")) << t.Screen();
+  }
+  // Plain text in ASCII.
+  TmuxSession t(80, 25, "LANG=C");
+  t.Line(Program + " /t -1 | tr -d '\\000-\\177' | wc -c; " + Program + " /t -1 | head -1");
+  ASSERT_TRUE(t.WaitFor("\n0\n+----")) << "no byte above 7Fh; the frame in ASCII:\n" << t.Screen();
+}
+
 // On a terminal with eight colours the bright ones are their base colours,
 // bold; no text of the window, the About window's logo in its random colours
 // included, is drawn in the colour of its background.

@@ -13,8 +13,9 @@
 
 namespace terminal {
 
-PlainText::PlainText(emu::Machine& machine, const MountSource& drives, Waits waits)
-    : machine_(machine), drives_(drives), waits_(waits), keys_(machine) {}
+PlainText::PlainText(emu::Machine& machine, const MountSource& drives, Waits waits,
+                     CharacterSet set)
+    : machine_(machine), drives_(drives), waits_(waits), set_(set), keys_(machine) {}
 
 void PlainText::TakeKeyboard() {
   if (keyboardTaken_ || !isatty(STDIN_FILENO)) return;
@@ -42,8 +43,11 @@ void PlainText::KeyboardAgain() {
 void PlainText::WritePage() {
   const uint8_t* page = machine_.TextPage();
   if (!watch_.Changed(page)) return;
-  std::string text = host::PageText(page);
-  for (const LegendLine& line : LegendOf(page, drives_)) text += line.text + "\n";
+  const bool ascii = set_ == CharacterSet::Ascii;
+  std::string text = ascii ? AsciiText(host::PageText(page)) : host::PageText(page);
+  for (const LegendLine& line : LegendOf(page, drives_)) {
+    text += (ascii ? AsciiEscaped(line.text) : line.text) + "\n";
+  }
   text += "\n";
   WriteOutput(text);
 }

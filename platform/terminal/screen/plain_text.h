@@ -15,6 +15,7 @@
 #include "platform/host/page_text.h"
 #include "platform/terminal/drives/drive_map.h"
 #include "platform/terminal/keys/key_feed.h"
+#include "platform/terminal/screen/character_set.h"
 #include "platform/host/presentation.h"
 
 namespace terminal {
@@ -22,7 +23,10 @@ namespace terminal {
 class PlainText : public host::Presentation {
  public:
   enum class Waits { ForKeys, None };
-  PlainText(emu::Machine& Machine, const MountSource& Drives, Waits W);
+  // The pages in Set: in ASCII, each glyph as AsciiOf and the legend's names
+  // escaped.
+  PlainText(emu::Machine& Machine, const MountSource& Drives, Waits W,
+            CharacterSet Set = LocaleCharacterSet());
 
   void BeforeScan() override {}
   void OnKeyboardPoll() override;
@@ -39,6 +43,7 @@ class PlainText : public host::Presentation {
   emu::Machine& machine_;
   const MountSource& drives_;
   Waits waits_;
+  CharacterSet set_;
   KeyFeed keys_;
   bool keyboardTaken_ = false;  // standard input's modes changed
   bool haveModes_ = false;      // and shellModes_ read

@@ -71,19 +71,33 @@ ScreenSize SizeOf(int fd, const Capabilities& terminal) {
   return size;
 }
 
-TerminalScreen::TerminalScreen(Capabilities terminal, ScreenSender send, int in, int out)
+TerminalScreen::TerminalScreen(Capabilities terminal, ScreenSender send, int in, int out,
+                               CharacterSet set)
     : terminal_(std::move(terminal)),
       switch_(ScreenSwitchOf(terminal_)),
       send_(send != nullptr ? send : WriteOutput),
       in_(in),
-      out_(out) {}
+      out_(out),
+      set_(set) {
+  if (set_ != CharacterSet::Ascii || terminal_.enterLineDrawing.empty() ||
+      terminal_.leaveLineDrawing.empty()) {
+    return;
+  }
+  const std::string& pairs = terminal_.lineDrawing;
+  for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
+    const auto letter = static_cast<unsigned char>(pairs[i]);
+    if (letter < lineCharacters_.size()) lineCharacters_[letter] = pairs[i + 1];
+  }
+  // A terminal that shifts to its line drawing is told first which set that is.
+  switch_.enter = terminal_.enterScreen + terminal_.enableLineDrawing + terminal_.hideCursor;
+}
 
 TerminalScreen::~TerminalScreen() { Leave(); }
 
 bool TerminalScreen::Enter(Palette palette) {
   if (entered_) return true;
   if (!terminal_.CanPlaceCursor()) return false;
-  UseUtf8Characters();
+  if (set_ == CharacterSet::Utf8) UseUtf8Characters();
   // Nothing is drawn or changed from the background; and the shell's modes
   // are those it has in the foreground.
   WaitForTheForeground(out_);
@@ -154,6 +168,8 @@ TerminalScreen::Pen TerminalScreen::PenOf(const Look& look) const {
 
 void TerminalScreen::SetPen(const Pen& p) {
   if (p == pen_) return;
+  // Not every terminal's reset leaves its line drawing.
+  LeaveLineDrawing();
   pending_ += terminal_.reset;
   if (pen_.fore >= 0 || pen_.back >= 0) pending_ += terminal_.defaultColours;
   if (p.bold) pending_ += terminal_.bold;
@@ -167,7 +183,8 @@ void TerminalScreen::SetPen(const Pen& p) {
 
 void TerminalScreen::Put(int row, int column, const Look& look) {
   if (!entered_ || row < 0 || column < 0 || row >= size_.rows || column >= size_.columns) return;
-  const int width = wcwidth(static_cast<wchar_t>(look.glyph)) == 2 ? 2 : 1;
+  const int width =
+      set_ == CharacterSet::Utf8 && wcwidth(static_cast<wchar_t>(look.glyph)) == 2 ? 2 : 1;
   // On a terminal that wraps as soon as its last column is written, the
   // screen's last cell would scroll it: that cell stays as it is.
   if (terminal_.autoMargins && !terminal_.wrapsLate && row == size_.rows - 1 &&
@@ -178,9 +195,13 @@ void TerminalScreen::Put(int row, int column, const Look& look) {
     pending_ += Terminfo::Format(terminal_.placeCursor, row, column);
   }
   SetPen(PenOf(look));
-  text::AppendUtf8(pending_, look.glyph);
-  for (const char32_t mark : look.marks) {
-    if (mark != 0) text::AppendUtf8(pending_, mark);
+  if (set_ == CharacterSet::Ascii) {
+    PutAscii(look.glyph);
+  } else {
+    text::AppendUtf8(pending_, look.glyph);
+    for (const char32_t mark : look.marks) {
+      if (mark != 0) text::AppendUtf8(pending_, mark);
+    }
   }
   cursorRow_ = row;
   cursorColumn_ = column + width;
@@ -188,8 +209,30 @@ void TerminalScreen::Put(int row, int column, const Look& look) {
   if (cursorColumn_ >= size_.columns) cursorRow_ = cursorColumn_ = -1;
 }
 
+void TerminalScreen::PutAscii(char32_t glyph) {
+  const auto letter = static_cast<unsigned char>(LineLetterOf(glyph));
+  const char drawn = lineCharacters_[letter];
+  if (letter != 0 && drawn != 0) {
+    if (!lineDrawing_) pending_ += terminal_.enterLineDrawing;
+    lineDrawing_ = true;
+    pending_ += drawn;
+    return;
+  }
+  LeaveLineDrawing();
+  pending_ += AsciiOf(glyph);
+}
+
+void TerminalScreen::LeaveLineDrawing() {
+  if (!lineDrawing_) return;
+  pending_ += terminal_.leaveLineDrawing;
+  lineDrawing_ = false;
+}
+
 void TerminalScreen::Update() {
   if (!entered_) return;
+  // Between frames the terminal is in its usual set, as the signal
+  // handlers leave it.
+  LeaveLineDrawing();
   std::string head;
   if (!shown_) {
     shown_ = true;
@@ -222,6 +265,7 @@ void TerminalScreen::Refit() {
   size_ = SizeOf(out_, terminal_);
   clearNext_ = true;
   pending_.clear();
+  lineDrawing_ = false;
   pen_ = Pen{};
   cursorRow_ = cursorColumn_ = -1;
 }

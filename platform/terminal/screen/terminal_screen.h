@@ -5,9 +5,11 @@
 
 #include <termios.h>
 
+#include <array>
 #include <string>
 #include <string_view>
 
+#include "platform/terminal/screen/character_set.h"
 #include "platform/terminal/screen/renderer.h"
 #include "platform/terminal/screen/terminfo.h"
 
@@ -43,9 +45,11 @@ using ScreenSender = void (*)(std::string_view Bytes);
 class TerminalScreen : public Surface {
  public:
   // Sends with Send; the keys' modes are set on In, and the size is that of
-  // the terminal on Out (standard input and output but in tests).
+  // the terminal on Out (standard input and output but in tests). In ASCII
+  // (Set), lines and corners are drawn with the terminal's line drawing where
+  // it has them, single for double, and every other glyph as AsciiOf.
   explicit TerminalScreen(Capabilities Terminal, ScreenSender Send = nullptr, int In = 0,
-                          int Out = 1);
+                          int Out = 1, CharacterSet Set = CharacterSet::Utf8);
   ~TerminalScreen() override;
   TerminalScreen(const TerminalScreen&) = delete;
   TerminalScreen& operator=(const TerminalScreen&) = delete;
@@ -83,11 +87,19 @@ class TerminalScreen : public Surface {
   void HandOverToSignals(bool WithScreen) const;
   Pen PenOf(const Look& L) const;
   void SetPen(const Pen& P);
+  // The glyph in ASCII, or in the terminal's line drawing.
+  void PutAscii(char32_t Glyph);
+  void LeaveLineDrawing();
 
   Capabilities terminal_;
   ScreenSwitch switch_;  // the entry's, as the signal handlers send it
   ScreenSender send_;
   int in_, out_;
+  CharacterSet set_;
+  // The terminal's character for each line-drawing letter; 0 where it has
+  // none.
+  std::array<char, 128> lineCharacters_{};
+  bool lineDrawing_ = false;  // sent: in the line-drawing set
   bool entered_ = false;
   bool shown_ = false;  // the alternate screen was taken
   termios programModes_{};

@@ -118,6 +118,10 @@ Capabilities ReadCapabilities(int fd) {
   c.showCursor = entry.String("cnorm");
   c.clear = entry.String("clear");
   c.defaultColours = entry.String("op");
+  c.lineDrawing = entry.String("acsc");
+  c.enterLineDrawing = entry.String("smacs");
+  c.leaveLineDrawing = entry.String("rmacs");
+  c.enableLineDrawing = entry.String("enacs");
   c.defaultColoursKnown = !c.defaultColours.empty() || !entry.String("oc").empty();
   c.autoMargins = entry.Flag("am");
   c.wrapsLate = entry.Flag("xenl");

@@ -44,6 +44,9 @@ struct Capabilities {
   std::string hideCursor, showCursor;                  // civis cnorm
   std::string clear;                                   // clear
   std::string defaultColours;                          // op
+  std::string lineDrawing;                             // acsc: VT100 letter, then the terminal's
+  std::string enterLineDrawing, leaveLineDrawing;      // smacs rmacs
+  std::string enableLineDrawing;                       // enacs
   bool defaultColoursKnown = false;  // op or oc: the terminal's own colours can be asked for
   bool autoMargins = false, wrapsLate = false;  // am xenl
   int entryRows = -1, entryColumns = -1;        // lines cols

@@ -254,10 +254,13 @@ TEST_F(Terminal, StartedInTheBackgroundItWaitsForTheForeground) {
     const std::string modes = e2e::Run("stty -a -F " + t.Format("#{pane_tty}"));
     return modes.find("-icanon") != std::string::npos && modes.find("-echo ") != std::string::npos;
   };
+  // Until the job has stopped, or for five seconds.
+  const std::string untilStopped =
+      "for i in $(seq 50); do jobs -l | grep -q Stopped && break; sleep .1; done; ";
   t.Line(Program + " /t -1 &");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  t.Line("stty -a | grep -o -- '-\\?icanon'; jobs -l");
-  ASSERT_TRUE(t.WaitFor("Stopped")) << t.Screen();
+  t.Line(untilStopped + "stty -a | grep -o -- '-\\?icanon'; jobs -l; echo listed");
+  ASSERT_TRUE(t.WaitFor("\nlisted\n")) << t.Screen();
+  EXPECT_NE(t.Screen().find("Stopped"), std::string::npos) << t.Screen();
   EXPECT_NE(t.Screen().find("\nicanon\n"), std::string::npos) << t.Screen();
   EXPECT_EQ(t.Screen().find("Drivolux 1.0"), std::string::npos) << "nothing drawn";
   EXPECT_EQ(t.Format("#{alternate_on} #{cursor_flag}"), "0 1");
@@ -274,9 +277,9 @@ TEST_F(Terminal, StartedInTheBackgroundItWaitsForTheForeground) {
       // Continued in the background, it stops again before it touches the
       // terminal.
       t.Line("clear; bg");
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      t.Line("clear; jobs -l; stty -a | grep -o -- '-\\?icanon'");
-      ASSERT_TRUE(t.WaitFor("Stopped")) << t.Screen();
+      t.Line("clear; " + untilStopped + "jobs -l; stty -a | grep -o -- '-\\?icanon'; echo listed");
+      ASSERT_TRUE(t.WaitFor("\nlisted\n")) << t.Screen();
+      EXPECT_NE(t.Screen().find("Stopped"), std::string::npos) << t.Screen();
       EXPECT_NE(t.Screen().find("\nicanon\n"), std::string::npos) << t.Screen();
       EXPECT_EQ(t.Format("#{alternate_on} #{cursor_flag}"), "0 1");
     }

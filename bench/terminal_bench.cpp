@@ -137,9 +137,9 @@ void AddUsageOf(pid_t pid, Usage& usage) {
   closedir(tasks);
 }
 
-// Runs Argv in a pseudo-terminal (120 x 40 unless Size says) to its end. With a marker, a key
-// is pressed once it has appeared; a run in which it does not appear within
-// 5 s is ended by closing the terminal. Once the marker has appeared, Watch
+// Runs Argv in a pseudo-terminal (120 x 40 unless Size says) to its end.
+// With a marker, a key is pressed once it has appeared; a run in which it
+// does not appear within 5 s is ended by closing the terminal. Once the marker has appeared, Watch
 // is called with the program's id and the seconds since the start, at least
 // every 50 ms while the program runs.
 Outcome RunInPty(const Contender& contender,

@@ -172,8 +172,9 @@ TEST(Renderer, PartialUpdatesEqualAFullRedraw) {
       screen = std::make_unique<VirtualScreen>(step.rows, step.columns);
       lastRows = step.rows, lastColumns = step.columns;
     }
-    const Frame frame = ComposeFrame(page.data(), Palette::Colour16, step.legend, step.rows,
-                                     step.columns, VirtualScreen::Width);
+    const Frame frame =
+        ComposeFrame(page.data(), Palette::Colour16, step.legend, step.rows, step.columns,
+                     VirtualScreen::Width);
     incremental.Draw(frame, *screen);
 
     VirtualScreen whole(step.rows, step.columns);

@@ -43,15 +43,9 @@ void Wake() {
 // (the real-time ones too) ends it, with or without a core dump.
 bool EndsTheProgram(int sig) {
   switch (sig) {
-    case SIGKILL:
-    case SIGSTOP:  // cannot be caught
-    case SIGTSTP:
-    case SIGTTIN:
-    case SIGTTOU:
-    case SIGCONT:  // job control
-    case SIGCHLD:
-    case SIGURG:
-    case SIGWINCH:  // ignored
+    case SIGKILL: case SIGSTOP:                              // cannot be caught
+    case SIGTSTP: case SIGTTIN: case SIGTTOU: case SIGCONT:  // job control
+    case SIGCHLD: case SIGURG: case SIGWINCH:                // ignored
       return false;
     default:
       return true;
@@ -161,7 +155,7 @@ void InstallSignalHandlers() {
   if (wakeEnds[0] < 0 && pipe2(wakeEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
     wakeEnds[0] = wakeEnds[1] = -1;
   }
-  stack_t alternate{};
+  stack_t alternate {};
   alternate.ss_sp = signalStack;
   alternate.ss_size = sizeof signalStack;
   const bool haveStack = sigaltstack(&alternate, nullptr) == 0;

@@ -137,17 +137,15 @@ void AddUsageOf(pid_t pid, Usage& usage) {
   closedir(tasks);
 }
 
-// Runs Argv in a 120 x 40 pseudo-terminal to its end. With a marker, a key
-// is pressed once it has appeared; a run in which it does not appear within
-// 5 s is ended by closing the terminal. Once the marker has appeared, Watch
+// Runs Argv in a pseudo-terminal (120 x 40 unless Size says) to its end.
+// With a marker, a key is pressed once it has appeared; a run in which it
+// does not appear within 5 s is ended by closing the terminal. Once the marker has appeared, Watch
 // is called with the program's id and the seconds since the start, at least
 // every 50 ms while the program runs.
 Outcome RunInPty(const Contender& contender,
-                 const std::function<void(pid_t, double)>& watch = nullptr, bool pressKey = true) {
+                 const std::function<void(pid_t, double)>& watch = nullptr, bool pressKey = true,
+                 winsize size = {40, 120, 0, 0}) {
   Outcome outcome;
-  winsize size{};
-  size.ws_row = 40;
-  size.ws_col = 120;
   int master = -1;
   const auto start = Clock::now();
   const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
@@ -593,6 +591,21 @@ int main(int argc, char** argv) {
     if (haveDuf) k.push_back({0, 2, 0, ""});
     Show("peak resident memory, output piped:", c, Alternate(c, std::min(runs, 5), RunPiped),
          std::vector<Figure>(c.size(), peak), k, "MB", 1.0 / 1024);
+  }
+
+  // 4b. Peak resident memory in a pseudo-terminal at its usual size and at
+  // 8000 x 8000: a frame keeps only what it draws.
+  {
+    const std::vector<Contender> c = {
+        {"drivolux, 120 x 40", {program, "/T", "-1"}, "Press any key to continue"},
+        {"drivolux, 8000 x 8000", {program, "/T", "-1"}, "Press any key to continue"}};
+    const Rounds rounds = Alternate(c, std::min(runs, 5), [](const Contender& k) {
+      const bool huge = k.name.find("8000") != std::string::npos;
+      return RunInPty(k, nullptr, true, huge ? winsize{8000, 8000, 0, 0} : winsize{40, 120, 0, 0});
+    });
+    const Figure peak = [](const Outcome& o) { return std::optional<double>(o.peakKilobytes); };
+    Show("peak resident memory in a pseudo-terminal, to the report and a key:", c, rounds,
+         {peak, peak}, {{1, 0, 0, ""}}, "MB", 1.0 / 1024);
   }
 
   // 5. The waiting phase of a wait that runs out by itself.

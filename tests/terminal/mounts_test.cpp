@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -615,6 +616,31 @@ TEST_F(Mounts, LookAlikeNamesAreEscapedInTheLegend) {
     EXPECT_NE(report.find(": " + dir_ + "/" + c.shown + "\n"), std::string::npos) << c.shown << "\n"
                                                                                   << report;
   }
+#endif
+}
+
+// In a locale whose characters are not UTF-8 (LC_ALL=C), the report is
+// ASCII: a name that is not is written one escape a byte.
+TEST_F(Mounts, InALocaleThatIsNotUtf8NamesAreEscapedByteByByte) {
+#ifndef FIGURES_FS_BINARY
+  FAIL() << "the FUSE test filesystem was not built: apt-get install libfuse3-dev fuse3";
+#else
+  MountFuse(FIGURES_FS_BINARY, {"1000", "500", "4096"}, "caf\u00e9 \u65e5");
+  const char* before = std::getenv("LC_ALL");
+  const std::string saved = before != nullptr ? before : "";
+  setenv("LC_ALL", "C", 1);
+  std::chrono::milliseconds took{};
+  const std::string report = RunDrivolux({"/t", ".4"}, took);
+  if (before != nullptr)
+    setenv("LC_ALL", saved.c_str(), 1);
+  else
+    unsetenv("LC_ALL");
+  EXPECT_NE(report.find(": " + dir_ + "/caf\\xC3\\xA9 \\xE6\\x97\\xA5\n"), std::string::npos)
+      << report;
+  for (const char c : report) {
+    ASSERT_LT(static_cast<unsigned char>(c), 0x80) << report;
+  }
+  EXPECT_EQ(report.rfind("+---", 0), 0u) << report;
 #endif
 }
 

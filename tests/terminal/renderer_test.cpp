@@ -185,7 +185,7 @@ TEST(Renderer, PartialUpdatesEqualAFullRedraw) {
 }
 
 TEST(Renderer, SendsOnlyTheCellsThatChanged) {
-  std::vector<uint8_t> page = BlankPage();
+  std::vector<uint8_t> page = BlankPage(0x1F);
   VirtualScreen screen(25, 80);
   Renderer renderer;
   auto draw = [&]() {
@@ -196,7 +196,7 @@ TEST(Renderer, SendsOnlyTheCellsThatChanged) {
   };
   EXPECT_EQ(draw(), 2000);
   EXPECT_EQ(draw(), 0);
-  Write(page, 5, 10, "abc", 0x07);
+  Write(page, 5, 10, "abc", 0x1F);
   EXPECT_EQ(draw(), 3);
   page[testpage::At(6, 4) + 1] = 0x17;  // an attribute alone
   EXPECT_EQ(draw(), 1);
@@ -249,40 +249,116 @@ TEST(Frame, LegendOnItsRowCutWithAnEllipsisAndMarksOnTheirGlyphs) {
   EXPECT_EQ(marked.At(6, LegendColumn - 1 + 8).glyph, U'!');
 }
 
-// A terminal smaller than the page shows what fits of it and, on its last
-// row, what it needs; one large enough shows no such line.
-TEST(Frame, ASmallTerminalSaysOnItsLastRowWhatTheWindowNeeds) {
+// The report's window (rows 1 to 12, the frame on columns 1 to 79) and,
+// with About, the About window over it (rows 13 to 24, columns 31 to 79)
+// with its grey shadow on the two columns left of it and on row 25.
+std::vector<uint8_t> WindowPage(bool about) {
   std::vector<uint8_t> page = BlankPage();
-  Write(page, 1, 1, "\xC9\xCD", 0x1F);
-  auto rowOf = [](const Frame& f, int row) {
-    std::u32string text;
-    for (int c = 0; c < f.columns; ++c) text += f.At(row, c).glyph;
-    while (!text.empty() && text.back() == U' ') text.pop_back();
-    return text;
+  auto box = [&page](int top, int left, int bottom, int right) {
+    for (int r = top; r <= bottom; ++r) {
+      for (int c = left; c <= right; ++c) {
+        const bool edge = r == top || r == bottom || c == left || c == right;
+        Write(page, r, c, edge ? "\xCD" : " ", 0x1F);
+      }
+    }
   };
+  box(1, 1, 12, 79);
+  if (!about) return page;
+  box(13, 31, 24, 79);
+  for (int r = 14; r <= 25; ++r) {
+    for (int c = r == 25 ? 31 : 29; c <= (r == 25 ? 80 : 30); ++c) {
+      page[testpage::At(r, c) + 1] = 0x08;
+    }
+  }
+  return page;
+}
+
+std::u32string RowOf(const Frame& f, int row) {
+  std::u32string text;
+  for (int c = 0; c < f.columns && c < 200; ++c) text += f.At(row, c).glyph;
+  while (!text.empty() && text.back() == U' ') text.pop_back();
+  return text;
+}
+
+// The size line stands on the terminal's last row when a row or column that
+// the window draws on lies outside the terminal, and only where that row
+// shows nothing of the window; the About window's shadow is no part of it.
+TEST(Frame, TheSizeLineOnlyWhereTheWindowIsCutAndNeverOverIt) {
+  const std::u32string none;
   const struct {
+    bool about;
     int rows, columns;
     std::u32string last;
   } cases[] = {
-      {8, 50, U"The window needs 80 \u00D7 25; this terminal is 50 \u00D7 8."},
-      {24, 80, U"The window needs 80 \u00D7 25; this terminal is 80 \u00D7 24."},
-      {30, 79, U"The window needs 80 \u00D7 25; this terminal is 79 \u00D7 30."},
-      {8, 20, U"The window needs 80\u2026"},
+      {false, 24, 80, none},
+      {false, 12, 79, none},
+      {true, 24, 80, none},
+      {true, 24, 79, none},
+      {false, 30, 78, U"The window needs 80 \u00D7 25; this terminal is 78 \u00D7 30."},
+      {false, 13, 78, U"The window needs 80 \u00D7 25; this terminal is 78 \u00D7 13."},
+      {false, 13, 20, U"The window needs 80\u2026"},
+      {true, 30, 70, U"The window needs 80 \u00D7 25; this terminal is 70 \u00D7 30."},
+      {true, 25, 70, U"The window needs 80 \u00D7 25; this terminal is 70 \u00D7 25."},
+      {false, 12, 78, U"\u2550\u2550\u2550\u2550"},  // the window's last row
+      {false, 8, 50, U"\u2550"},
+      {true, 20, 80, U"                              \u2550"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows) +
+                 (c.about ? " About" : ""));
+    const std::vector<uint8_t> page = WindowPage(c.about);
     const Frame f =
         ComposeFrame(page.data(), Palette::Colour16, {}, c.rows, c.columns, VirtualScreen::Width);
-    EXPECT_EQ(rowOf(f, c.rows - 1), c.last) << c.rows << "x" << c.columns;
-    EXPECT_TRUE(f.At(c.rows - 1, 0).reverse);
-    EXPECT_TRUE(f.At(c.rows - 1, c.columns - 1).reverse) << "the whole row";
-    EXPECT_EQ(f.At(0, 0).glyph, U'\u2554') << "the page above it";
-  }
-  for (const auto& [rows, columns] : {std::pair{25, 80}, std::pair{30, 100}}) {
-    const Frame f =
-        ComposeFrame(page.data(), Palette::Colour16, {}, rows, columns, VirtualScreen::Width);
-    for (int r = 0; r < rows; ++r) {
-      for (int c = 0; c < columns; ++c) ASSERT_FALSE(f.At(r, c).reverse) << r << "," << c;
+    const std::u32string last = RowOf(f, c.rows - 1);
+    const bool line = c.last.rfind(U"The window", 0) == 0;
+    if (line) {
+      EXPECT_EQ(last, c.last);
+      EXPECT_TRUE(f.At(c.rows - 1, 0).reverse);
+      EXPECT_TRUE(f.At(c.rows - 1, c.columns - 1).reverse) << "the whole row";
+    } else {
+      EXPECT_EQ(last.substr(0, c.last.size()), c.last);
+      EXPECT_FALSE(f.At(c.rows - 1, 0).reverse);
     }
+    EXPECT_EQ(f.At(0, 0).glyph, U'\u2550') << "the page above it";
+    for (int r = 0; r < c.rows - 1; ++r) EXPECT_FALSE(f.At(r, 0).reverse) << r;
+  }
+}
+
+// What is kept of a frame is what is drawn, the window and the legend,
+// however large the terminal says it is.
+TEST(Frame, WhatIsKeptDoesNotGrowWithTheTerminal) {
+  const std::vector<uint8_t> page = WindowPage(true);
+  const std::vector<LegendLine> legend = {{6, "C: /"}, {7, "D: /home"}};
+  for (const int size : {2000, 8000, 46341}) {
+    SCOPED_TRACE(size);
+    const Frame f =
+        ComposeFrame(page.data(), Palette::Colour16, legend, size, size, VirtualScreen::Width);
+    EXPECT_LE(f.cells.size(), size_t{25} * 100);
+    EXPECT_EQ(RowOf(f, 6).substr(LegendColumn - 1), U"C: /");
+    EXPECT_EQ(f.At(size - 1, size - 1).glyph, U' ');
+    EXPECT_TRUE(f.At(size - 1, size - 1).plain);
+  }
+  // The size line, below the window, is kept too.
+  const Frame narrow =
+      ComposeFrame(page.data(), Palette::Colour16, legend, 46341, 60, VirtualScreen::Width);
+  EXPECT_LE(narrow.cells.size(), size_t{26} * 100);
+  EXPECT_EQ(RowOf(narrow, 46340),
+            U"The window needs 80 \u00D7 25; this terminal is 60 \u00D7 46341.");
+}
+
+// Cells the window does not draw on (blank, in the PC's plain grey on
+// black, as the screen is cleared) keep the terminal's own colours, at every
+// palette; text in grey on black is the window's.
+TEST(Frame, CellsTheWindowDoesNotDrawKeepTheTerminalsColours) {
+  std::vector<uint8_t> page = WindowPage(false);
+  Write(page, 14, 3, "x", 0x07);
+  for (const Palette p : {Palette::Colour16, Palette::Colour8, Palette::Mono}) {
+    const Frame f = ComposeFrame(page.data(), p, {}, 25, 80, VirtualScreen::Width);
+    EXPECT_TRUE(f.At(20, 10).plain) << int(p);
+    EXPECT_TRUE(f.At(5, 79).plain) << "right of the frame";
+    EXPECT_FALSE(f.At(0, 0).plain);
+    EXPECT_FALSE(f.At(13, 2).plain) << "text in grey on black";
+    EXPECT_EQ(f.At(13, 2).glyph, U'x');
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -111,6 +112,106 @@ TEST(TerminalScreen, TheEntrysStringsComeWithoutPaddingDelays) {
     EXPECT_EQ(s.find("$<"), std::string::npos) << s;
   }
   EXPECT_EQ(vt100.clear, "\033[H\033[J");
+}
+
+// The entry named Name compiled from Source into a directory of its own, as
+// anyone can point TERMINFO at; its capabilities read as the program does.
+Capabilities CompiledEntry(const std::string& name, const std::string& source) {
+  char pattern[] = "/tmp/drivolux-terminfo-XXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  const std::string file = dir + "/" + name + ".src";
+  FILE* out = std::fopen(file.c_str(), "w");
+  std::fputs(source.c_str(), out);
+  std::fclose(out);
+  const std::string tic = "tic -o " + dir + " " + file + " 2>/dev/null";
+  if (std::system(tic.c_str()) != 0) ADD_FAILURE() << "tic (ncurses-bin) could not compile it";
+  const char* before = std::getenv("TERM");
+  const std::string saved = before != nullptr ? before : "";
+  setenv("TERMINFO", dir.c_str(), 1);
+  setenv("TERM", name.c_str(), 1);
+  const int null = open("/dev/null", O_WRONLY);
+  const Capabilities c = ReadCapabilities(null);
+  close(null);
+  unsetenv("TERMINFO");
+  if (before != nullptr)
+    setenv("TERM", saved.c_str(), 1);
+  else
+    unsetenv("TERM");
+  EXPECT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
+  return c;
+}
+
+// A string the program fills in with numbers that asks for text instead
+// (%s, %l) would have the terminal library read a text that was never
+// given: such a string counts as missing, as does one that asks for more
+// numbers than there are.
+TEST(TerminalScreen, AStringThatAsksForTextIsNotUsed) {
+  const Capabilities c =
+      CompiledEntry("hostile",
+                    "hostile|strings that take text,\n"
+                    "\tam, cols#80, lines#24, colors#8, pairs#64,\n"
+                    "\tclear=\\E[H\\E[J, cup=\\E[%p1%s;%p2%sH, sgr0=\\E[m, op=\\E[39;49m,\n"
+                    "\tsetaf=\\E[3%p1%l%dm, setab=\\E[4%p9%sm, smcup=\\E[?1049h,\n");
+  ASSERT_TRUE(c.loaded);
+  EXPECT_FALSE(c.CanPlaceCursor());
+  EXPECT_EQ(c.foreground, "");
+  EXPECT_EQ(c.background, "");
+  EXPECT_EQ(c.clear, "\033[H\033[J") << "the strings without parameters stay";
+  const struct {
+    const char* capability;
+    std::string formatted;
+  } cases[] = {
+      {"<%p1%s>", ""},     {"<%p1%l%d>", ""},       {"<%p9%s>", ""},
+      {"<%p1%:-10s>", ""}, {"<%p2%.3s>", ""},       {"<%p1%d;%p2%d>", "<3;4>"},
+      {"<%p9%d>", "<0>"},  {"<%%s%p1%d>", "<%s3>"}, {"<%'s'%c>", "<s>"},
+  };
+  for (const auto& k : cases) {
+    EXPECT_EQ(Terminfo::Format(k.capability, 3, 4), k.formatted) << k.capability;
+  }
+}
+
+// In ASCII, lines and corners (double ones as single) go in the terminal's
+// line drawing where its acsc has their letter, and leave it before any
+// other glyph, before the pen changes and at the end of the frame; every
+// other glyph is ASCII; a terminal without line drawing gets '-', '|', '+'.
+TEST(TerminalScreen, AsciiDrawsLinesInTheTerminalsLineDrawing) {
+  for (const bool haveLines : {true, false}) {
+    SCOPED_TRACE(haveLines);
+    sent.clear();
+    Capabilities c = Terminal();
+    if (haveLines) {
+      c.lineDrawing = "qQxXlLkK";  // no cross: 'n' is missing
+      c.enterLineDrawing = "<so>";
+      c.leaveLineDrawing = "<si>";
+      c.enableLineDrawing = "<en>";
+    }
+    TerminalScreen screen(c, Keep, -1, -1, CharacterSet::Ascii);
+    ASSERT_TRUE(screen.Enter(Palette::Colour16));
+    const char32_t row[] = {U'\u2554', U'\u2550', U'\u256C', U'\u2557', U'\u25A0', U'\u00E9'};
+    for (int col = 0; col < 6; ++col) screen.Put(0, col, Cell(row[col], col == 4 ? 14 : 7));
+    screen.Put(1, 0, Cell(U'\u2551'));
+    screen.Update();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], haveLines ? "<in><en><hide><0><op><clear>"
+                                   "\033[1;1H<0><f7><g0><so>LQ<si>+<so>K"
+                                   "<si><0><op><f11><g0>#<0><op><f7><g0>?"
+                                   "\033[2;1H<so>X<si>"
+                                 : "<in><hide><0><op><clear>"
+                                   "\033[1;1H<0><f7><g0>+-++"
+                                   "<0><op><f11><g0>#<0><op><f7><g0>?"
+                                   "\033[2;1H|");
+  }
+}
+
+TEST(CharacterSet, GlyphsAsAsciiAndNamesEscaped) {
+  EXPECT_EQ(AsciiText("\u2554\u2550\u2566\u2557 \u2502\u00A0\u25A0\u2588\u2591 "
+                      "80 \u00D7 25\u2026 caf\u00E9\n\u263A"),
+            "+-++ | ### 80 x 25> caf?\n?");
+  EXPECT_EQ(AsciiEscaped("C: /m\u00E9dia/\u65E5 \\x41"),
+            "C: /m\\xC3\\xA9dia/\\xE6\\x97\\xA5 \\x41");
+  EXPECT_EQ(LineLetterOf(U'\u255D'), 'j');
+  EXPECT_EQ(LineLetterOf(U'\u253C'), 'n');
+  EXPECT_EQ(LineLetterOf(U'x'), 0);
 }
 
 }  // namespace

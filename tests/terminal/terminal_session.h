@@ -43,8 +43,9 @@ class TmuxSession {
   TmuxSession(int columns, int rows, const std::string& environment = "") {
     static int counter = 0;
     socket_ = "drivolux-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-    const std::string shell = "env -i PATH=/usr/bin:/bin HOME=/tmp TERM=tmux-256color " +
-                              environment + " PS1='$>' bash --norc --noprofile";
+    const std::string shell =
+        "env -i PATH=/usr/bin:/bin HOME=/tmp TERM=tmux-256color LANG=C.UTF-8 " + environment +
+        " PS1='$>' bash --norc --noprofile";
     Tmux("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
          std::to_string(rows) + " " + Quote(shell));
     Tmux("set-option -g status off");

@@ -52,6 +52,26 @@ std::string RowWith(const std::string& text, const std::string& screen) {
   return "";
 }
 
+// A terminfo entry compiled into a directory of its own, as anyone can point
+// TERMINFO at; removed with it.
+class CompiledTerminfo {
+ public:
+  CompiledTerminfo(const std::string& name, const std::string& source) {
+    char pattern[] = "/tmp/drivolux-terminfo-XXXXXX";
+    dir_ = mkdtemp(pattern);
+    std::ofstream(dir_ + "/entry.src") << source;
+    ok_ = std::system(("tic -o " + dir_ + " " + dir_ + "/entry.src 2>/dev/null").c_str()) == 0;
+    environment_ = "TERMINFO=" + dir_ + " TERM=" + name;
+  }
+  ~CompiledTerminfo() { [[maybe_unused]] int rc = std::system(("rm -rf " + dir_).c_str()); }
+  bool Ok() const { return ok_; }
+  const std::string& Environment() const { return environment_; }
+
+ private:
+  std::string dir_, environment_;
+  bool ok_ = false;
+};
+
 TEST_F(Terminal, ReportAboutWindowAndTheShellComesBack) {
   TmuxSession t(100, 30);
   t.Line("echo before-drivolux");
@@ -193,8 +213,10 @@ TEST_F(Terminal, ASignalIgnoredAtStartStaysIgnored) {
   ASSERT_TRUE(t.WaitFor("exit=0")) << t.Screen();
 }
 
-// A terminal smaller than the window shows what fits, and on its last row
-// what the window needs; the shell's screen is not touched by that line.
+// A terminal smaller than the window shows what fits; where a column of the
+// window is cut, its last row, below the window, says what the window needs.
+// The line never covers a row of the window, and the shell's screen is not
+// touched by it.
 TEST_F(Terminal, ResizeRedrawsAndASmallTerminalShowsWhatFits) {
   TmuxSession t(100, 30);
   t.Line("echo before-drivolux");
@@ -211,12 +233,17 @@ TEST_F(Terminal, ResizeRedrawsAndASmallTerminalShowsWhatFits) {
                     }())
       << t.Screen();
   EXPECT_NE(t.Row(2).find("Drivolux 1.0"), std::string::npos);
-  EXPECT_EQ(t.Row(8), "The window needs 80 \u00D7 25; this terminal is 50 \u00D7 8.") << t.Screen();
+  EXPECT_EQ(t.Row(8).find("\u2551"), 0u) << "the window's row, not the size line:\n" << t.Screen();
   t.Tmux("resize-window -x 80 -y 30");
   ASSERT_TRUE(t.WaitFor(Prompt)) << t.Screen();
   EXPECT_EQ(t.Screen().find("The window needs"), std::string::npos) << t.Screen();
   t.Tmux("resize-window -x 79 -y 30");
-  ASSERT_TRUE(t.WaitFor("this terminal is 79 \u00D7 30.")) << t.Screen();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(t.Screen().find("The window needs"), std::string::npos)
+      << "the frame ends on column 79:\n"
+      << t.Screen();
+  t.Tmux("resize-window -x 78 -y 30");
+  ASSERT_TRUE(t.WaitFor("this terminal is 78 \u00D7 30.")) << t.Screen();
   EXPECT_NE(t.Row(30).find("The window needs 80 \u00D7 25"), std::string::npos) << t.Screen();
   t.Tmux("resize-window -x 100 -y 30");
   ASSERT_TRUE(t.WaitForGone("The window needs")) << t.Screen();
@@ -224,6 +251,38 @@ TEST_F(Terminal, ResizeRedrawsAndASmallTerminalShowsWhatFits) {
   t.Keys("Escape");
   ASSERT_TRUE(t.WaitFor("before-drivolux\n$>", std::chrono::seconds(5))) << t.Screen();
   EXPECT_EQ(t.Screen().find("The window needs"), std::string::npos) << t.Screen();
+}
+
+// At 80 x 24 (most terminals' default) the whole window is shown, the About
+// window too, whose shadow alone falls on row 25: no size line.
+TEST_F(Terminal, AnEightyByTwentyFourTerminalShowsTheWholeWindow) {
+  TmuxSession t(80, 24);
+  t.Line(Program + " /t -1; echo exit=$?");
+  ASSERT_TRUE(t.WaitFor(Prompt)) << t.Screen();
+  EXPECT_EQ(t.Screen().find("The window needs"), std::string::npos) << t.Screen();
+  t.Keys("F10");
+  ASSERT_TRUE(t.WaitFor("Written by")) << t.Screen();
+  EXPECT_EQ(t.Screen().find("The window needs"), std::string::npos) << t.Screen();
+  EXPECT_EQ(t.Row(24).find("                              \u255A"), 0u) << t.Screen();
+  t.Type("z");
+  ASSERT_TRUE(t.WaitFor("exit=0")) << t.Screen();
+}
+
+// However large the terminal says it is, the program keeps no more than what
+// it draws: it runs in a small memory limit where the size is 46341 x 46341
+// (LINES and COLUMNS on a terminal that says nothing of its size).
+TEST_F(Terminal, AHugeTerminalNeedsNoMoreMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' own memory needs no limit";
+#endif
+  TmuxSession t(80, 25);
+  for (const char* size : {"2000", "8000", "46341"}) {
+    SCOPED_TRACE(size);
+    t.Line(std::string("clear; (stty rows 0 cols 0; ulimit -v 200000; LINES=") + size +
+           " COLUMNS=" + size + " " + Program + " /t .2 2>&1); echo exit=$?");
+    ASSERT_TRUE(t.WaitFor("exit=0", std::chrono::seconds(10))) << t.Screen();
+    EXPECT_EQ(t.Screen().find("out of memory"), std::string::npos) << t.Screen();
+  }
 }
 
 TEST_F(Terminal, SuspendAndResumeDrawsTheScreenAgain) {
@@ -239,6 +298,58 @@ TEST_F(Terminal, SuspendAndResumeDrawsTheScreenAgain) {
   EXPECT_EQ(t.Format("#{alternate_on} #{cursor_flag}"), "1 0");
   t.Keys("Enter");
   ASSERT_TRUE(t.WaitForGone(Prompt));
+}
+
+// Started in the background, the program stops before it draws or changes
+// the terminal's modes, as any full-screen program does; in the foreground
+// it takes the terminal, and again after every stop and fg, also when it was
+// continued in the background first (bg): keys then come one by one.
+TEST_F(Terminal, StartedInTheBackgroundItWaitsForTheForeground) {
+  TmuxSession t(80, 25);
+  // The terminal's modes, read from outside: keys one by one and unechoed.
+  auto keysOneByOne = [&t]() {
+    const std::string modes = e2e::Run("stty -a -F " + t.Format("#{pane_tty}"));
+    return modes.find("-icanon") != std::string::npos && modes.find("-echo ") != std::string::npos;
+  };
+  // Until the job has stopped, or for five seconds.
+  const std::string untilStopped =
+      "for i in $(seq 50); do jobs -l | grep -q Stopped && break; sleep .1; done; ";
+  t.Line(Program + " /t -1 &");
+  t.Line(untilStopped + "stty -a | grep -o -- '-\\?icanon'; jobs -l; echo listed");
+  ASSERT_TRUE(t.WaitFor("\nlisted\n")) << t.Screen();
+  EXPECT_NE(t.Screen().find("Stopped"), std::string::npos) << t.Screen();
+  EXPECT_NE(t.Screen().find("\nicanon\n"), std::string::npos) << t.Screen();
+  EXPECT_EQ(t.Screen().find("Drivolux 1.0"), std::string::npos) << "nothing drawn";
+  EXPECT_EQ(t.Format("#{alternate_on} #{cursor_flag}"), "0 1");
+  t.Line("clear; fg");
+  ASSERT_TRUE(t.WaitFor(Prompt)) << t.Screen();
+  EXPECT_EQ(t.Format("#{alternate_on} #{cursor_flag}"), "1 0");
+  EXPECT_TRUE(keysOneByOne());
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    t.Keys("C-z");
+    ASSERT_TRUE(t.WaitFor("Stopped")) << t.Screen();
+    EXPECT_EQ(t.Format("#{alternate_on} #{cursor_flag}"), "0 1");
+    if (round == 1) {
+      // Continued in the background, it stops again before it touches the
+      // terminal.
+      t.Line("clear; bg");
+      t.Line("clear; " + untilStopped + "jobs -l; stty -a | grep -o -- '-\\?icanon'; echo listed");
+      ASSERT_TRUE(t.WaitFor("\nlisted\n")) << t.Screen();
+      EXPECT_NE(t.Screen().find("Stopped"), std::string::npos) << t.Screen();
+      EXPECT_NE(t.Screen().find("\nicanon\n"), std::string::npos) << t.Screen();
+      EXPECT_EQ(t.Format("#{alternate_on} #{cursor_flag}"), "0 1");
+    }
+    t.Line("clear; fg; echo after=$?");
+    ASSERT_TRUE(t.WaitFor(Prompt)) << t.Screen();
+    EXPECT_NE(t.Screen().find("Drivolux 1.0"), std::string::npos) << "the whole window";
+    EXPECT_EQ(t.Format("#{alternate_on} #{cursor_flag}"), "1 0");
+    EXPECT_TRUE(keysOneByOne());
+  }
+  t.Type("k");  // one key, no Enter
+  ASSERT_TRUE(t.WaitFor("after=0")) << t.Screen();
+  t.Line("echo typed-and-echoed");
+  ASSERT_TRUE(t.WaitFor("$>echo typed-and-echoed\ntyped-and-echoed")) << t.Screen();
 }
 
 // The process's state letter in /proc (R, S, T, ...); 0 once it has gone.
@@ -347,6 +458,102 @@ std::vector<ShownGlyph> GlyphsOf(const std::string& screen) {
     i += length;
   }
   return glyphs;
+}
+
+// The rows of a screen captured with its escapes, as glyphs.
+std::vector<std::vector<ShownGlyph>> GlyphRowsOf(const std::string& screen) {
+  std::vector<std::vector<ShownGlyph>> rows(1);
+  for (const ShownGlyph& g : GlyphsOf(screen)) {
+    if (g.glyph == "\n") {
+      rows.emplace_back();
+    } else {
+      rows.back().push_back(g);
+    }
+  }
+  return rows;
+}
+
+// Cells the window does not draw on keep the terminal's own colours at every
+// colour depth: on a light terminal, no black block around the window.
+TEST_F(Terminal, CellsOutsideTheWindowKeepTheTerminalsColours) {
+  const CompiledTerminfo sixteen("tmux-16",
+                                 "tmux-16|tmux at 16 colours,\n"
+                                 "\tcolors#16, pairs#256, use=tmux-256color,\n");
+  ASSERT_TRUE(sixteen.Ok()) << "tic (ncurses-bin) could not compile the entry";
+  const struct {
+    const char* what;
+    std::string environment;
+  } cases[] = {
+      {"256 colours", "TERM=tmux-256color"},
+      {"16 colours", sixteen.Environment()},
+      {"8 colours", "TERM=screen"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TmuxSession t(90, 30, c.environment);
+    t.Line(Program + " /t -1; echo exit=$?");
+    ASSERT_TRUE(t.WaitFor(Prompt)) << t.Screen();
+    const auto rows = GlyphRowsOf(t.Screen(true));
+    ASSERT_GE(rows.size(), 29u);
+    int bottom = 0;  // the frame's last row
+    for (size_t r = 0; r < rows.size(); ++r) {
+      if (!rows[r].empty() && rows[r][0].glyph == "\u255A") bottom = static_cast<int>(r);
+    }
+    ASSERT_GT(bottom, 0) << t.Screen();
+    for (size_t r = 0; r < rows.size(); ++r) {
+      for (size_t col = 0; col < rows[r].size(); ++col) {
+        const bool outside = static_cast<int>(r) > bottom || col >= 79;
+        if (!outside || rows[r][col].glyph != " ") continue;
+        EXPECT_EQ(rows[r][col].back, -1) << "row " << r + 1 << ", column " << col + 1;
+      }
+    }
+    EXPECT_EQ(rows[bottom][0].back, 4) << "the window's own blue";
+    t.Keys("Enter");
+    ASSERT_TRUE(t.WaitFor("exit=0")) << t.Screen();
+  }
+}
+
+// In a locale whose characters are not UTF-8 (LANG=C), the window's lines
+// are the terminal's own line drawing (single lines), everything else ASCII,
+// the bars' cells too; a terminal without line drawing gets ASCII lines.
+// (tmux captures line drawing as the set's letters.)
+TEST_F(Terminal, ALocaleThatIsNotUtf8GetsLineDrawingAndAscii) {
+  const CompiledTerminfo noLines("nolines",
+                                 "nolines|tmux without line drawing,\n"
+                                 "\tacsc@, smacs@, rmacs@, use=tmux-256color,\n");
+  ASSERT_TRUE(noLines.Ok()) << "tic (ncurses-bin) could not compile the entry";
+  const struct {
+    const char* what;
+    std::string environment;
+    std::string corner, line, side;
+  } cases[] = {
+      {"shift out", "TERM=tmux-256color", "l", "q", "x"},
+      {"G0 designation", "TERM=xterm-256color", "l", "q", "x"},
+      {"no line drawing", noLines.Environment(), "+", "-", "|"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TmuxSession t(100, 30, "LANG=C " + c.environment);
+    t.Line(Program + " /t -1; echo exit=$?");
+    ASSERT_TRUE(t.WaitFor(Prompt)) << t.Screen();
+    const std::string screen = t.Screen();
+    EXPECT_EQ(t.Row(1).rfind(c.corner + c.line + c.line, 0), 0u) << screen;
+    const std::string drive = RowWith(c.side + "  C: ", screen);
+    EXPECT_NE(drive.find("C: #"), std::string::npos) << screen;
+    EXPECT_TRUE(EndsWith(drive, c.side + "  C: /")) << screen;
+    // The capture has line drawing as its letters, shifted out.
+    const bool lineDrawing = c.corner == "l";
+    EXPECT_EQ(t.Screen(true).find("\x0elqqq") != std::string::npos, lineDrawing) << screen;
+    EXPECT_EQ(t.Screen(true).find("\x0e  C: ") != std::string::npos, false) << "ASCII unshifted";
+    EXPECT_EQ(screen.find("\u2550"), std::string::npos) << "no double lines";
+    EXPECT_EQ(screen.find("\u25A0"), std::string::npos) << "no UTF-8 bars";
+    t.Keys("Enter");
+    ASSERT_TRUE(t.WaitFor("exit=0")) << t.Screen();
+  }
+  // Plain text in ASCII.
+  TmuxSession t(80, 25, "LANG=C");
+  t.Line(Program + " /t -1 | tr -d '\\000-\\177' | wc -c; " + Program + " /t -1 | head -1");
+  ASSERT_TRUE(t.WaitFor("\n0\n+----")) << "no byte above 7Fh; the frame in ASCII:\n" << t.Screen();
 }
 
 // On a terminal with eight colours the bright ones are their base colours,
@@ -636,6 +843,45 @@ TEST_F(Terminal, AHangUpWithHupIgnoredIsAWriteError) {
   std::remove((dir + "/code").c_str());
   std::remove((dir + "/err").c_str());
   rmdir(dir.c_str());
+}
+
+// An entry whose strings that the program fills in with numbers ask for a
+// text instead: the program goes on without them, in plain text without a
+// way to place the cursor, in full screen without colours otherwise.
+TEST_F(Terminal, AnEntryWhoseStringsAskForTextIsRunWithoutThem) {
+  const std::string common =
+      "\tam, xenl, cols#80, lines#24, colors#256, pairs#65536,\n"
+      "\tclear=\\E[H\\E[J, sgr0=\\E[m, op=\\E[39;49m, smcup=\\E[?1049h, rmcup=\\E[?1049l,\n"
+      "\tcivis=\\E[?25l, cnorm=\\E[?25h, bold=\\E[1m, rev=\\E[7m,\n";
+  const struct {
+    const char* what;
+    std::string strings;
+    bool fullScreen;
+  } cases[] = {
+      {"cup takes texts", "\tcup=\\E[%i%p1%s;%p2%sH, setaf=\\E[3%p1%dm, setab=\\E[4%p1%dm,\n",
+       false},
+      {"cup takes its length", "\tcup=\\E[%p1%l%d;%p2%dH, setaf=\\E[3%p1%dm,\n", false},
+      {"the colours take texts",
+       "\tcup=\\E[%i%p1%d;%p2%dH, setaf=\\E[3%p1%l%dm, setab=\\E[4%p9%sm,\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CompiledTerminfo entry("hostile",
+                                 "hostile|strings that take texts,\n" + common + c.strings);
+    ASSERT_TRUE(entry.Ok()) << "tic (ncurses-bin) could not compile the entry";
+    TmuxSession t(100, 45, entry.Environment());
+    t.Line(Program + " /t -1; echo exit=$?");
+    ASSERT_TRUE(t.WaitFor(Prompt)) << t.Screen();
+    EXPECT_NE(t.Screen().find("Drivolux 1.0"), std::string::npos) << t.Screen();
+    EXPECT_EQ(t.Format("#{alternate_on}"), c.fullScreen ? "1" : "0");
+    if (c.fullScreen) {
+      const std::string screen = t.Screen(true);
+      EXPECT_EQ(screen.find("\x1b[44m"), std::string::npos) << "no colours";
+      EXPECT_NE(screen.find("\x1b[1m"), std::string::npos) << "bright as bold";
+    }
+    t.Keys("Enter");
+    ASSERT_TRUE(t.WaitFor("exit=0")) << t.Screen();
+  }
 }
 
 }  // namespace

@@ -20,12 +20,9 @@ struct Prepared {
   int outFd;
   char leave[MaxBytes];
   size_t leaveLength;
-  char enter[MaxBytes];
-  size_t enterLength;
   int inFd;
   bool haveModes;
   termios shellModes;
-  termios programModes;
 };
 Prepared prepared{};
 volatile sig_atomic_t resized = 0;
@@ -88,14 +85,17 @@ void OnEndingSignal(int sig) {
 // blocked, so that neither runs in the middle of the other. A continue that
 // comes while the terminal is being given back waits for the stop; should it
 // come before the stop, the stop drops it, and the program stays stopped with
-// the terminal given back until the next one. A stop that comes while the
-// screen is taken again waits until that is done.
+// the terminal given back until the next one. The screen is taken again by
+// the program itself, once it runs in the foreground (TakeResumed): a
+// handler that set the modes from the background would be stopped in the
+// middle of it, and one interrupted there would leave them unset.
 void OnStop(int);
 void OnContinue(int);
 
 struct sigaction JobControlAction(void (*handler)(int), int other) {
   struct sigaction action {};
   action.sa_handler = handler;
+  action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   sigaddset(&action.sa_mask, other);
   return action;
@@ -118,10 +118,6 @@ void OnStop(int) {
 
 void OnContinue(int) {
   const int saved = errno;
-  if (prepared.active) {
-    if (prepared.haveModes) tcsetattr(prepared.inFd, TCSADRAIN, &prepared.programModes);
-    WriteAll(prepared.outFd, prepared.enter, prepared.enterLength);  // gone: nothing to do
-  }
   resumed = 1;
   Wake();
   errno = saved;
@@ -143,12 +139,9 @@ void SetRestoreState(const RestoreState& state) {
   prepared.outFd = state.outFd;
   prepared.leaveLength = std::min(state.leave.size(), MaxBytes);
   std::memcpy(prepared.leave, state.leave.data(), prepared.leaveLength);
-  prepared.enterLength = std::min(state.enter.size(), MaxBytes);
-  std::memcpy(prepared.enter, state.enter.data(), prepared.enterLength);
   prepared.inFd = state.inFd;
   prepared.haveModes = state.haveModes;
   prepared.shellModes = state.shellModes;
-  prepared.programModes = state.programModes;
   sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
@@ -184,6 +177,7 @@ void InstallSignalHandlers() {
   struct sigaction resize {};
   sigemptyset(&resize.sa_mask);
   resize.sa_handler = OnResize;
+  resize.sa_flags = SA_RESTART;
   sigaction(SIGWINCH, &resize, nullptr);
   sigprocmask(SIG_SETMASK, &old, nullptr);
 }

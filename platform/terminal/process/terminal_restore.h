@@ -9,25 +9,23 @@
 
 namespace terminal {
 
-// What leaving and re-entering the program's screen writes, and the modes to
-// put back. Called again whenever they change; Active false forgets them.
+// What leaving the program's screen writes, and the modes to put back.
+// Called again whenever they change; Active false forgets them.
 struct RestoreState {
   bool active = false;
   int outFd = -1;
-  std::string leave;   // e.g. normal screen, cursor shown, attributes off
-  std::string enter;   // back to the program's screen after a resume
+  std::string leave;  // e.g. normal screen, cursor shown, attributes off
   int inFd = -1;
   bool haveModes = false;
   termios shellModes{};
-  termios programModes{};
 };
 void SetRestoreState(const RestoreState& State);
 
 // Every signal whose default action ends the program (SIGTERM, SIGHUP, the
 // crashes, the user's and the timers' signals, the real-time ones) restores
 // the terminal and ends the program as the signal would; SIGTSTP restores it
-// and stops, and the program's screen comes back on SIGCONT; SIGWINCH is
-// noted. A signal ignored when the program started stays ignored.
+// and stops; SIGCONT and SIGWINCH are noted, for the program to take its
+// screen again or fit it to the new size. A signal ignored when the program started stays ignored.
 void InstallSignalHandlers();
 
 // Safe in a signal handler: writes State.leave and puts back the shell modes.
@@ -41,7 +39,8 @@ int SignalWakeFd();
 void DrainSignalWake();
 
 // True once each time the terminal was resized, or the program resumed (its
-// screen must then be drawn again).
+// modes must then be set again once it is in the foreground, and its screen
+// taken and drawn again).
 bool TakeResized();
 bool TakeResumed();
 

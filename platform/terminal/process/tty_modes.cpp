@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace terminal {
 
 termios ProgramModes(const termios& shell) {
@@ -13,6 +15,11 @@ termios ProgramModes(const termios& shell) {
   program.c_cc[VMIN] = 1;
   program.c_cc[VTIME] = 0;
   return program;
+}
+
+void SetModes(int fd, const termios& modes) {
+  while (tcsetattr(fd, TCSADRAIN, &modes) != 0 && errno == EINTR) {
+  }
 }
 
 }  // namespace terminal

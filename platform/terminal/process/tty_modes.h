@@ -12,4 +12,8 @@ namespace terminal {
 // shell, and Ctrl+Z still suspends.
 termios ProgramModes(const termios& Shell);
 
+// Sets Modes on Fd once what was written has gone out; again where a signal
+// interrupted it, which would leave them unset.
+void SetModes(int Fd, const termios& Modes);
+
 }  // namespace terminal

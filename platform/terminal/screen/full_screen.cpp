@@ -16,6 +16,8 @@ namespace terminal {
 namespace {
 
 int WidthOf(char32_t glyph) { return wcwidth(static_cast<wchar_t>(glyph)); }
+// Each glyph sent in ASCII takes one column.
+int OneColumn(char32_t) { return 1; }
 
 // Work that goes on this long without a wait shows its frame: quicker than
 // the eye, slower than a scan that answers at once, so that a frame replaced
@@ -29,7 +31,8 @@ FullScreen::FullScreen(emu::Machine& machine, const MountSource& drives, Palette
     : machine_(machine),
       drives_(drives),
       palette_(p),
-      screen_(terminal),
+      set_(LocaleCharacterSet()),
+      screen_(terminal, nullptr, STDIN_FILENO, STDOUT_FILENO, set_),
       keys_(machine),
       owed_(owed) {}
 
@@ -49,7 +52,7 @@ void FullScreen::ProgramWaits() {
 void FullScreen::Show() {
   if (!screen_.Entered()) {
     if (!screen_.Enter(palette_)) {
-      fallback_.emplace(machine_, drives_, PlainText::Waits::ForKeys);
+      fallback_.emplace(machine_, drives_, PlainText::Waits::ForKeys, set_);
       return;
     }
     renderer_.Invalidate();
@@ -65,15 +68,21 @@ void FullScreen::Show() {
   const bool same =
       !whole && !pageChanged && screen_.Rows() == lastRows_ && screen_.Columns() == lastColumns_;
   if (same) return;
-  if (whole) {
+  if (resumed) {
+    screen_.Resume();
+  } else if (resized) {
     screen_.Refit();
-    renderer_.Invalidate();
   }
+  if (whole) renderer_.Invalidate();
   lastRows_ = screen_.Rows();
   lastColumns_ = screen_.Columns();
-  renderer_.Draw(
-      ComposeFrame(page, palette_, LegendOf(page, drives_), lastRows_, lastColumns_, WidthOf),
-      screen_);
+  std::vector<LegendLine> legend = LegendOf(page, drives_);
+  if (set_ == CharacterSet::Ascii) {
+    for (LegendLine& line : legend) line.text = AsciiEscaped(line.text);
+  }
+  renderer_.Draw(ComposeFrame(page, palette_, legend, lastRows_, lastColumns_,
+                              set_ == CharacterSet::Ascii ? OneColumn : WidthOf),
+                 screen_);
   screen_.Update();
   CheckOutput();
 }

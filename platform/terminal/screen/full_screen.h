@@ -15,6 +15,7 @@
 #include "platform/terminal/drives/drive_map.h"
 #include "platform/terminal/keys/key_feed.h"
 #include "platform/terminal/process/due_work.h"
+#include "platform/terminal/screen/character_set.h"
 #include "platform/terminal/screen/plain_text.h"
 #include "platform/terminal/screen/renderer.h"
 #include "platform/terminal/screen/terminal_screen.h"
@@ -43,6 +44,7 @@ class FullScreen : public host::Presentation {
   emu::Machine& machine_;
   const MountSource& drives_;
   Palette palette_;
+  CharacterSet set_;  // the locale's
   TerminalScreen screen_;
   Renderer renderer_;
   KeyFeed keys_;

@@ -27,7 +27,7 @@ std::string LookControls(const Look& look, Palette palette, const TerminalContro
 }  // namespace
 
 std::string PageRowsText(const uint8_t* page, int first, int end, Palette palette,
-                         const TerminalControls* c) {
+                         const TerminalControls* c, CharacterSet set) {
   std::string out;
   for (int r = first; r < end && r < pc::TextRows; ++r) {
     const int rowEnd = host::RowEnd(page, r);
@@ -40,7 +40,11 @@ std::string PageRowsText(const uint8_t* page, int first, int end, Palette palett
         out += attr == PlainAttr ? c->reset : LookControls(look, palette, *c);
         current = attr;
       }
-      text::AppendUtf8(out, look.glyph);
+      if (set == CharacterSet::Ascii) {
+        out += AsciiOf(look.glyph);
+      } else {
+        text::AppendUtf8(out, look.glyph);
+      }
     }
     if (c != nullptr && current != PlainAttr) out += c->reset;
     out += '\n';

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/terminal/screen/cell_look.h"
+#include "platform/terminal/screen/character_set.h"
 #include "platform/terminal/screen/terminfo.h"
 
 namespace terminal {
@@ -25,9 +26,9 @@ struct TerminalControls {
 // its trailing blanks trimmed. With Controls, each cell in its look (cells in
 // light grey on black in the terminal's own colours, black backgrounds in
 // the terminal's own) and the attributes off at the end of every line;
-// without, plain text.
+// without, plain text. In ASCII (Set), each glyph as AsciiOf.
 std::string PageRowsText(const uint8_t* Page, int First, int End, Palette P,
-                         const TerminalControls* Controls);
+                         const TerminalControls* Controls, CharacterSet Set = LocaleCharacterSet());
 
 // The controls of a terminal.
 TerminalControls ControlsOf(const Capabilities& Terminal);

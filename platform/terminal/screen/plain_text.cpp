@@ -7,37 +7,52 @@
 #include "platform/host/page_text.h"
 #include "platform/terminal/drives/legend.h"
 #include "platform/terminal/drives/space_scan.h"
+#include "platform/terminal/process/foreground.h"
 #include "platform/terminal/process/standard_output.h"
 #include "platform/terminal/process/terminal_restore.h"
 #include "platform/terminal/process/tty_modes.h"
 
 namespace terminal {
 
-PlainText::PlainText(emu::Machine& machine, const MountSource& drives, Waits waits)
-    : machine_(machine), drives_(drives), waits_(waits), keys_(machine) {}
+PlainText::PlainText(emu::Machine& machine, const MountSource& drives, Waits waits,
+                     CharacterSet set)
+    : machine_(machine), drives_(drives), waits_(waits), set_(set), keys_(machine) {}
 
 void PlainText::TakeKeyboard() {
   if (keyboardTaken_ || !isatty(STDIN_FILENO)) return;
   keyboardTaken_ = true;
+  // The shell's modes are those it has in the foreground.
+  WaitForTheForeground(STDIN_FILENO);
   if (tcgetattr(STDIN_FILENO, &shellModes_) != 0) return;
+  haveModes_ = true;
   RestoreState state;
   state.active = true;
   state.inFd = STDIN_FILENO;
   state.outFd = STDOUT_FILENO;
   state.haveModes = true;
   state.shellModes = shellModes_;
-  state.programModes = ProgramModes(shellModes_);
   SetRestoreState(state);
-  tcsetattr(STDIN_FILENO, TCSADRAIN, &state.programModes);
+  SetModes(STDIN_FILENO, ProgramModes(shellModes_));
+}
+
+void PlainText::KeyboardAgain() {
+  if (!TakeResumed() || !haveModes_) return;
+  WaitForTheForeground(STDIN_FILENO);
+  SetModes(STDIN_FILENO, ProgramModes(shellModes_));
 }
 
 void PlainText::WritePage() {
   const uint8_t* page = machine_.TextPage();
   if (!watch_.Changed(page)) return;
+  const bool ascii = set_ == CharacterSet::Ascii;
   // Where nothing waits, no page asks for a key.
-  std::string text = waits_ == Waits::None ? host::PageText(host::WithoutKeyPrompts(page).data())
-                                           : host::PageText(page);
-  for (const LegendLine& line : LegendOf(page, drives_)) text += line.text + "\n";
+  const std::string shown = waits_ == Waits::None
+                                ? host::PageText(host::WithoutKeyPrompts(page).data())
+                                : host::PageText(page);
+  std::string text = ascii ? AsciiText(shown) : shown;
+  for (const LegendLine& line : LegendOf(page, drives_)) {
+    text += (ascii ? AsciiEscaped(line.text) : line.text) + "\n";
+  }
   text += "\n";
   WriteOutput(text);
 }
@@ -50,6 +65,7 @@ void PlainText::OnKeyboardPoll() {
     return;
   }
   if (!keys_.Present()) return;
+  KeyboardAgain();
   TakeKeyboard();
   WritePage();
   keys_.Take();
@@ -62,7 +78,7 @@ void PlainText::OnIdle(uint32_t hundredths) {
 
 void PlainText::Finish() {
   if (keyboardTaken_) {
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &shellModes_);
+    if (haveModes_) SetModes(STDIN_FILENO, shellModes_);
     tcflush(STDIN_FILENO, TCIFLUSH);
     SetRestoreState(RestoreState{});
   }

@@ -16,6 +16,7 @@
 #include "platform/host/page_text.h"
 #include "platform/terminal/drives/drive_map.h"
 #include "platform/terminal/keys/key_feed.h"
+#include "platform/terminal/screen/character_set.h"
 #include "platform/host/presentation.h"
 
 namespace terminal {
@@ -23,7 +24,10 @@ namespace terminal {
 class PlainText : public host::Presentation {
  public:
   enum class Waits { ForKeys, None };
-  PlainText(emu::Machine& Machine, const MountSource& Drives, Waits W);
+  // The pages in Set: in ASCII, each glyph as AsciiOf and the legend's names
+  // escaped.
+  PlainText(emu::Machine& Machine, const MountSource& Drives, Waits W,
+            CharacterSet Set = LocaleCharacterSet());
 
   void BeforeScan() override {}
   void OnKeyboardPoll() override;
@@ -33,13 +37,17 @@ class PlainText : public host::Presentation {
 
  private:
   void TakeKeyboard();
+  // After a stop, once in the foreground: the keyboard's modes again.
+  void KeyboardAgain();
   void WritePage();
 
   emu::Machine& machine_;
   const MountSource& drives_;
   Waits waits_;
+  CharacterSet set_;
   KeyFeed keys_;
   bool keyboardTaken_ = false;  // standard input's modes changed
+  bool haveModes_ = false;      // and shellModes_ read
   termios shellModes_{};
   host::PageWatch watch_;
 };

@@ -10,6 +10,7 @@
 #include <cwchar>
 #include <utility>
 
+#include "platform/terminal/process/foreground.h"
 #include "platform/terminal/process/standard_output.h"
 #include "platform/terminal/process/terminal_restore.h"
 #include "platform/terminal/process/tty_modes.h"
@@ -49,7 +50,10 @@ Palette ChoosePalette(const char* noColor, int colours, int pairs) {
 }
 
 Palette PaletteOf(const Capabilities& terminal, const char* noColor) {
-  if (!terminal.loaded) return Palette::Mono;
+  // Colours the program cannot set are no colours.
+  if (!terminal.loaded || terminal.foreground.empty() || terminal.background.empty()) {
+    return Palette::Mono;
+  }
   return ChoosePalette(noColor, terminal.colours, terminal.pairs);
 }
 
@@ -67,23 +71,40 @@ ScreenSize SizeOf(int fd, const Capabilities& terminal) {
   return size;
 }
 
-TerminalScreen::TerminalScreen(Capabilities terminal, ScreenSender send, int in, int out)
+TerminalScreen::TerminalScreen(Capabilities terminal, ScreenSender send, int in, int out,
+                               CharacterSet set)
     : terminal_(std::move(terminal)),
       switch_(ScreenSwitchOf(terminal_)),
       send_(send != nullptr ? send : WriteOutput),
       in_(in),
-      out_(out) {}
+      out_(out),
+      set_(set) {
+  if (set_ != CharacterSet::Ascii || terminal_.enterLineDrawing.empty() ||
+      terminal_.leaveLineDrawing.empty()) {
+    return;
+  }
+  const std::string& pairs = terminal_.lineDrawing;
+  for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
+    const auto letter = static_cast<unsigned char>(pairs[i]);
+    if (letter < lineCharacters_.size()) lineCharacters_[letter] = pairs[i + 1];
+  }
+  // A terminal that shifts to its line drawing is told first which set that is.
+  switch_.enter = terminal_.enterScreen + terminal_.enableLineDrawing + terminal_.hideCursor;
+}
 
 TerminalScreen::~TerminalScreen() { Leave(); }
 
 bool TerminalScreen::Enter(Palette palette) {
   if (entered_) return true;
   if (!terminal_.CanPlaceCursor()) return false;
-  UseUtf8Characters();
+  if (set_ == CharacterSet::Utf8) UseUtf8Characters();
+  // Nothing is drawn or changed from the background; and the shell's modes
+  // are those it has in the foreground.
+  WaitForTheForeground(out_);
   haveModes_ = tcgetattr(in_, &shellModes_) == 0;
   if (haveModes_) {
     programModes_ = ProgramModes(shellModes_);
-    tcsetattr(in_, TCSADRAIN, &programModes_);
+    SetModes(in_, programModes_);
   }
   palette_ = palette;
   if (terminal_.colours < 8 || terminal_.foreground.empty() || terminal_.background.empty()) {
@@ -106,14 +127,10 @@ void TerminalScreen::HandOverToSignals(bool withScreen) const {
   RestoreState state;
   state.active = withScreen || haveModes_;
   state.outFd = out_;
-  if (withScreen) {
-    state.leave = switch_.leave;
-    state.enter = switch_.enter;
-  }
+  if (withScreen) state.leave = switch_.leave;
   state.inFd = in_;
   state.haveModes = haveModes_;
   state.shellModes = shellModes_;
-  state.programModes = programModes_;
   SetRestoreState(state);
 }
 
@@ -127,7 +144,7 @@ void TerminalScreen::Leave() {
                                   : std::string();
     send_(below + switch_.leave);
   }
-  if (haveModes_) tcsetattr(in_, TCSADRAIN, &shellModes_);
+  if (haveModes_) SetModes(in_, shellModes_);
   SetRestoreState(RestoreState{});
   entered_ = false;
   shown_ = false;
@@ -151,6 +168,8 @@ TerminalScreen::Pen TerminalScreen::PenOf(const Look& look) const {
 
 void TerminalScreen::SetPen(const Pen& p) {
   if (p == pen_) return;
+  // Not every terminal's reset leaves its line drawing.
+  LeaveLineDrawing();
   pending_ += terminal_.reset;
   if (pen_.fore >= 0 || pen_.back >= 0) pending_ += terminal_.defaultColours;
   if (p.bold) pending_ += terminal_.bold;
@@ -164,7 +183,8 @@ void TerminalScreen::SetPen(const Pen& p) {
 
 void TerminalScreen::Put(int row, int column, const Look& look) {
   if (!entered_ || row < 0 || column < 0 || row >= size_.rows || column >= size_.columns) return;
-  const int width = wcwidth(static_cast<wchar_t>(look.glyph)) == 2 ? 2 : 1;
+  const int width =
+      set_ == CharacterSet::Utf8 && wcwidth(static_cast<wchar_t>(look.glyph)) == 2 ? 2 : 1;
   // On a terminal that wraps as soon as its last column is written, the
   // screen's last cell would scroll it: that cell stays as it is.
   if (terminal_.autoMargins && !terminal_.wrapsLate && row == size_.rows - 1 &&
@@ -175,9 +195,13 @@ void TerminalScreen::Put(int row, int column, const Look& look) {
     pending_ += Terminfo::Format(terminal_.placeCursor, row, column);
   }
   SetPen(PenOf(look));
-  text::AppendUtf8(pending_, look.glyph);
-  for (const char32_t mark : look.marks) {
-    if (mark != 0) text::AppendUtf8(pending_, mark);
+  if (set_ == CharacterSet::Ascii) {
+    PutAscii(look.glyph);
+  } else {
+    text::AppendUtf8(pending_, look.glyph);
+    for (const char32_t mark : look.marks) {
+      if (mark != 0) text::AppendUtf8(pending_, mark);
+    }
   }
   cursorRow_ = row;
   cursorColumn_ = column + width;
@@ -185,8 +209,30 @@ void TerminalScreen::Put(int row, int column, const Look& look) {
   if (cursorColumn_ >= size_.columns) cursorRow_ = cursorColumn_ = -1;
 }
 
+void TerminalScreen::PutAscii(char32_t glyph) {
+  const auto letter = static_cast<unsigned char>(LineLetterOf(glyph));
+  const char drawn = lineCharacters_[letter];
+  if (letter != 0 && drawn != 0) {
+    if (!lineDrawing_) pending_ += terminal_.enterLineDrawing;
+    lineDrawing_ = true;
+    pending_ += drawn;
+    return;
+  }
+  LeaveLineDrawing();
+  pending_ += AsciiOf(glyph);
+}
+
+void TerminalScreen::LeaveLineDrawing() {
+  if (!lineDrawing_) return;
+  pending_ += terminal_.leaveLineDrawing;
+  lineDrawing_ = false;
+}
+
 void TerminalScreen::Update() {
   if (!entered_) return;
+  // Between frames the terminal is in its usual set, as the signal
+  // handlers leave it.
+  LeaveLineDrawing();
   std::string head;
   if (!shown_) {
     shown_ = true;
@@ -204,11 +250,22 @@ void TerminalScreen::Update() {
   pending_.clear();
 }
 
+void TerminalScreen::Resume() {
+  if (!entered_) return;
+  WaitForTheForeground(out_);
+  // The shell, or a program run while this one was stopped, may have set
+  // modes of its own.
+  if (haveModes_) SetModes(in_, programModes_);
+  if (shown_) send_(switch_.enter);
+  Refit();
+}
+
 void TerminalScreen::Refit() {
   if (!entered_) return;
   size_ = SizeOf(out_, terminal_);
   clearNext_ = true;
   pending_.clear();
+  lineDrawing_ = false;
   pen_ = Pen{};
   cursorRow_ = cursorColumn_ = -1;
 }

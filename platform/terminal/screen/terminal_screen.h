@@ -5,9 +5,11 @@
 
 #include <termios.h>
 
+#include <array>
 #include <string>
 #include <string_view>
 
+#include "platform/terminal/screen/character_set.h"
 #include "platform/terminal/screen/renderer.h"
 #include "platform/terminal/screen/terminfo.h"
 
@@ -17,7 +19,8 @@ namespace terminal {
 // the terminal has fewer than eight colours or 64 colour pairs.
 Palette ChoosePalette(const char* NoColor, int Colours, int Pairs);
 
-// The palette of a terminal by its colours and pairs in terminfo.
+// The palette of a terminal by its colours and pairs in terminfo, none
+// without the strings that set them.
 Palette PaletteOf(const Capabilities& Terminal, const char* NoColor);
 
 // What gives the terminal back to the shell (the attributes, the cursor, the
@@ -42,17 +45,19 @@ using ScreenSender = void (*)(std::string_view Bytes);
 class TerminalScreen : public Surface {
  public:
   // Sends with Send; the keys' modes are set on In, and the size is that of
-  // the terminal on Out (standard input and output but in tests).
+  // the terminal on Out (standard input and output but in tests). In ASCII
+  // (Set), lines and corners are drawn with the terminal's line drawing where
+  // it has them, single for double, and every other glyph as AsciiOf.
   explicit TerminalScreen(Capabilities Terminal, ScreenSender Send = nullptr, int In = 0,
-                          int Out = 1);
+                          int Out = 1, CharacterSet Set = CharacterSet::Utf8);
   ~TerminalScreen() override;
   TerminalScreen(const TerminalScreen&) = delete;
   TerminalScreen& operator=(const TerminalScreen&) = delete;
 
-  // Takes over the terminal: keys as bytes, unechoed (Ctrl+C among them;
-  // Ctrl+Z still suspends); the alternate screen, cleared, with the cursor
-  // hidden, comes with the first frame. False for an entry that cannot
-  // place the cursor.
+  // Takes over the terminal, once the program is in the foreground: keys
+  // as bytes, unechoed (Ctrl+C among them; Ctrl+Z still suspends); the
+  // alternate screen, cleared, with the cursor hidden, comes with the first
+  // frame. False for an entry that cannot place the cursor.
   bool Enter(Palette P);
   // The normal screen back, and the shell's modes.
   void Leave();
@@ -61,9 +66,12 @@ class TerminalScreen : public Surface {
   void Put(int Row, int Column, const Look& L) override;
   // Sends what was put since the last one.
   void Update();
-  // After SIGWINCH or a resume: takes the new size and clears, so that the
-  // next frame is drawn whole.
+  // After SIGWINCH: takes the new size and clears, so that the next frame is
+  // drawn whole.
   void Refit();
+  // After a stop, once in the foreground: the program's modes and screen
+  // again, then as Refit.
+  void Resume();
   int Rows() const { return entered_ ? size_.rows : 0; }
   int Columns() const { return entered_ ? size_.columns : 0; }
 
@@ -79,11 +87,19 @@ class TerminalScreen : public Surface {
   void HandOverToSignals(bool WithScreen) const;
   Pen PenOf(const Look& L) const;
   void SetPen(const Pen& P);
+  // The glyph in ASCII, or in the terminal's line drawing.
+  void PutAscii(char32_t Glyph);
+  void LeaveLineDrawing();
 
   Capabilities terminal_;
   ScreenSwitch switch_;  // the entry's, as the signal handlers send it
   ScreenSender send_;
   int in_, out_;
+  CharacterSet set_;
+  // The terminal's character for each line-drawing letter; 0 where it has
+  // none.
+  std::array<char, 128> lineCharacters_{};
+  bool lineDrawing_ = false;  // sent: in the line-drawing set
   bool entered_ = false;
   bool shown_ = false;  // the alternate screen was taken
   termios programModes_{};

@@ -22,7 +22,8 @@ class Terminfo {
   int Number(const char* Name) const;
   // A boolean capability, false when the terminal has none.
   bool Flag(const char* Name) const;
-  // A parametrised capability with its parameters filled in.
+  // A parametrised capability with its parameters filled in; empty for one
+  // that asks for a text rather than numbers.
   static std::string Format(const std::string& Capability, int First, int Second = 0);
 
  private:
@@ -32,7 +33,7 @@ class Terminfo {
 };
 
 // The capabilities the program uses; empty strings where the terminal has
-// none.
+// none, or one the program cannot fill in (it asks for a text).
 struct Capabilities {
   bool loaded = false;
   int colours = -1, pairs = -1;
@@ -43,6 +44,9 @@ struct Capabilities {
   std::string hideCursor, showCursor;                  // civis cnorm
   std::string clear;                                   // clear
   std::string defaultColours;                          // op
+  std::string lineDrawing;                             // acsc: VT100 letter, then the terminal's
+  std::string enterLineDrawing, leaveLineDrawing;      // smacs rmacs
+  std::string enableLineDrawing;                       // enacs
   bool defaultColoursKnown = false;  // op or oc: the terminal's own colours can be asked for
   bool autoMargins = false, wrapsLate = false;  // am xenl
   int entryRows = -1, entryColumns = -1;        // lines cols

@@ -5,7 +5,57 @@
 #include "platform/dos_facts.h"
 #include "platform/pc.h"
 
+extern "C" uint32_t dosio_exec(uint32_t name, uint32_t block);
+
+// DS:DX the program, ES:BX the parameter block. DOS may leave SS:SP changed,
+// so they are kept where CS reaches them.
+asm(R"(
+        .code16
+        .text
+        .globl  dosio_exec
+dosio_exec:
+        pushl   %ebp
+        pushl   %ebx
+        pushl   %esi
+        pushl   %edi
+        pushw   %ds
+        pushw   %es
+        movw    24(%esp), %dx
+        movw    28(%esp), %bx
+        movw    %ss, %cs:dosio_exec_ss
+        movl    %esp, %cs:dosio_exec_esp
+        movw    $0x4B00, %ax
+        int     $0x21
+        cli
+        movw    %cs:dosio_exec_ss, %ss
+        movl    %cs:dosio_exec_esp, %esp
+        sti
+        pushfw
+        popw    %cx
+        popw    %es
+        popw    %ds
+        popl    %edi
+        popl    %esi
+        popl    %ebx
+        popl    %ebp
+        movzwl  %cx, %ecx
+        shll    $16, %ecx
+        movzwl  %ax, %eax
+        orl     %ecx, %eax
+        cld
+        retl
+
+        .data
+        .balign 4
+dosio_exec_esp: .long 0
+dosio_exec_ss:  .word 0
+        .text
+        .code16gcc
+)");
+
 namespace dosio {
+
+uint32_t Exec(uint16_t name, uint16_t block) { return dosio_exec(name, block); }
 
 uint16_t Near(const void* pointer) {
   return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(pointer));

@@ -30,7 +30,6 @@
 #include "tests/dos/harness_record.h"
 
 extern "C" {
-uint32_t harness_exec(uint32_t name, uint32_t block);
 void harness_hook16();
 void harness_hook10();
 extern uint16_t harness_old16[2];
@@ -49,41 +48,6 @@ void HarnessVideo();
 asm(R"(
         .code16
         .text
-// EXEC (4B00h): DS:DX the program, ES:BX the parameter block. DOS may leave
-// SS:SP changed, so they are kept where CS reaches them.
-        .globl  harness_exec
-harness_exec:
-        pushl   %ebp
-        pushl   %ebx
-        pushl   %esi
-        pushl   %edi
-        pushw   %ds
-        pushw   %es
-        movw    24(%esp), %dx
-        movw    28(%esp), %bx
-        movw    %ss, %cs:exec_ss
-        movl    %esp, %cs:exec_esp
-        movw    $0x4B00, %ax
-        int     $0x21
-        cli
-        movw    %cs:exec_ss, %ss
-        movl    %cs:exec_esp, %esp
-        sti
-        pushfw
-        popw    %cx
-        popw    %es
-        popw    %ds
-        popl    %edi
-        popl    %esi
-        popl    %ebx
-        popl    %ebp
-        movzwl  %cx, %ecx
-        shll    $16, %ecx
-        movzwl  %ax, %eax
-        orl     %ecx, %eax
-        cld
-        retl
-
 // Both hooks run their C++ part on a stack of ours, with DS = ES = CS, and
 // keep every 32-bit register of the caller.
         .macro  ENTER_OURS
@@ -211,8 +175,6 @@ harness_old10:  .word 0, 0
 harness_foreign:        .long 0
 harness_child_low:      .word 0
 harness_child_high:     .word 0
-exec_esp:       .long 0
-exec_ss:        .word 0
 hook_ss:        .word 0
         .balign 4
 hook_esp:       .long 0
@@ -630,7 +592,7 @@ extern "C" void HarnessMain() {
               {cs, dosio::Near(reinterpret_cast<const void*>(&harness_hook07))});
     SetEmulation(true);
   }
-  const uint32_t exec = harness_exec(dosio::Near(programName), dosio::Near(&block));
+  const uint32_t exec = dosio::Exec(dosio::Near(programName), dosio::Near(&block));
   if (record.noCoprocessor != 0) {
     SetEmulation(false);
     SetVector(NoCoprocessorVector, old07);

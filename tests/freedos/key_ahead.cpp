@@ -19,7 +19,6 @@
 #include "tests/dos/dos_io.h"
 
 extern "C" {
-uint32_t key_ahead_exec(uint32_t name, uint32_t block);
 void key_ahead_hook21();
 extern uint16_t key_ahead_old21[2];
 extern uint16_t key_ahead_child_low;
@@ -30,36 +29,6 @@ extern char __stack_top[];
 asm(R"(
         .code16
         .text
-// EXEC (4B00h): DS:DX the program, ES:BX the parameter block; SS:SP are kept
-// where CS reaches them.
-        .globl  key_ahead_exec
-key_ahead_exec:
-        pushl   %ebp
-        pushl   %ebx
-        pushl   %esi
-        pushl   %edi
-        pushw   %ds
-        pushw   %es
-        movw    24(%esp), %dx
-        movw    28(%esp), %bx
-        movw    %ss, %cs:exec_ss
-        movl    %esp, %cs:exec_esp
-        movw    $0x4B00, %ax
-        int     $0x21
-        cli
-        movw    %cs:exec_ss, %ss
-        movl    %cs:exec_esp, %esp
-        sti
-        popw    %es
-        popw    %ds
-        popl    %edi
-        popl    %esi
-        popl    %ebx
-        popl    %ebp
-        movzwl  %ax, %eax
-        cld
-        retl
-
         .globl  key_ahead_hook21
 key_ahead_hook21:
         pushw   %bp
@@ -102,9 +71,6 @@ key_ahead_hook21:
 key_ahead_old21:        .word 0, 0
 key_ahead_child_low:    .word 0xFFFF
 key_ahead_calls_left:   .word 0
-exec_ss:                .word 0
-        .balign 4
-exec_esp:               .long 0
         .text
         .code16gcc
 )");
@@ -179,7 +145,7 @@ extern "C" void KeyAheadMain() {
   const uint16_t cs = pc::TrapHandler().segment;
   dosio::SetVector(pc::dos::DosVector,
                    {cs, dosio::Near(reinterpret_cast<const void*>(&key_ahead_hook21))});
-  key_ahead_exec(dosio::Near(programName), dosio::Near(&block));
+  dosio::Exec(dosio::Near(programName), dosio::Near(&block));
   dosio::SetVector(pc::dos::DosVector, old21);
 
   pc::Regs code;

@@ -17,7 +17,6 @@
 
 #include "app/main_sequence.h"
 #include "platform/emulated/machine.h"
-#include "platform/host/local_clock.h"
 #include "platform/terminal/command/help_text.h"
 #include "platform/terminal/command/options.h"
 #include "platform/terminal/drives/drive_map.h"
@@ -26,6 +25,7 @@
 #include "platform/terminal/drives/mount_table.h"
 #include "platform/terminal/drives/report_drives.h"
 #include "platform/terminal/drives/space_scan.h"
+#include "platform/terminal/local_clock.h"
 #include "platform/terminal/process/run_failure.h"
 #include "platform/terminal/process/standard_files.h"
 #include "platform/terminal/process/standard_output.h"
@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
   }
   machine.onDriveScan = [&presentation](emu::Machine&) { presentation->BeforeScan(); };
   machine.SetDriveSource(&drives);
-  machine.SetClockSource(host::LocalClock);
+  machine.SetClockSource(terminal::LocalClock);
   machine.onKeyboardPoll = [&presentation](emu::Machine&, uint64_t) {
     presentation->OnKeyboardPoll();
   };

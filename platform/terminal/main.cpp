@@ -17,6 +17,7 @@
 
 #include "app/main_sequence.h"
 #include "platform/emulated/machine.h"
+#include "platform/host/machine_config.h"
 #include "platform/terminal/command/help_text.h"
 #include "platform/terminal/command/options.h"
 #include "platform/terminal/drives/drive_map.h"
@@ -43,16 +44,9 @@ namespace {
 constexpr int UsageError = 2;  // the command line was wrong
 
 emu::MachineConfig ConfigFor(terminal::Palette palette, std::string commandTail) {
-  emu::MachineConfig config;
-  config.adapter =
-      palette == terminal::Palette::Mono ? emu::Adapter::Monochrome : emu::Adapter::Colour;
-  config.dosMajor = 7;
-  config.dosMinor = 10;
-  config.enhancedKeyboard = true;
-  config.mouseDriver = false;
-  config.extendedFreeSpace = true;
-  config.commandTail = std::move(commandTail);
-  return config;
+  return host::HostMachine(
+      palette == terminal::Palette::Mono ? emu::Adapter::Monochrome : emu::Adapter::Colour,
+      std::move(commandTail));
 }
 
 // The program's own help screen, drawn on an emulated PC that nobody sees,

@@ -221,37 +221,42 @@ TEST(LetterTable, RootIsCTheRestFromDAndFloppiesAOrB) {
     mounts.push_back(Mount(("/m" + std::to_string(i)).c_str(), Answer(4096, 0)));
   }
   const LetterTable letters = AssignLetters(mounts, {true, true});
-  auto at = [&letters](char letter) -> const LetterSlot& { return letters[letter - 'A' + 1]; };
-  EXPECT_EQ(at('C').mount.mountPoint, "/");
-  EXPECT_EQ(at('D').mount.mountPoint, "/boot");
-  EXPECT_EQ(at('E').mount.mountPoint, "/dead") << "a size of 0 takes no letter";
-  EXPECT_FALSE(at('E').mount.figures.answered);
-  EXPECT_EQ(at('F').mount.mountPoint, "/stick");
-  EXPECT_EQ(at('G').mount.mountPoint, "/m0");
-  EXPECT_EQ(at('Z').mount.mountPoint, "/m19") << "the rest get no letter";
-  EXPECT_EQ(at('B').mount.mountPoint, "/floppy");
-  EXPECT_FALSE(at('A').mounted);
-  EXPECT_TRUE(at('A').floppyDevice);
+  auto at = [&letters](char letter) -> const MountEntry& {
+    return letters.mounts[static_cast<size_t>(letter - 'A' + 1)].value();
+  };
+  EXPECT_EQ(at('C').mountPoint, "/");
+  EXPECT_EQ(at('D').mountPoint, "/boot");
+  EXPECT_EQ(at('E').mountPoint, "/dead") << "a size of 0 takes no letter";
+  EXPECT_FALSE(at('E').figures.answered);
+  EXPECT_EQ(at('F').mountPoint, "/stick");
+  EXPECT_EQ(at('G').mountPoint, "/m0");
+  EXPECT_EQ(at('Z').mountPoint, "/m19") << "the rest get no letter";
+  EXPECT_EQ(at('B').mountPoint, "/floppy");
+  EXPECT_FALSE(letters.mounts[1]);
+  EXPECT_TRUE(letters.drives[1].present) << "A: a floppy drive without a medium";
 
   // How the emulated DOS sees them.
-  const emu::DriveFixture c = FixtureOf(at('C'));
+  auto answer = [&letters](char letter) {
+    return host::AnswerOf(letters.drives[static_cast<size_t>(letter - 'A' + 1)]);
+  };
+  const emu::DriveFixture c = answer('C');
   EXPECT_TRUE(c.present);
   EXPECT_FALSE(c.errorOnDirectory);
   EXPECT_EQ(uint64_t{c.bytesPerSector} * c.sectorsPerCluster * c.totalClusters, 1000u);
   EXPECT_EQ(uint64_t{c.bytesPerSector} * c.sectorsPerCluster * c.freeClusters, 10u);
-  EXPECT_FALSE(FixtureOf(at('E')).present) << "dead fixed mount: no drive";
-  EXPECT_TRUE(FixtureOf(at('F')).present);
-  EXPECT_TRUE(FixtureOf(at('F')).errorOnDirectory) << "dead removable mount fails the probe";
-  EXPECT_TRUE(FixtureOf(at('A')).errorOnDirectory) << "floppy drive without a medium";
-  EXPECT_TRUE(FixtureOf(at('B')).removable);
-  EXPECT_TRUE(FixtureOf(at('Y')).present);
-  EXPECT_FALSE(FixtureOf(letters[0]).present);
+  EXPECT_FALSE(answer('E').present) << "dead fixed mount: no drive";
+  EXPECT_TRUE(answer('F').present);
+  EXPECT_TRUE(answer('F').errorOnDirectory) << "dead removable mount fails the probe";
+  EXPECT_TRUE(answer('A').errorOnDirectory) << "floppy drive without a medium";
+  EXPECT_TRUE(answer('B').removable);
+  EXPECT_TRUE(answer('Y').present);
+  EXPECT_FALSE(host::AnswerOf(letters.drives[0]).present);
 }
 
 TEST(LetterTable, LargeDrivesKeepExactByteCounts) {
   const uint64_t total = (uint64_t{5} << 31) + 4096 * 3, free = (uint64_t{3} << 31) + 4096;
   const LetterTable letters = AssignLetters({Mount("/", Answer(total, free), true)}, {});
-  const emu::DriveFixture c = FixtureOf(letters[3]);
+  const emu::DriveFixture c = host::AnswerOf(letters.drives[3]);
   const uint64_t cluster = uint64_t{c.bytesPerSector} * c.sectorsPerCluster;
   EXPECT_EQ(cluster * c.totalClusters, total);
   EXPECT_EQ(cluster * c.freeClusters, free);
@@ -281,12 +286,12 @@ TEST(LetterTable, OnlyMountsThatCanGetALetterAreAsked) {
   EXPECT_EQ(rounds, 2);
   EXPECT_EQ(asked.size(), 3u + 23u + 2u) << "the floppies, /, D: to Z: and two more for the empty";
   const LetterTable letters = AssignLetters(result.mounts, {});
-  EXPECT_EQ(letters[4].mount.mountPoint, "/m0");
-  EXPECT_EQ(letters[6].mount.mountPoint, "/m2");
-  EXPECT_EQ(letters[7].mount.mountPoint, "/m4") << "E: of the empty mount goes on";
-  EXPECT_EQ(letters[26].mount.mountPoint, "/m23");
-  EXPECT_EQ(letters[1].mount.mountPoint, "/floppy");
-  EXPECT_EQ(letters[2].mount.mountPoint, "/late-floppy");
+  EXPECT_EQ(letters.mounts[4].value().mountPoint, "/m0");
+  EXPECT_EQ(letters.mounts[6].value().mountPoint, "/m2");
+  EXPECT_EQ(letters.mounts[7].value().mountPoint, "/m4") << "E: of the empty mount goes on";
+  EXPECT_EQ(letters.mounts[26].value().mountPoint, "/m23");
+  EXPECT_EQ(letters.mounts[1].value().mountPoint, "/floppy");
+  EXPECT_EQ(letters.mounts[2].value().mountPoint, "/late-floppy");
 }
 
 TEST(DriveSource, ScansOnceAtTheFirstQuestionAndListsWhatWasAsked) {

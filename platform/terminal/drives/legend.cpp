@@ -88,7 +88,7 @@ std::vector<LegendLine> LegendLines(const uint8_t* page, const LetterTable& lett
     if (!isListed[static_cast<size_t>(n)]) continue;
     std::string text(1, static_cast<char>(letter));
     text += ": ";
-    text += SanitiseName(letters[static_cast<size_t>(n)].mount.mountPoint);
+    text += SanitiseName(letters.mounts[static_cast<size_t>(n)]->mountPoint);
     lines.push_back({r, text});
   }
   return lines;

@@ -158,6 +158,10 @@ int main(int argc, char** argv) {
   }
   machine.onDriveScan = [&presentation](emu::Machine&) { presentation->BeforeScan(); };
   machine.SetDriveSource(&drives);
+  // Where the program draws each drive, for the legend.
+  machine.onTextWrite = [&drives](emu::Machine& m, int cell) {
+    drives.Written(m.TextPage(), cell);
+  };
   machine.SetClockSource(terminal::LocalClock);
   machine.onKeyboardPoll = [&presentation](emu::Machine&, uint64_t) {
     presentation->OnKeyboardPoll();

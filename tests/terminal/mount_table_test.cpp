@@ -310,7 +310,8 @@ TEST(DriveSource, ScansOnceAtTheFirstQuestionAndListsWhatWasAsked) {
 }
 
 // The legend names the drives whose rows the page shows, each on its row:
-// a letter and colon in the report's letter column, of a drive listed.
+// where the program wrote a drive's letter and colon, of a drive listed,
+// and the page still shows them.
 TEST(Legend, ALineForEachDriveRowOfThePage) {
   MountSource drives([]() {
     return AssignLetters({Mount("/", Answer(10, 5), true), Mount("/home", Answer(20, 5)),
@@ -318,20 +319,30 @@ TEST(Legend, ALineForEachDriveRowOfThePage) {
                          {false, false});
   });
   std::vector<uint8_t> page(pc::TextPageBytes, 0);
+  // As the program writes its page: cell by cell, each told to the source.
+  auto put = [&page, &drives](int row, int column, const char* text) {
+    for (int i = 0; text[i] != 0; ++i) {
+      page[pc::CellOffset(row, column + i)] = text[i];
+      drives.Written(page.data(), row * pc::TextColumns + column + i);
+    }
+  };
+  put(5, 3, "C:");
   EXPECT_TRUE(LegendOf(page.data(), drives).empty()) << "nothing before the scan";
   for (int n = 3; n <= 26; ++n) drives.Drive(n);
-  auto put = [&page](int row, int column, const char* text) {
-    for (int i = 0; text[i] != 0; ++i) page[pc::CellOffset(row, column + i)] = text[i];
-  };
+  put(5, 3, "  ");           // the first page's row cleared
   put(6, 3, "E: \xFE\xFE");  // a later page: E: alone
   put(7, 3, "F: ");          // did not answer: not listed
   put(8, 3, "D ");           // no colon
-  put(9, 4, "D:");           // not in the letter column
+  put(9, 4, "D");            // a colon beside it later is no drive's
+  put(9, 5, "-");
+  put(9, 5, ":");
   EXPECT_EQ(LegendOf(page.data(), drives), (std::vector<LegendLine>{{6, "E: /srv"}}));
   put(5, 3, "C:");
   put(8, 3, "D:");
   EXPECT_EQ(LegendOf(page.data(), drives),
             (std::vector<LegendLine>{{5, "C: /"}, {6, "E: /srv"}, {8, "D: /home"}}));
+  put(8, 2, "  ");  // drawn over (a window on the page): gone from the legend
+  EXPECT_EQ(LegendOf(page.data(), drives), (std::vector<LegendLine>{{5, "C: /"}, {6, "E: /srv"}}));
 }
 
 // Each mount asked that gave no figures is named with what kept it out: an

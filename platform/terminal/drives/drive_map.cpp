@@ -69,6 +69,19 @@ std::vector<int> MountSource::Listed() const {
   return listed;
 }
 
+void MountSource::Written(const uint8_t* page, int cell) {
+  const int column = cell % pc::TextColumns;
+  // The colon right after the letter, as one text: not a colon written
+  // beside a letter that stood there already.
+  if (column > 0 && lastWritten_ == cell - 1 && page[2 * cell] == ':') {
+    const uint8_t letter = page[2 * (cell - 1)];
+    if (letter >= 'A' && letter <= 'Z') {
+      drawn_[static_cast<size_t>(cell / pc::TextColumns)] = {letter - 'A' + 1, column - 1};
+    }
+  }
+  lastWritten_ = cell;
+}
+
 AskedMounts AskForLetters(const std::vector<MountEntry>& mounts, const SpaceScanner& scan,
                           std::chrono::milliseconds deadline) {
   const auto end = std::chrono::steady_clock::now() + deadline;

@@ -16,6 +16,7 @@
 #include "platform/dos_facts.h"
 #include "platform/emulated/machine.h"
 #include "platform/host/drive_answers.h"
+#include "platform/pc_layout.h"
 #include "platform/terminal/drives/mount_table.h"
 #include "platform/terminal/drives/space_scan.h"
 
@@ -98,12 +99,27 @@ class MountSource : public emu::DriveSource {
   // Letters the program asked about and that answered: the drives it lists.
   std::vector<int> Listed() const;
 
+  // The program wrote Cell (row x pc::TextColumns + column) of its text page
+  // Page: the machine's onTextWrite. Where it writes a letter and then a
+  // colon after it, it draws that letter's drive on the row; so the rows of
+  // the drives are learned from the run, whatever the report's layout.
+  void Written(const uint8_t* Page, int Cell);
+  // The drive drawn last on a row: its letter's number (0 for none) and the
+  // column of the letter.
+  struct Drawn {
+    int number = 0;
+    int column = 0;
+  };
+  Drawn DrawnOn(int Row) const { return drawn_[static_cast<size_t>(Row)]; }
+
  private:
   std::function<ScanOutcome()> scan_;
   bool scanned_ = false;
   LetterTable letters_{};
   LeftOut leftOut_;
   std::array<bool, LastLetter + 1> asked_{};
+  std::array<Drawn, pc::TextRows> drawn_{};
+  int lastWritten_ = -1;  // the cell the program wrote before
 };
 
 // Asks for the figures of Mounts that can get a letter and no more: the

@@ -62,7 +62,8 @@ std::string HelpOutput(terminal::Palette palette, const terminal::Capabilities* 
 }
 
 // Exit code 1 and the message when the run failed: standard output could
-// not be written, the mount table could not be read.
+// not be written. (A mount table that cannot be read ends the run before it
+// starts: FindReportDrives.)
 int EndOfRun(int code) {
   if (terminal::RunFailed()) {
     std::fputs(terminal::RunFailureLine().c_str(), stderr);

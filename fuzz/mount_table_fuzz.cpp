@@ -53,10 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (terminal::LeftOutLines(left).empty() != (unanswered == 0)) std::abort();
   const terminal::LetterTable letters = terminal::AssignLetters(result.mounts, {true, false});
   uint64_t sizes = 0;
-  for (const terminal::LetterSlot& d : letters) {
-    if (!d.mounted || !d.mount.figures.answered) continue;
-    if (d.mount.figures.freeBytes > d.mount.figures.totalBytes) std::abort();
-    sizes += d.mount.figures.totalBytes;
+  for (const host::LetterFigures& d : letters.drives) {
+    if (!d.present || !d.answered) continue;
+    if (d.freeBytes > d.totalBytes) std::abort();
+    sizes += d.totalBytes;
     if (sizes > host::LargestShownBytes) std::abort();
   }
   return 0;

@@ -125,6 +125,15 @@ uint8_t* Machine::TextPage() {
   return memory_.get() + (static_cast<uint32_t>(VideoSegment()) << 4);
 }
 
+void Machine::Written(uint16_t segment, uint16_t offset) {
+  if (!onTextWrite) return;
+  const uint32_t address =
+      ((static_cast<uint32_t>(segment) << 4) + offset) & (MemoryBytes - 1);
+  const uint32_t page = static_cast<uint32_t>(VideoSegment()) << 4;
+  if (address < page || address >= page + pc::TextPageBytes) return;
+  onTextWrite(*this, static_cast<int>((address - page) / 2));
+}
+
 uint8_t Machine::CursorRow() const {
   return pc::High(Bda(pc::bda::CursorPositions));
 }

@@ -83,6 +83,14 @@ class Machine {
   // attribute.
   const uint8_t* TextPage() const;
   uint8_t* TextPage();
+  // Runs after the program writes into the text page (its first
+  // pc::TextCells cells) through the seam, pc::PokeByte or pc::PokeWord,
+  // with the index of the cell written (row x pc::TextColumns + column): a
+  // host can learn from it where the program draws what, as the program
+  // cannot tell.
+  std::function<void(Machine&, int cell)> onTextWrite;
+  // The seam's write at segment:offset, for onTextWrite.
+  void Written(uint16_t segment, uint16_t offset);
   // Cursor position (0-based row and column, as the BIOS keeps it).
   uint8_t CursorRow() const;
   uint8_t CursorColumn() const;

@@ -30,13 +30,16 @@ uint16_t PeekWord(uint16_t segment, uint16_t offset) {
 }
 
 void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
-  emu::Machine::Bound().At(segment, offset) = value;
+  emu::Machine& m = emu::Machine::Bound();
+  m.At(segment, offset) = value;
+  m.Written(segment, offset);
 }
 
 void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
   emu::Machine& m = emu::Machine::Bound();
   m.At(segment, offset) = Low(value);
   m.At(segment, static_cast<uint16_t>(offset + 1)) = High(value);
+  m.Written(segment, offset);
 }
 
 uint8_t InPort(uint16_t port) { return emu::Machine::Bound().InPort(port); }

@@ -8,7 +8,7 @@ emu::DriveFixture AnswerOf(const LetterFigures& letter) {
   emu::DriveFixture fixture;
   if (!letter.present) return fixture;
   if (letter.answered) {
-    fixture = emu::DriveFixture::FromBytes(letter.bytes.totalBytes, letter.bytes.freeBytes);
+    fixture = emu::DriveFixture::FromBytes(letter.totalBytes, letter.freeBytes);
     fixture.present = true;
     fixture.removable = letter.removable;
     fixture.remote = letter.remote;
@@ -25,21 +25,24 @@ emu::DriveFixture AnswerOf(const LetterFigures& letter) {
   return fixture;  // a fixed drive that did not answer: no drive
 }
 
-void FitFigures(std::vector<ByteCounts>& drives) {
+void FitFigures(std::span<LetterFigures> letters) {
+  const auto fitted = [](const LetterFigures& l) { return l.present && l.answered; };
   uint64_t others = 0;  // the sizes within bounds, added up
   uint64_t oversized = 0;
-  for (const ByteCounts& d : drives) {
-    if (d.totalBytes > LargestShownBytes) {
+  for (const LetterFigures& l : letters) {
+    if (!fitted(l)) continue;
+    if (l.totalBytes > LargestShownBytes) {
       ++oversized;
     } else {
-      others = std::min(others + d.totalBytes, LargestShownBytes);
+      others = std::min(others + l.totalBytes, LargestShownBytes);
     }
   }
   uint64_t share = LargestShownBytes;
   if (oversized > 0 && others < LargestShownBytes) share = (LargestShownBytes - others) / oversized;
-  for (ByteCounts& d : drives) {
-    if (d.totalBytes > LargestShownBytes) d.totalBytes = share;
-    d.freeBytes = std::min(d.freeBytes, d.totalBytes);
+  for (LetterFigures& l : letters) {
+    if (!fitted(l)) continue;
+    if (l.totalBytes > LargestShownBytes) l.totalBytes = share;
+    l.freeBytes = std::min(l.freeBytes, l.totalBytes);
   }
 }
 

@@ -5,24 +5,21 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <span>
 
 #include "platform/emulated/drive_fixture.h"
 
 namespace host {
 
-struct ByteCounts {
-  uint64_t totalBytes = 0;
-  uint64_t freeBytes = 0;
-};
-
-// One drive letter as the host found it.
+// One drive letter as the host found it, and as the emulated DOS answers for
+// it: the one record between a host's figures and the answer.
 struct LetterFigures {
   bool present = false;   // a drive stands at the letter, with a medium or without
   bool answered = false;  // its figures came in time
   bool removable = false;
   bool remote = false;
-  ByteCounts bytes;       // when answered
+  uint64_t totalBytes = 0;  // when answered
+  uint64_t freeBytes = 0;
 };
 
 // A drive that answered is a drive with its byte counts; a removable one that
@@ -35,8 +32,10 @@ emu::DriveFixture AnswerOf(const LetterFigures& Letter);
 // as this much; the sizes of all drives together stay within it too, so that
 // the totals fit, by sharing what the other drives leave among the oversized
 // ones (where they leave nothing, each is shown as this much). Free space is
-// at most the size.
+// at most the size. FitFigures fits the figures of the letters that
+// answered, all together and in place: a host's whole table of letters,
+// once it has found them.
 constexpr uint64_t LargestShownBytes = 999'990'000'000'000'000ull;
-void FitFigures(std::vector<ByteCounts>& Drives);
+void FitFigures(std::span<LetterFigures> Letters);
 
 }  // namespace host

@@ -17,7 +17,7 @@
 
 #include "app/main_sequence.h"
 #include "platform/emulated/machine.h"
-#include "platform/host/local_clock.h"
+#include "platform/host/machine_config.h"
 #include "platform/terminal/command/help_text.h"
 #include "platform/terminal/command/options.h"
 #include "platform/terminal/drives/drive_map.h"
@@ -26,6 +26,7 @@
 #include "platform/terminal/drives/mount_table.h"
 #include "platform/terminal/drives/report_drives.h"
 #include "platform/terminal/drives/space_scan.h"
+#include "platform/terminal/local_clock.h"
 #include "platform/terminal/process/run_failure.h"
 #include "platform/terminal/process/standard_files.h"
 #include "platform/terminal/process/standard_output.h"
@@ -43,16 +44,9 @@ namespace {
 constexpr int UsageError = 2;  // the command line was wrong
 
 emu::MachineConfig ConfigFor(terminal::Palette palette, std::string commandTail) {
-  emu::MachineConfig config;
-  config.adapter =
-      palette == terminal::Palette::Mono ? emu::Adapter::Monochrome : emu::Adapter::Colour;
-  config.dosMajor = 7;
-  config.dosMinor = 10;
-  config.enhancedKeyboard = true;
-  config.mouseDriver = false;
-  config.extendedFreeSpace = true;
-  config.commandTail = std::move(commandTail);
-  return config;
+  return host::HostMachine(
+      palette == terminal::Palette::Mono ? emu::Adapter::Monochrome : emu::Adapter::Colour,
+      std::move(commandTail));
 }
 
 // The program's own help screen, drawn on an emulated PC that nobody sees,
@@ -68,7 +62,8 @@ std::string HelpOutput(terminal::Palette palette, const terminal::Capabilities* 
 }
 
 // Exit code 1 and the message when the run failed: standard output could
-// not be written, the mount table could not be read.
+// not be written. (A mount table that cannot be read ends the run before it
+// starts: FindReportDrives.)
 int EndOfRun(int code) {
   if (terminal::RunFailed()) {
     std::fputs(terminal::RunFailureLine().c_str(), stderr);
@@ -164,7 +159,11 @@ int main(int argc, char** argv) {
   }
   machine.onDriveScan = [&presentation](emu::Machine&) { presentation->BeforeScan(); };
   machine.SetDriveSource(&drives);
-  machine.SetClockSource(host::LocalClock);
+  // Where the program draws each drive, for the legend.
+  machine.onTextWrite = [&drives](emu::Machine& m, int cell) {
+    drives.Written(m.TextPage(), cell);
+  };
+  machine.SetClockSource(terminal::LocalClock);
   machine.onKeyboardPoll = [&presentation](emu::Machine&, uint64_t) {
     presentation->OnKeyboardPoll();
   };

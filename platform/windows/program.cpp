@@ -8,6 +8,7 @@
 
 #include "app/main_sequence.h"
 #include "platform/emulated/machine.h"
+#include "platform/host/machine_config.h"
 #include "platform/host/unanswered.h"
 #include "platform/windows/drives/letter_drives.h"
 #include "platform/windows/drives/volume_query.h"
@@ -37,15 +38,7 @@ int RunProgram(const LetterQuery& query) {
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
   InstallCtrlHandler();
 
-  emu::MachineConfig config;
-  config.adapter = emu::Adapter::Colour;
-  config.dosMajor = 7;
-  config.dosMinor = 10;
-  config.enhancedKeyboard = true;
-  config.mouseDriver = false;
-  config.extendedFreeSpace = true;
-  config.commandTail = CommandTailOf(GetCommandLineW());
-  emu::Machine machine(config);
+  emu::Machine machine(host::HostMachine(emu::Adapter::Colour, CommandTailOf(GetCommandLineW())));
 
   ConsoleInput input;
   ConsoleScreen screen;

@@ -52,6 +52,28 @@ TEST(EmulatedPc, AdapterSetsBiosDataAndVideoSegment) {
   }
 }
 
+// A host learns where the program draws from the cells it writes through
+// the seam: those of the text page, whichever adapter holds it, and no
+// others.
+TEST(EmulatedPc, TextPageWritesAreTold) {
+  for (auto adapter : {emu::Adapter::Colour, emu::Adapter::Monochrome}) {
+    emu::MachineConfig c;
+    c.adapter = adapter;
+    Bound b(c);
+    std::vector<int> cells;
+    b.m.onTextWrite = [&cells](emu::Machine&, int cell) { cells.push_back(cell); };
+    const uint16_t text = b.m.VideoSegment();
+    pc::PokeWord(text, pc::CellOffset(2, 3), 0x1F41);
+    pc::PokeByte(text, pc::CellOffset(2, 4) + 1, 0x1F);  // an attribute alone
+    pc::PokeWord(text, pc::TextPageBytes - 2, 0x0720);
+    pc::PokeWord(text, pc::TextPageBytes, 0x0720);  // past the 25 rows
+    pc::PokeWord(pc::bda::Segment, pc::bda::Columns, 80);
+    pc::PokeWord(static_cast<uint16_t>(text - 1), 0x0E, 0x0720);  // just below the page
+    EXPECT_EQ(cells, (std::vector<int>{2 * 80 + 3, 2 * 80 + 4, pc::TextCells - 1}));
+    EXPECT_EQ(b.m.TextPage()[pc::CellOffset(2, 3)], 'A');
+  }
+}
+
 TEST(EmulatedPc, VideoBiosCursorAndClear) {
   Bound b;
   Call(0x10, 0x0100);

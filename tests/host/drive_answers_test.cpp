@@ -6,19 +6,33 @@
 #include <ostream>
 #include <vector>
 
-namespace host {
-// Read and compared where the vectors of them are.
+namespace {
+
+// A drive's two figures, as the cases give them.
+struct ByteCounts {
+  uint64_t totalBytes = 0;
+  uint64_t freeBytes = 0;
+  bool operator==(const ByteCounts&) const = default;
+};
 std::ostream& operator<<(std::ostream& out, const ByteCounts& b) {
   return out << "{" << b.totalBytes << ", " << b.freeBytes << "}";
 }
-bool operator==(const ByteCounts& a, const ByteCounts& b) {
-  return a.totalBytes == b.totalBytes && a.freeBytes == b.freeBytes;
+
+// The drives' figures fitted as the letters that answered.
+std::vector<ByteCounts> Fitted(const std::vector<ByteCounts>& found) {
+  std::vector<host::LetterFigures> letters;
+  for (const ByteCounts& b : found) {
+    host::LetterFigures l;
+    l.present = l.answered = true;
+    l.totalBytes = b.totalBytes;
+    l.freeBytes = b.freeBytes;
+    letters.push_back(l);
+  }
+  host::FitFigures(letters);
+  std::vector<ByteCounts> shown;
+  for (const host::LetterFigures& l : letters) shown.push_back({l.totalBytes, l.freeBytes});
+  return shown;
 }
-}  // namespace host
-
-namespace {
-
-using host::ByteCounts;
 
 constexpr uint64_t Largest = host::LargestShownBytes;  // 999.99 pb
 constexpr uint64_t Most = UINT64_MAX;
@@ -58,11 +72,23 @@ TEST(FitFigures, OversizedDrivesShareWhatTheOthersLeave) {
        {{Largest, 0}, {Most, Most}},
        {{Largest, 0}, {Largest, Largest}}},
   };
-  for (const auto& c : cases) {
-    std::vector<ByteCounts> drives = c.found;
-    host::FitFigures(drives);
-    EXPECT_EQ(drives, c.shown) << c.what;
-  }
+  for (const auto& c : cases) EXPECT_EQ(Fitted(c.found), c.shown) << c.what;
+}
+
+// Only the letters that answered have figures to fit: the others neither
+// take a share nor change.
+TEST(FitFigures, LettersWithoutAnswerAreLeftAsTheyAre) {
+  host::LetterFigures letters[3];
+  letters[0].present = letters[0].answered = true;
+  letters[0].totalBytes = letters[0].freeBytes = Most;
+  letters[1].present = true;  // a drive that did not answer in time
+  letters[1].totalBytes = letters[1].freeBytes = Most;
+  letters[2].answered = true;  // no drive at the letter
+  letters[2].totalBytes = letters[2].freeBytes = Most;
+  host::FitFigures(letters);
+  EXPECT_EQ(letters[0].totalBytes, Largest) << "the one answer takes the whole room";
+  EXPECT_EQ(letters[1].totalBytes, Most);
+  EXPECT_EQ(letters[2].freeBytes, Most);
 }
 
 }  // namespace

@@ -221,37 +221,42 @@ TEST(LetterTable, RootIsCTheRestFromDAndFloppiesAOrB) {
     mounts.push_back(Mount(("/m" + std::to_string(i)).c_str(), Answer(4096, 0)));
   }
   const LetterTable letters = AssignLetters(mounts, {true, true});
-  auto at = [&letters](char letter) -> const LetterSlot& { return letters[letter - 'A' + 1]; };
-  EXPECT_EQ(at('C').mount.mountPoint, "/");
-  EXPECT_EQ(at('D').mount.mountPoint, "/boot");
-  EXPECT_EQ(at('E').mount.mountPoint, "/dead") << "a size of 0 takes no letter";
-  EXPECT_FALSE(at('E').mount.figures.answered);
-  EXPECT_EQ(at('F').mount.mountPoint, "/stick");
-  EXPECT_EQ(at('G').mount.mountPoint, "/m0");
-  EXPECT_EQ(at('Z').mount.mountPoint, "/m19") << "the rest get no letter";
-  EXPECT_EQ(at('B').mount.mountPoint, "/floppy");
-  EXPECT_FALSE(at('A').mounted);
-  EXPECT_TRUE(at('A').floppyDevice);
+  auto at = [&letters](char letter) -> const MountEntry& {
+    return letters.mounts[static_cast<size_t>(letter - 'A' + 1)].value();
+  };
+  EXPECT_EQ(at('C').mountPoint, "/");
+  EXPECT_EQ(at('D').mountPoint, "/boot");
+  EXPECT_EQ(at('E').mountPoint, "/dead") << "a size of 0 takes no letter";
+  EXPECT_FALSE(at('E').figures.answered);
+  EXPECT_EQ(at('F').mountPoint, "/stick");
+  EXPECT_EQ(at('G').mountPoint, "/m0");
+  EXPECT_EQ(at('Z').mountPoint, "/m19") << "the rest get no letter";
+  EXPECT_EQ(at('B').mountPoint, "/floppy");
+  EXPECT_FALSE(letters.mounts[1]);
+  EXPECT_TRUE(letters.drives[1].present) << "A: a floppy drive without a medium";
 
   // How the emulated DOS sees them.
-  const emu::DriveFixture c = FixtureOf(at('C'));
+  auto answer = [&letters](char letter) {
+    return host::AnswerOf(letters.drives[static_cast<size_t>(letter - 'A' + 1)]);
+  };
+  const emu::DriveFixture c = answer('C');
   EXPECT_TRUE(c.present);
   EXPECT_FALSE(c.errorOnDirectory);
   EXPECT_EQ(uint64_t{c.bytesPerSector} * c.sectorsPerCluster * c.totalClusters, 1000u);
   EXPECT_EQ(uint64_t{c.bytesPerSector} * c.sectorsPerCluster * c.freeClusters, 10u);
-  EXPECT_FALSE(FixtureOf(at('E')).present) << "dead fixed mount: no drive";
-  EXPECT_TRUE(FixtureOf(at('F')).present);
-  EXPECT_TRUE(FixtureOf(at('F')).errorOnDirectory) << "dead removable mount fails the probe";
-  EXPECT_TRUE(FixtureOf(at('A')).errorOnDirectory) << "floppy drive without a medium";
-  EXPECT_TRUE(FixtureOf(at('B')).removable);
-  EXPECT_TRUE(FixtureOf(at('Y')).present);
-  EXPECT_FALSE(FixtureOf(letters[0]).present);
+  EXPECT_FALSE(answer('E').present) << "dead fixed mount: no drive";
+  EXPECT_TRUE(answer('F').present);
+  EXPECT_TRUE(answer('F').errorOnDirectory) << "dead removable mount fails the probe";
+  EXPECT_TRUE(answer('A').errorOnDirectory) << "floppy drive without a medium";
+  EXPECT_TRUE(answer('B').removable);
+  EXPECT_TRUE(answer('Y').present);
+  EXPECT_FALSE(host::AnswerOf(letters.drives[0]).present);
 }
 
 TEST(LetterTable, LargeDrivesKeepExactByteCounts) {
   const uint64_t total = (uint64_t{5} << 31) + 4096 * 3, free = (uint64_t{3} << 31) + 4096;
   const LetterTable letters = AssignLetters({Mount("/", Answer(total, free), true)}, {});
-  const emu::DriveFixture c = FixtureOf(letters[3]);
+  const emu::DriveFixture c = host::AnswerOf(letters.drives[3]);
   const uint64_t cluster = uint64_t{c.bytesPerSector} * c.sectorsPerCluster;
   EXPECT_EQ(cluster * c.totalClusters, total);
   EXPECT_EQ(cluster * c.freeClusters, free);
@@ -281,12 +286,12 @@ TEST(LetterTable, OnlyMountsThatCanGetALetterAreAsked) {
   EXPECT_EQ(rounds, 2);
   EXPECT_EQ(asked.size(), 3u + 23u + 2u) << "the floppies, /, D: to Z: and two more for the empty";
   const LetterTable letters = AssignLetters(result.mounts, {});
-  EXPECT_EQ(letters[4].mount.mountPoint, "/m0");
-  EXPECT_EQ(letters[6].mount.mountPoint, "/m2");
-  EXPECT_EQ(letters[7].mount.mountPoint, "/m4") << "E: of the empty mount goes on";
-  EXPECT_EQ(letters[26].mount.mountPoint, "/m23");
-  EXPECT_EQ(letters[1].mount.mountPoint, "/floppy");
-  EXPECT_EQ(letters[2].mount.mountPoint, "/late-floppy");
+  EXPECT_EQ(letters.mounts[4].value().mountPoint, "/m0");
+  EXPECT_EQ(letters.mounts[6].value().mountPoint, "/m2");
+  EXPECT_EQ(letters.mounts[7].value().mountPoint, "/m4") << "E: of the empty mount goes on";
+  EXPECT_EQ(letters.mounts[26].value().mountPoint, "/m23");
+  EXPECT_EQ(letters.mounts[1].value().mountPoint, "/floppy");
+  EXPECT_EQ(letters.mounts[2].value().mountPoint, "/late-floppy");
 }
 
 TEST(DriveSource, ScansOnceAtTheFirstQuestionAndListsWhatWasAsked) {
@@ -305,7 +310,8 @@ TEST(DriveSource, ScansOnceAtTheFirstQuestionAndListsWhatWasAsked) {
 }
 
 // The legend names the drives whose rows the page shows, each on its row:
-// a letter and colon in the report's letter column, of a drive listed.
+// where the program wrote a drive's letter and colon, of a drive listed,
+// and the page still shows them.
 TEST(Legend, ALineForEachDriveRowOfThePage) {
   MountSource drives([]() {
     return AssignLetters({Mount("/", Answer(10, 5), true), Mount("/home", Answer(20, 5)),
@@ -313,20 +319,30 @@ TEST(Legend, ALineForEachDriveRowOfThePage) {
                          {false, false});
   });
   std::vector<uint8_t> page(pc::TextPageBytes, 0);
+  // As the program writes its page: cell by cell, each told to the source.
+  auto put = [&page, &drives](int row, int column, const char* text) {
+    for (int i = 0; text[i] != 0; ++i) {
+      page[pc::CellOffset(row, column + i)] = text[i];
+      drives.Written(page.data(), row * pc::TextColumns + column + i);
+    }
+  };
+  put(5, 3, "C:");
   EXPECT_TRUE(LegendOf(page.data(), drives).empty()) << "nothing before the scan";
   for (int n = 3; n <= 26; ++n) drives.Drive(n);
-  auto put = [&page](int row, int column, const char* text) {
-    for (int i = 0; text[i] != 0; ++i) page[pc::CellOffset(row, column + i)] = text[i];
-  };
+  put(5, 3, "  ");           // the first page's row cleared
   put(6, 3, "E: \xFE\xFE");  // a later page: E: alone
   put(7, 3, "F: ");          // did not answer: not listed
   put(8, 3, "D ");           // no colon
-  put(9, 4, "D:");           // not in the letter column
+  put(9, 4, "D");            // a colon beside it later is no drive's
+  put(9, 5, "-");
+  put(9, 5, ":");
   EXPECT_EQ(LegendOf(page.data(), drives), (std::vector<LegendLine>{{6, "E: /srv"}}));
   put(5, 3, "C:");
   put(8, 3, "D:");
   EXPECT_EQ(LegendOf(page.data(), drives),
             (std::vector<LegendLine>{{5, "C: /"}, {6, "E: /srv"}, {8, "D: /home"}}));
+  put(8, 2, "  ");  // drawn over (a window on the page): gone from the legend
+  EXPECT_EQ(LegendOf(page.data(), drives), (std::vector<LegendLine>{{5, "C: /"}, {6, "E: /srv"}}));
 }
 
 // Each mount asked that gave no figures is named with what kept it out: an

@@ -122,8 +122,8 @@ TEST(PathSelection, OnlyTheChosenKeepTheirLettersAndOmissions) {
   MountEntry covered = Mount(6, "/covered", false);
   covered.figures.covered = true;
   ScanOutcome scan(AssignLetters({Mount(1, "/", true, true), Mount(2, "/home"), Mount(3, "/srv"),
-                                Mount(4, "/dead", false), Mount(5, "/nas", false), covered},
-                               {true, false}));
+                                  Mount(4, "/dead", false), Mount(5, "/nas", false), covered},
+                                 {true, false}));
   scan.leftOut.unanswered = {"/dead", "/nas"};
   scan.leftOut.covered = {"/covered"};
   scan.leftOut.failed = {{EIO, "/srv"}, {EIO, "/home"}};
@@ -136,9 +136,10 @@ TEST(PathSelection, OnlyTheChosenKeepTheirLettersAndOmissions) {
   KeepSelected(scan, selection);
   std::string lettered;
   for (int n = 1; n <= 26; ++n) {
-    const LetterSlot& d = scan.letters[static_cast<size_t>(n)];
-    EXPECT_FALSE(d.floppyDevice) << n;
-    if (d.mounted) lettered += std::string(1, static_cast<char>('A' + n - 1)) + d.mount.mountPoint;
+    const std::optional<MountEntry>& mount = scan.letters.mounts[static_cast<size_t>(n)];
+    EXPECT_FALSE(!mount && scan.letters.drives[static_cast<size_t>(n)].present)
+        << n << ": no floppy drive";
+    if (mount) lettered += std::string(1, static_cast<char>('A' + n - 1)) + mount->mountPoint;
   }
   EXPECT_EQ(lettered, "E/srvF/dead") << "under their letters of the whole report";
   EXPECT_EQ(scan.leftOut.unanswered, std::vector<std::string>{"/dead"});

@@ -105,7 +105,8 @@ class ScriptedLetters {
       figures.present = true;
       figures.answered = letter != state->noMedium;
       figures.removable = letter == state->noMedium;
-      figures.bytes = {uint64_t{1000000} * static_cast<uint64_t>(letter), 250000};
+      figures.totalBytes = uint64_t{1000000} * static_cast<uint64_t>(letter);
+      figures.freeBytes = 250000;
       return figures;
     };
   }
@@ -195,7 +196,8 @@ TEST(WindowsDrives, HugeFiguresFittedAcrossTheLetters) {
       [](int) {
         host::LetterFigures f;
         f.present = f.answered = true;
-        f.bytes = {UINT64_MAX, UINT64_MAX};
+        f.totalBytes = UINT64_MAX;
+        f.freeBytes = UINT64_MAX;
         return f;
       },
       1s);

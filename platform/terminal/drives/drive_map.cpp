@@ -14,16 +14,18 @@ bool TakesNoLetter(const SpaceFigures& f) { return (f.answered && f.totalBytes =
 
 LetterTable AssignLetters(const std::vector<MountEntry>& mounts,
                           const std::array<bool, 2>& floppyDrives) {
-  LetterTable letters{};
-  for (int f = 0; f < 2; ++f)
-    letters[static_cast<size_t>(1 + f)].floppyDevice = floppyDrives[static_cast<size_t>(f)];
+  LetterTable letters;
+  for (size_t f = 0; f < 2; ++f) {
+    host::LetterFigures& floppy = letters.drives[1 + f];
+    floppy.present = floppy.removable = floppyDrives[f];
+  }
   size_t next = FirstOtherLetter;
   for (const MountEntry& m : mounts) {
     if (TakesNoLetter(m.figures)) continue;
     size_t letter = 0;
     if (m.floppy >= 0) {
       letter = static_cast<size_t>(1 + m.floppy);
-      if (letters[letter].mounted) continue;
+      if (letters.mounts[letter]) continue;
     } else if (m.isRoot) {
       letter = RootLetter;
     } else if (next <= LastLetter) {
@@ -31,36 +33,17 @@ LetterTable AssignLetters(const std::vector<MountEntry>& mounts,
     } else {
       continue;
     }
-    letters[letter].mounted = true;
-    letters[letter].mount = m;
+    letters.mounts[letter] = m;
+    host::LetterFigures& drive = letters.drives[letter];
+    drive.present = true;
+    drive.answered = m.figures.answered;
+    drive.removable = m.removable;
+    drive.remote = m.remote;
+    drive.totalBytes = m.figures.totalBytes;
+    drive.freeBytes = m.figures.freeBytes;
   }
-  FitFigures(letters);
+  host::FitFigures(letters.drives);
   return letters;
-}
-
-void FitFigures(LetterTable& letters) {
-  std::vector<SpaceFigures*> answered;
-  std::vector<host::ByteCounts> bytes;
-  for (LetterSlot& d : letters) {
-    if (!d.mounted || !d.mount.figures.answered) continue;
-    answered.push_back(&d.mount.figures);
-    bytes.push_back({d.mount.figures.totalBytes, d.mount.figures.freeBytes});
-  }
-  host::FitFigures(bytes);
-  for (size_t i = 0; i < answered.size(); ++i) {
-    answered[i]->totalBytes = bytes[i].totalBytes;
-    answered[i]->freeBytes = bytes[i].freeBytes;
-  }
-}
-
-emu::DriveFixture FixtureOf(const LetterSlot& d) {
-  host::LetterFigures letter;
-  letter.present = d.mounted || d.floppyDevice;
-  letter.answered = d.mounted && d.mount.figures.answered;
-  letter.removable = d.mounted ? d.mount.removable : d.floppyDevice;
-  letter.remote = d.mounted && d.mount.remote;
-  letter.bytes = {d.mount.figures.totalBytes, d.mount.figures.freeBytes};
-  return host::AnswerOf(letter);
 }
 
 emu::DriveFixture MountSource::Drive(int number) {
@@ -72,18 +55,31 @@ emu::DriveFixture MountSource::Drive(int number) {
   }
   if (number < 1 || number > static_cast<int>(LastLetter)) return {};
   asked_[static_cast<size_t>(number)] = true;
-  return FixtureOf(letters_[static_cast<size_t>(number)]);
+  return host::AnswerOf(letters_.drives[static_cast<size_t>(number)]);
 }
 
 std::vector<int> MountSource::Listed() const {
   std::vector<int> listed;
   for (int n = 1; n <= static_cast<int>(LastLetter); ++n) {
-    const LetterSlot& d = letters_[static_cast<size_t>(n)];
-    if (asked_[static_cast<size_t>(n)] && d.mounted && d.mount.figures.answered) {
+    const auto i = static_cast<size_t>(n);
+    if (asked_[i] && letters_.mounts[i] && letters_.drives[i].answered) {
       listed.push_back(n);
     }
   }
   return listed;
+}
+
+void MountSource::Written(const uint8_t* page, int cell) {
+  const int column = cell % pc::TextColumns;
+  // The colon right after the letter, as one text: not a colon written
+  // beside a letter that stood there already.
+  if (column > 0 && lastWritten_ == cell - 1 && page[2 * cell] == ':') {
+    const uint8_t letter = page[2 * (cell - 1)];
+    if (letter >= 'A' && letter <= 'Z') {
+      drawn_[static_cast<size_t>(cell / pc::TextColumns)] = {letter - 'A' + 1, column - 1};
+    }
+  }
+  lastWritten_ = cell;
 }
 
 AskedMounts AskForLetters(const std::vector<MountEntry>& mounts, const SpaceScanner& scan,

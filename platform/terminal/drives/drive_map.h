@@ -9,24 +9,18 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/dos_facts.h"
 #include "platform/emulated/machine.h"
 #include "platform/host/drive_answers.h"
+#include "platform/pc_layout.h"
 #include "platform/terminal/drives/mount_table.h"
 #include "platform/terminal/drives/space_scan.h"
 
 namespace terminal {
-
-// A drive letter's place: apart from the mount that may stand for it, A: and
-// B: can be a floppy drive with no medium, which is a drive all the same.
-struct LetterSlot {
-  bool mounted = false;       // a filesystem stands for this letter
-  bool floppyDevice = false;  // A: or B: with a drive but no medium mounted
-  MountEntry mount;           // its figures answered: they came within the deadline
-};
 
 // Letters by number: 1 is A:, 2 B:, 3 C:, 26 Z:.
 constexpr size_t RootLetter = 3;                 // C:, the filesystem mounted at "/"
@@ -34,8 +28,17 @@ constexpr size_t FirstOtherLetter = 4;           // D:, the first of the other f
 constexpr size_t LastLetter = pc::dos::Letters;  // Z:
 constexpr size_t OtherLetters = LastLetter - FirstOtherLetter + 1;
 
-// Index 1 is A:, 26 is Z:; index 0 is unused.
-using LetterTable = std::array<LetterSlot, LastLetter + 1>;
+// The letters, index 1 for A: to 26 for Z: (index 0 is unused): how the
+// emulated DOS answers for each, and the filesystem that stands for it.
+// Apart from a filesystem, A: and B: can be a floppy drive with no medium,
+// which is a drive all the same. A filesystem that answered is a drive with
+// its figures (fitted: host::FitFigures); a removable one that did not
+// answer (or a floppy drive without a medium) fails the directory probe
+// with "drive not ready"; any other letter without figures is no drive.
+struct LetterTable {
+  std::array<host::LetterFigures, LastLetter + 1> drives{};
+  std::array<std::optional<MountEntry>, LastLetter + 1> mounts{};  // with what it answered
+};
 
 // The one rule for who takes no letter: a filesystem that answered with a
 // size of 0, or whose mount point was covered by a later mount. One that did
@@ -45,19 +48,9 @@ bool TakesNoLetter(const SpaceFigures& Figures);
 
 // Gives letters to Mounts, with their figures, by that rule; the floppy
 // mounts A: and B:, "/" C:, the others D: onward in order; more filesystems
-// than letters: the rest get none. The figures are fitted (FitFigures).
+// than letters: the rest get none. The figures are fitted (host::FitFigures).
 LetterTable AssignLetters(const std::vector<MountEntry>& Mounts,
                           const std::array<bool, 2>& FloppyDrives);
-
-// The figures that answered fitted to what the report can show
-// (host::FitFigures).
-void FitFigures(LetterTable& Letters);
-
-// How the emulated DOS sees the letter: a filesystem that answered is a drive
-// with its byte counts; a removable one that did not answer (or a floppy drive
-// without a medium) fails the directory probe with "drive not ready"; any
-// other letter without figures is no drive.
-emu::DriveFixture FixtureOf(const LetterSlot& Drive);
 
 // What a scan left out, for the user to be told after the screen is given
 // back: each mount point asked that did not give its figures, by what kept
@@ -106,12 +99,27 @@ class MountSource : public emu::DriveSource {
   // Letters the program asked about and that answered: the drives it lists.
   std::vector<int> Listed() const;
 
+  // The program wrote Cell (row x pc::TextColumns + column) of its text page
+  // Page: the machine's onTextWrite. Where it writes a letter and then a
+  // colon after it, it draws that letter's drive on the row; so the rows of
+  // the drives are learned from the run, whatever the report's layout.
+  void Written(const uint8_t* Page, int Cell);
+  // The drive drawn last on a row: its letter's number (0 for none) and the
+  // column of the letter.
+  struct Drawn {
+    int number = 0;
+    int column = 0;
+  };
+  Drawn DrawnOn(int Row) const { return drawn_[static_cast<size_t>(Row)]; }
+
  private:
   std::function<ScanOutcome()> scan_;
   bool scanned_ = false;
   LetterTable letters_{};
   LeftOut leftOut_;
   std::array<bool, LastLetter + 1> asked_{};
+  std::array<Drawn, pc::TextRows> drawn_{};
+  int lastWritten_ = -1;  // the cell the program wrote before
 };
 
 // Asks for the figures of Mounts that can get a letter and no more: the

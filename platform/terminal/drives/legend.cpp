@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 
-#include "app/usage_report.h"
 #include "platform/pc_layout.h"
 #include "platform/text/char_kind.h"
 #include "platform/text/utf8.h"
@@ -76,27 +75,25 @@ std::string SanitiseName(std::string_view name) {
   return out;
 }
 
-std::vector<LegendLine> LegendLines(const uint8_t* page, const LetterTable& letters,
-                                    const std::vector<int>& listed) {
+std::vector<LegendLine> LegendOf(const uint8_t* page, const MountSource& drives) {
+  if (!drives.Scanned()) return {};
   std::array<bool, LastLetter + 1> isListed{};
-  for (int n : listed) isListed[static_cast<size_t>(n)] = true;
+  for (int n : drives.Listed()) isListed[static_cast<size_t>(n)] = true;
   std::vector<LegendLine> lines;
   for (int r = 0; r < pc::TextRows; ++r) {
-    const uint8_t letter = page[pc::CellOffset(r, LetterColumn - 1)];
-    if (letter < 'A' || letter > 'Z' || page[pc::CellOffset(r, LetterColumn)] != ':') continue;
-    const int n = letter - 'A' + 1;
-    if (!isListed[static_cast<size_t>(n)]) continue;
-    std::string text(1, static_cast<char>(letter));
+    const MountSource::Drawn drawn = drives.DrawnOn(r);
+    if (drawn.number == 0 || !isListed[static_cast<size_t>(drawn.number)]) continue;
+    const auto letter = static_cast<char>('A' + drawn.number - 1);
+    if (page[pc::CellOffset(r, drawn.column)] != letter ||
+        page[pc::CellOffset(r, drawn.column + 1)] != ':') {
+      continue;  // drawn over since
+    }
+    std::string text(1, letter);
     text += ": ";
-    text += SanitiseName(letters[static_cast<size_t>(n)].mount.mountPoint);
+    text += SanitiseName(drives.Letters().mounts[static_cast<size_t>(drawn.number)]->mountPoint);
     lines.push_back({r, text});
   }
   return lines;
-}
-
-std::vector<LegendLine> LegendOf(const uint8_t* page, const MountSource& drives) {
-  if (!drives.Scanned()) return {};
-  return LegendLines(page, drives.Letters(), drives.Listed());
 }
 
 }  // namespace terminal

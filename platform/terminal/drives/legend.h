@@ -33,12 +33,10 @@ struct LegendLine {
   bool operator==(const LegendLine&) const = default;
 };
 
-// One line for each row of Page that shows a listed drive's letter and colon
-// in the report's letter column, from the top: the drives of the page
-// shown, and no others.
-std::vector<LegendLine> LegendLines(const uint8_t* Page, const LetterTable& Letters,
-                                    const std::vector<int>& Listed);
-// The legend of Page; none before the scan.
+// The legend of Page: one line for each row on which the program drew a
+// listed drive's letter and colon (MountSource::Written) that Page still
+// shows there, from the top: the drives of the page shown, and no others;
+// none before the scan.
 std::vector<LegendLine> LegendOf(const uint8_t* Page, const MountSource& Drives);
 
 }  // namespace terminal

@@ -93,12 +93,14 @@ PathsFound FindPathFilesystems(const std::vector<std::string>& paths,
 
 void KeepSelected(ScanOutcome& scan, const PathSelection& selection) {
   size_t withoutLetter = selection.mountIds.size();
-  for (LetterSlot& d : scan.letters) {
-    if (d.mounted && selection.mountIds.count(d.mount.id) != 0) {
+  for (size_t n = 0; n < scan.letters.mounts.size(); ++n) {
+    std::optional<MountEntry>& mount = scan.letters.mounts[n];
+    if (mount && selection.mountIds.count(mount->id) != 0) {
       --withoutLetter;
       continue;
     }
-    d = LetterSlot{};
+    mount.reset();
+    scan.letters.drives[n] = {};
   }
   auto keepSelected = [&selection](std::vector<std::string>& points) {
     std::vector<std::string> kept;

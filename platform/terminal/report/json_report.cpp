@@ -73,8 +73,8 @@ std::vector<ReportedDrive> ReportedDrives(const LetterTable& letters) {
     ReportedDrive d;
     d.letter = static_cast<char>(Shared.DriveLetter[index]);
     const size_t number = static_cast<size_t>(d.letter - 'A' + 1);
-    if (number < letters.size() && letters[number].mounted) {
-      const MountEntry& mount = letters[number].mount;
+    if (number < letters.mounts.size() && letters.mounts[number]) {
+      const MountEntry& mount = *letters.mounts[number];
       d.mountPoint = mount.mountPoint;
       d.source = mount.source;
       d.fsType = mount.fsType;

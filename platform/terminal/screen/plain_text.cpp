@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include "platform/host/key_prompts.h"
-#include "platform/host/key_wait.h"
 #include "platform/host/page_text.h"
 #include "platform/terminal/drives/legend.h"
 #include "platform/terminal/drives/space_scan.h"
@@ -58,12 +57,7 @@ void PlainText::WritePage() {
 }
 
 void PlainText::OnKeyboardPoll() {
-  if (waits_ == Waits::None) {
-    // Every wait ends at once, its page written.
-    WritePage();
-    if (machine_.KeysWaiting() == 0) machine_.PushKey(host::NoMoreKeysKey);
-    return;
-  }
+  if (waits_ == Waits::None) return noWait_.OnKeyboardPoll([this] { WritePage(); });
   if (!keys_.Present()) return;
   KeyboardAgain();
   TakeKeyboard();
@@ -73,7 +67,7 @@ void PlainText::OnKeyboardPoll() {
 
 void PlainText::OnIdle(uint32_t hundredths) {
   if (waits_ == Waits::ForKeys) return keys_.Idle(hundredths);
-  if (machine_.KeysWaiting() == 0) machine_.PushKey(host::NoMoreKeysKey);
+  noWait_.OnIdle();
 }
 
 void PlainText::Finish() {

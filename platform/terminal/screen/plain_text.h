@@ -13,6 +13,7 @@
 #include <termios.h>
 
 #include "platform/emulated/machine.h"
+#include "platform/host/no_wait.h"
 #include "platform/host/page_text.h"
 #include "platform/terminal/drives/drive_map.h"
 #include "platform/terminal/keys/key_feed.h"
@@ -50,6 +51,7 @@ class PlainText : public host::Presentation {
   bool haveModes_ = false;      // and shellModes_ read
   termios shellModes_{};
   host::PageWatch watch_;
+  host::NoWait noWait_{machine_};
 };
 
 }  // namespace terminal

@@ -30,15 +30,7 @@ void LetterDrives::AskFrom(int number) {
     letters_[static_cast<size_t>(n)] = scan.letters[static_cast<size_t>(n)];
   for (const int n : scan.late) late_[static_cast<size_t>(n)] = true;
   // The figures fitted to what the report can show, all letters together.
-  std::vector<host::ByteCounts> counts;
-  for (const host::LetterFigures& l : letters_) {
-    if (l.present && l.answered) counts.push_back(l.bytes);
-  }
-  host::FitFigures(counts);
-  size_t next = 0;
-  for (host::LetterFigures& l : letters_) {
-    if (l.present && l.answered) l.bytes = counts[next++];
-  }
+  host::FitFigures(letters_);
 }
 
 std::vector<int> LetterDrives::Late() const {

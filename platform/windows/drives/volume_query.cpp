@@ -27,8 +27,8 @@ host::LetterFigures AskVolume(int letter) {
   ULARGE_INTEGER available{}, total{};
   if (GetDiskFreeSpaceExW(root, &available, &total, nullptr)) {
     figures.answered = true;
-    figures.bytes.totalBytes = total.QuadPart;
-    figures.bytes.freeBytes = available.QuadPart;
+    figures.totalBytes = total.QuadPart;
+    figures.freeBytes = available.QuadPart;
   }
   return figures;
 }

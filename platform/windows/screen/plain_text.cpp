@@ -1,6 +1,5 @@
 #include "platform/windows/screen/plain_text.h"
 
-#include "platform/host/key_wait.h"
 #include "platform/text/utf8.h"
 #include "platform/windows/process/standard_output.h"
 #include "platform/windows/screen/console_cells.h"
@@ -8,17 +7,14 @@
 namespace windows {
 
 void PlainText::OnKeyboardPoll() {
-  if (watch_.Changed(machine_.TextPage())) {
+  noWait_.OnKeyboardPoll([this] {
+    if (!watch_.Changed(machine_.TextPage())) return;
     WriteOutput(host::PageText(machine_.TextPage()) + "\n");
     shown_ = true;
-  }
-  // Every wait ends at once, its page written.
-  if (machine_.KeysWaiting() == 0) machine_.PushKey(host::NoMoreKeysKey);
+  });
 }
 
-void PlainText::OnIdle(uint32_t) {
-  if (machine_.KeysWaiting() == 0) machine_.PushKey(host::NoMoreKeysKey);
-}
+void PlainText::OnIdle(uint32_t) { noWait_.OnIdle(); }
 
 void PlainText::Finish() {
   if (finished_) return;

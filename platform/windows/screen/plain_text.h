@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/emulated/machine.h"
+#include "platform/host/no_wait.h"
 #include "platform/host/page_text.h"
 #include "platform/host/presentation.h"
 
@@ -12,7 +13,7 @@ namespace windows {
 
 class PlainText : public host::Presentation {
  public:
-  explicit PlainText(emu::Machine& Machine) : machine_(Machine) {}
+  explicit PlainText(emu::Machine& Machine) : machine_(Machine), noWait_(Machine) {}
 
   void BeforeScan() override {}
   void OnKeyboardPoll() override;
@@ -23,6 +24,7 @@ class PlainText : public host::Presentation {
 
  private:
   emu::Machine& machine_;
+  host::NoWait noWait_;
   host::PageWatch watch_;
   bool shown_ = false;
   bool finished_ = false;

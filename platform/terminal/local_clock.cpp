@@ -1,8 +1,8 @@
-#include "platform/host/local_clock.h"
+#include "platform/terminal/local_clock.h"
 
 #include <ctime>
 
-namespace host {
+namespace terminal {
 
 std::pair<emu::Date, emu::Time> LocalClock() {
   timespec now{};
@@ -22,4 +22,4 @@ std::pair<emu::Date, emu::Time> LocalClock() {
   return {date, time};
 }
 
-}  // namespace host
+}  // namespace terminal

@@ -5,8 +5,8 @@
 
 #include "platform/emulated/machine.h"
 
-namespace host {
+namespace terminal {
 
 std::pair<emu::Date, emu::Time> LocalClock();
 
-}  // namespace host
+}  // namespace terminal

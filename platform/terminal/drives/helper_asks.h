@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "platform/terminal/process/due_work.h"
-#include "platform/terminal/process/run_failure.h"
+#include "platform/terminal/process/run.h"
 
 namespace terminal {
 

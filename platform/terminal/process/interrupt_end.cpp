@@ -4,7 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "platform/terminal/process/terminal_restore.h"
+#include "platform/terminal/process/terminal_control.h"
 
 namespace terminal {
 

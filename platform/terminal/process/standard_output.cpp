@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "platform/terminal/process/run_failure.h"
+#include "platform/terminal/process/run.h"
 #include "platform/terminal/process/write_all.h"
 
 namespace terminal {

@@ -1,7 +1,7 @@
 // What the program writes to standard output outside the full screen: the
 // plain pages, the page left on the normal screen. The first write that
 // fails fails the run ("drivolux: write error: ...", exit code 1: see
-// run_failure.h) and nothing more is written.
+// run.h) and nothing more is written.
 #pragma once
 
 #include <string_view>

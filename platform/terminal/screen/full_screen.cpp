@@ -10,7 +10,7 @@
 #include "platform/terminal/drives/space_scan.h"
 #include "platform/terminal/process/due_work.h"
 #include "platform/terminal/process/standard_output.h"
-#include "platform/terminal/process/terminal_restore.h"
+#include "platform/terminal/process/terminal_control.h"
 
 namespace terminal {
 namespace {

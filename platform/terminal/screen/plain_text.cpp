@@ -9,7 +9,7 @@
 #include "platform/terminal/drives/space_scan.h"
 #include "platform/terminal/process/foreground.h"
 #include "platform/terminal/process/standard_output.h"
-#include "platform/terminal/process/terminal_restore.h"
+#include "platform/terminal/process/terminal_control.h"
 #include "platform/terminal/process/tty_modes.h"
 
 namespace terminal {

@@ -12,7 +12,7 @@
 
 #include "platform/terminal/process/foreground.h"
 #include "platform/terminal/process/standard_output.h"
-#include "platform/terminal/process/terminal_restore.h"
+#include "platform/terminal/process/terminal_control.h"
 #include "platform/terminal/process/tty_modes.h"
 #include "platform/text/utf8.h"
 

@@ -1,4 +1,4 @@
-#include "platform/terminal/process/run_failure.h"
+#include "platform/terminal/process/run.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include <exception>
 #include <new>
 
-#include "platform/terminal/process/terminal_restore.h"
+#include "platform/terminal/process/terminal_control.h"
 #include "platform/terminal/process/write_all.h"
 
 namespace terminal {

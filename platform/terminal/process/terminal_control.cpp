@@ -1,4 +1,4 @@
-#include "platform/terminal/process/terminal_restore.h"
+#include "platform/terminal/process/terminal_control.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -27,8 +27,6 @@
 #include "platform/terminal/drives/report_drives.h"
 #include "platform/terminal/drives/space_scan.h"
 #include "platform/terminal/process/run.h"
-#include "platform/terminal/process/standard_files.h"
-#include "platform/terminal/process/standard_output.h"
 #include "platform/terminal/process/terminal_control.h"
 #include "platform/terminal/report/json_report.h"
 #include "platform/terminal/report/no_screen.h"

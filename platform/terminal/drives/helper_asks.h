@@ -22,7 +22,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/terminal/process/due_work.h"
 #include "platform/terminal/process/run.h"
 
 namespace terminal {

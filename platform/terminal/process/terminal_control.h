@@ -1,13 +1,37 @@
-// Giving the terminal back, whatever ends the program: the modes it had, the
-// normal screen, the cursor. Signal handlers may only do what is safe there,
-// so everything they write is prepared beforehand.
+// The program's hold on its terminal: the modes it reads keys in, giving
+// the terminal back whatever ends the program (the modes it had, the normal
+// screen, the cursor), the signals that end, stop and continue it, waiting
+// for the foreground, and the end by Ctrl+C. Signal handlers may only do
+// what is safe there, so everything they write is prepared beforehand.
 #pragma once
 
 #include <termios.h>
 
+#include <cstddef>
 #include <string>
 
 namespace terminal {
+
+// Writing a whole text to a file descriptor, again after an interrupt or a
+// short write. Safe in a signal handler.
+// True when all Length bytes were written; otherwise errno says why.
+bool WriteAll(int Fd, const char* Bytes, size_t Length);
+
+// The terminal modes the program reads its keys in, whichever way it shows
+// its pages.
+
+// Shell's modes changed so that every key reaches the program as bytes at
+// once (Ctrl+\ too: a key on the PC), unechoed; the terminal's interrupt
+// character (Ctrl+C) still interrupts, as it interrupts every program at the
+// shell, and Ctrl+Z still suspends.
+termios ProgramModes(const termios& Shell);
+
+// Sets Modes on Fd once what was written has gone out; again where a signal
+// interrupted it, which would leave them unset.
+void SetModes(int Fd, const termios& Modes);
+
+// Giving the terminal back, whatever ends the program: the modes it had, the
+// normal screen, the cursor.
 
 // What leaving the program's screen writes, and the modes to put back.
 // Called again whenever they change; Active false forgets them.
@@ -43,5 +67,24 @@ void DrainSignalWake();
 // taken and drawn again).
 bool TakeResized();
 bool TakeResumed();
+
+// Job control: a program started in the background (`drivolux &`), or sent
+// there (Ctrl+Z, then bg), leaves the terminal alone until it is in the
+// foreground again.
+
+// Returns once the program's process group is the foreground one of the
+// terminal on Fd (at once when Fd is no terminal). Until then the program's
+// job stops, as the terminal stops a background job that would change its
+// modes, and waits for the shell's fg. Where SIGTTOU is ignored or blocked,
+// as the one who started the program chose, the terminal lets a background
+// job through, and so does this.
+void WaitForTheForeground(int Fd);
+
+// The end a Ctrl+C gives a program at a shell, for a Ctrl+C that reaches the
+// program as a key (the terminal's interrupt character set to another, or
+// keys from a pipe): the terminal given back, then ended by SIGINT, so that
+// the calling shell sees the interrupt (status 130, a loop around it stops,
+// in a script too).
+[[noreturn]] void EndByInterrupt();
 
 }  // namespace terminal

@@ -10,10 +10,8 @@
 #include <cwchar>
 #include <utility>
 
-#include "platform/terminal/process/foreground.h"
-#include "platform/terminal/process/standard_output.h"
+#include "platform/terminal/process/run.h"
 #include "platform/terminal/process/terminal_control.h"
-#include "platform/terminal/process/tty_modes.h"
 #include "platform/text/utf8.h"
 
 namespace terminal {

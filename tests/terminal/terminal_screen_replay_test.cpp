@@ -330,6 +330,77 @@ TEST(TerminalScreenReplay, EveryUpdateOverRandomFramesEqualsAFullRedraw) {
   }
 }
 
+// Looks whose pens turn attributes and colours on and off: bold, blink,
+// underline and reverse alone and together, to plain and back, a colour to
+// the terminal's own. Side by side in every order, in a frame and from one
+// frame to the next, each cell ends as a full redraw draws it.
+TEST(TerminalScreenReplay, PenChangesThatTurnAttributesOffEqualAFullRedraw) {
+  auto look = [](uint8_t fore, uint8_t back, const char* attributes) {
+    Look l;
+    l.glyph = U'x';
+    l.fore = fore;
+    l.back = back;
+    for (const char* a = attributes; *a != 0; ++a) {
+      l.bold |= *a == 'b';
+      l.blink |= *a == 'k';
+      l.underline |= *a == 'u';
+      l.reverse |= *a == 'r';
+      l.plain |= *a == 'p';
+    }
+    return l;
+  };
+  const std::vector<Look> looks = {
+      look(7, 0, ""),  look(7, 0, "p"),    look(7, 0, "b"),   look(7, 0, "k"), look(7, 0, "u"),
+      look(7, 0, "r"), look(7, 0, "bkur"), look(15, 1, "bk"), look(14, 1, ""), look(14, 1, "u"),
+      look(0, 7, "r"), look(12, 4, "p"),   look(7, 0, "bu"),  look(9, 0, "k"),
+  };
+  const int count = static_cast<int>(looks.size());
+  for (const Terminal& setup : Terminals()) {
+    ASSERT_TRUE(setup.entry.loaded) << setup.what << " (ncurses-base)";
+    SCOPED_TRACE(setup.what);
+    const WindowSize window(24, 80);
+    vt::VirtualTerminal terminal(24, 80, MarginsOf(setup.entry));
+    shown = &terminal;
+    TerminalScreen screen(setup.entry, ToShown, -1, -1);
+    ASSERT_TRUE(screen.Enter(setup.palette));
+    Renderer renderer;
+    // In frame Step, each row's neighbours are Stride looks apart: over the
+    // frames every look stands before every other.
+    for (int step = 0; step < 2 * count; ++step) {
+      const int stride = 1 + step % (count - 1);
+      Frame frame;
+      frame.rows = screen.Rows();
+      frame.columns = screen.Columns();
+      frame.areaRows = 3;
+      frame.areaColumns = count + 1;
+      for (int r = 0; r < frame.areaRows; ++r) {
+        for (int c = 0; c < frame.areaColumns; ++c) {
+          frame.cells.push_back(looks[static_cast<size_t>((c * stride + r + step) % count)]);
+        }
+      }
+      const Frame kept = frame;
+      renderer.Draw(std::move(frame), screen);
+      screen.Update();
+      ASSERT_EQ(terminal.Error(), "") << "step " << step;
+
+      vt::VirtualTerminal whole(24, 80, MarginsOf(setup.entry));
+      fresh = &whole;
+      TerminalScreen redraw(setup.entry, ToFresh, -1, -1);
+      ASSERT_TRUE(redraw.Enter(setup.palette));
+      Renderer first;
+      first.Draw(kept, redraw);
+      redraw.Update();
+      ASSERT_EQ(whole.Error(), "");
+      ASSERT_TRUE(terminal.SameScreen(whole)) << "step " << step;
+      ASSERT_EQ(Difference(terminal, kept, setup), "") << "step " << step;
+      redraw.Leave();
+      fresh = nullptr;
+    }
+    screen.Leave();
+    EXPECT_EQ(terminal.pen, vt::Rendition{}) << "the attributes the shell had";
+  }
+}
+
 // The line-drawing set as the entries switch to it: designated into G0
 // (xterm's smacs and rmacs), or into G1 and shifted in and out (the Linux
 // console's and the vt100's).

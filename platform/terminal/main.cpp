@@ -55,14 +55,11 @@ emu::MachineConfig ConfigFor(terminal::Palette palette, std::string commandTail)
 
 // The program's own help screen, drawn on an emulated PC that nobody sees,
 // as text for standard output; in colour on a terminal that has the
-// controls (Terminal: null when output is no terminal).
+// strings for it (Terminal: null when output is no terminal).
 std::string HelpOutput(terminal::Palette palette, const terminal::Capabilities* terminal) {
   emu::Machine machine(ConfigFor(palette, "/H"));
   emu::Run(machine, DrivoluxMain);
-  terminal::TerminalControls controls;
-  if (terminal != nullptr) controls = terminal::ControlsOf(*terminal);
-  return terminal::HelpText(machine.TextPage(), machine.CursorRow(), palette,
-                            terminal != nullptr ? &controls : nullptr);
+  return terminal::HelpText(machine.TextPage(), machine.CursorRow(), palette, terminal);
 }
 
 // Exit code 1 and the message when the run failed: standard output could

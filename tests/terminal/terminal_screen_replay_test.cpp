@@ -13,7 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host/page_text.h"
 #include "platform/pc_layout.h"
+#include "platform/terminal/screen/normal_screen.h"
 #include "platform/terminal/screen/renderer.h"
 #include "platform/terminal/screen/terminal_screen.h"
 #include "platform/text/utf8.h"
@@ -398,6 +400,61 @@ TEST(TerminalScreenReplay, PenChangesThatTurnAttributesOffEqualAFullRedraw) {
     }
     screen.Leave();
     EXPECT_EQ(terminal.pen, vt::Rendition{}) << "the attributes the shell had";
+  }
+}
+
+// The help written at the cursor, replayed: each row's cells up to its last
+// that is not blank in their looks (the PC's plain text, and black behind
+// the text, in the terminal's own colours; no colours without a palette),
+// nothing after them, and the attributes off at the end of every line.
+TEST(NormalScreenReplay, RowsAtTheCursorShowEachCellsLook) {
+  unsigned seed = 100;
+  for (const Terminal& setup : Terminals()) {
+    SCOPED_TRACE(setup.what);
+    const Capabilities& c = setup.entry;
+    const bool colours = setup.palette != Palette::Mono && c.colours >= 8;
+    const int foreMask = setup.palette == Palette::Colour16 ? 15 : 7;
+    PageScript script(seed++);
+    for (int page = 0; page < 20; ++page) {
+      for (int n = 0; n < 4; ++n) script.ChangeCells(), script.WriteLine();
+      const std::string text =
+          PageRowsText(script.Page(), 0, pc::TextRows, setup.palette, &c, CharacterSet::Utf8);
+      vt::VirtualTerminal terminal(pc::TextRows + 1, pc::TextColumns);
+      size_t from = 0;
+      for (int r = 0; r < pc::TextRows; ++r) {
+        const size_t end = text.find('\n', from);
+        ASSERT_NE(end, std::string::npos) << "row " << r;
+        terminal.Feed(std::string_view(text).substr(from, end - from));
+        ASSERT_EQ(terminal.pen, vt::Rendition{}) << "page " << page << ", the end of row " << r;
+        terminal.Feed("\r\n");
+        from = end + 1;
+      }
+      ASSERT_EQ(terminal.Error(), "") << "page " << page;
+      for (int r = 0; r < pc::TextRows; ++r) {
+        for (int col = 0; col < pc::TextColumns; ++col) {
+          const std::string at = "page " + std::to_string(page) + " (" + std::to_string(r) + "," +
+                                 std::to_string(col) + ")";
+          const vt::Cell& cell = terminal.At(r, col);
+          if (col >= host::RowEnd(script.Page(), r)) {
+            ASSERT_EQ(cell, vt::Cell{}) << at << ": written after the row's end";
+            continue;
+          }
+          const uint8_t attr = script.Page()[pc::CellOffset(r, col) + 1];
+          const Look look = LookOf(script.Page()[pc::CellOffset(r, col)], attr, setup.palette);
+          ASSERT_EQ(cell.text, std::u32string(1, look.glyph)) << at;
+          vt::Rendition want;
+          want.bold = look.bold;
+          want.blink = look.blink;
+          want.underline = look.underline;
+          want.reverse = look.reverse;
+          if (colours && attr != 0x07) {
+            want.fore = TerminalColour(static_cast<uint8_t>(look.fore & foreMask));
+            want.back = look.back == 0 ? -1 : TerminalColour(look.back);
+          }
+          ASSERT_EQ(cell.look, want) << at << " attribute " << static_cast<int>(attr);
+        }
+      }
+    }
   }
 }
 

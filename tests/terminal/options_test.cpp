@@ -2,13 +2,10 @@
 // the help and version texts.
 #include "platform/terminal/command/options.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <set>
 #include <string>
@@ -18,6 +15,7 @@
 #include "app/main_sequence.h"
 #include "platform/pc_layout.h"
 #include "platform/terminal/command/help_text.h"
+#include "tests/terminal/terminal_entry.h"
 #include "tests/terminal/virtual_terminal.h"
 
 namespace {
@@ -243,21 +241,6 @@ TEST(Options, TheProgramsTailGivesTheProgramsOwnTimeout) {
 
 namespace {
 
-// The xterm-256color entry, read as the program reads its terminal's.
-Capabilities XtermEntry() {
-  const char* before = std::getenv("TERM");
-  const std::string saved = before != nullptr ? before : "";
-  setenv("TERM", "xterm-256color", 1);
-  const int null = open("/dev/null", O_WRONLY);
-  const Capabilities c = ReadCapabilities(null);
-  close(null);
-  if (before != nullptr)
-    setenv("TERM", saved.c_str(), 1);
-  else
-    unsetenv("TERM");
-  return c;
-}
-
 // Text written at the cursor, as a terminal shows it: the line discipline
 // turns each new line into a return and a new line.
 vt::VirtualTerminal Shown(const std::string& text) {
@@ -292,7 +275,7 @@ TEST(HelpText, TheHelpScreensTextAndTheCredits) {
   const std::string plain = HelpText(page.data(), 4, Palette::Colour16, nullptr);
   EXPECT_EQ(plain, "  Help\n\n/F\n\n\n          Version\n\n    xy\n");
 
-  const Capabilities xterm = XtermEntry();
+  const Capabilities xterm = EntryOf("xterm-256color");
   ASSERT_TRUE(xterm.loaded) << "the xterm-256color entry (ncurses-base)";
   const std::string coloured = HelpText(page.data(), 4, Palette::Colour16, &xterm);
   EXPECT_EQ(coloured.substr(0, 12), "  Help\n\n/F\n\n");

@@ -2,9 +2,7 @@
 // screen writes are replayed on a virtual terminal, and after every update
 // over a run of random frames the screen equals a full redraw of that frame
 // on a fresh terminal, and shows the frame.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cwchar>
@@ -19,6 +17,7 @@
 #include "platform/terminal/screen/renderer.h"
 #include "platform/terminal/screen/terminal_screen.h"
 #include "platform/text/utf8.h"
+#include "tests/terminal/terminal_entry.h"
 #include "tests/terminal/virtual_terminal.h"
 
 namespace {
@@ -66,14 +65,6 @@ struct WindowSize {
       : lines("LINES", std::to_string(rows)), cols("COLUMNS", std::to_string(columns)) {}
   Setting lines, cols;
 };
-
-Capabilities EntryOf(const char* term) {
-  const Setting setting("TERM", term);
-  const int null = open("/dev/null", O_WRONLY);
-  Capabilities c = ReadCapabilities(null);
-  close(null);
-  return c;
-}
 
 int Width(char32_t glyph) { return wcwidth(static_cast<wchar_t>(glyph)); }
 
@@ -172,6 +163,26 @@ std::string Difference(const vt::VirtualTerminal& t, const Frame& f, const Termi
     }
   }
   return {};
+}
+
+// Where T differs from a full redraw of F on a fresh terminal of its
+// size, or that redraw from F; empty where neither does.
+std::string AgainstAFullRedraw(const vt::VirtualTerminal& t, const Frame& f, const Terminal& s) {
+  vt::VirtualTerminal whole(t.Rows(), t.Columns(), MarginsOf(s.entry));
+  fresh = &whole;
+  std::string difference;
+  {
+    TerminalScreen redraw(s.entry, ToFresh, -1, -1);
+    if (!redraw.Enter(s.palette)) difference = "no full screen for the redraw";
+    Renderer first;
+    first.Draw(f, redraw);
+    redraw.Update();
+    if (difference.empty() && !whole.Error().empty()) difference = "the redraw: " + whole.Error();
+    if (difference.empty() && !t.SameScreen(whole)) difference = "not what a full redraw shows";
+    if (difference.empty()) difference = Difference(t, f, s);
+  }
+  fresh = nullptr;
+  return difference;
 }
 
 // The page the frames are made from, changed a little at a time.
@@ -300,20 +311,7 @@ TEST(TerminalScreenReplay, EveryUpdateOverRandomFramesEqualsAFullRedraw) {
         ASSERT_FALSE(terminal.cursorShown) << "step " << step;
       }
 
-      vt::VirtualTerminal whole(size.rows, size.columns, MarginsOf(setup.entry));
-      fresh = &whole;
-      {
-        TerminalScreen redraw(setup.entry, ToFresh, -1, -1);
-        ASSERT_TRUE(redraw.Enter(setup.palette));
-        Renderer first;
-        first.Draw(frame, redraw);
-        redraw.Update();
-        ASSERT_EQ(whole.Error(), "");
-        ASSERT_TRUE(terminal.SameScreen(whole)) << "step " << step;
-        ASSERT_EQ(Difference(terminal, frame, setup), "") << "step " << step;
-        shown = &terminal;
-      }
-      fresh = nullptr;
+      ASSERT_EQ(AgainstAFullRedraw(terminal, frame, setup), "") << "step " << step;
     }
     screen.Leave();
     EXPECT_EQ(terminal.Error(), "");
@@ -385,18 +383,7 @@ TEST(TerminalScreenReplay, PenChangesThatTurnAttributesOffEqualAFullRedraw) {
       screen.Update();
       ASSERT_EQ(terminal.Error(), "") << "step " << step;
 
-      vt::VirtualTerminal whole(24, 80, MarginsOf(setup.entry));
-      fresh = &whole;
-      TerminalScreen redraw(setup.entry, ToFresh, -1, -1);
-      ASSERT_TRUE(redraw.Enter(setup.palette));
-      Renderer first;
-      first.Draw(kept, redraw);
-      redraw.Update();
-      ASSERT_EQ(whole.Error(), "");
-      ASSERT_TRUE(terminal.SameScreen(whole)) << "step " << step;
-      ASSERT_EQ(Difference(terminal, kept, setup), "") << "step " << step;
-      redraw.Leave();
-      fresh = nullptr;
+      ASSERT_EQ(AgainstAFullRedraw(terminal, kept, setup), "") << "step " << step;
     }
     screen.Leave();
     EXPECT_EQ(terminal.pen, vt::Rendition{}) << "the attributes the shell had";

@@ -27,10 +27,8 @@
 #include "platform/terminal/drives/report_drives.h"
 #include "platform/terminal/drives/space_scan.h"
 #include "platform/terminal/local_clock.h"
-#include "platform/terminal/process/run_failure.h"
-#include "platform/terminal/process/standard_files.h"
-#include "platform/terminal/process/standard_output.h"
-#include "platform/terminal/process/terminal_restore.h"
+#include "platform/terminal/process/run.h"
+#include "platform/terminal/process/terminal_control.h"
 #include "platform/terminal/report/json_report.h"
 #include "platform/terminal/report/no_screen.h"
 #include "platform/terminal/screen/full_screen.h"
@@ -51,14 +49,11 @@ emu::MachineConfig ConfigFor(terminal::Palette palette, std::string commandTail)
 
 // The program's own help screen, drawn on an emulated PC that nobody sees,
 // as text for standard output; in colour on a terminal that has the
-// controls (Terminal: null when output is no terminal).
+// strings for it (Terminal: null when output is no terminal).
 std::string HelpOutput(terminal::Palette palette, const terminal::Capabilities* terminal) {
   emu::Machine machine(ConfigFor(palette, "/H"));
   emu::Run(machine, DrivoluxMain);
-  terminal::TerminalControls controls;
-  if (terminal != nullptr) controls = terminal::ControlsOf(*terminal);
-  return terminal::HelpText(machine.TextPage(), machine.CursorRow(), palette,
-                            terminal != nullptr ? &controls : nullptr);
+  return terminal::HelpText(machine.TextPage(), machine.CursorRow(), palette, terminal);
 }
 
 // Exit code 1 and the message when the run failed: standard output could

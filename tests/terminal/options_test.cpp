@@ -15,6 +15,8 @@
 #include "app/main_sequence.h"
 #include "platform/pc_layout.h"
 #include "platform/terminal/command/help_text.h"
+#include "tests/terminal/terminal_entry.h"
+#include "tests/terminal/virtual_terminal.h"
 
 namespace {
 
@@ -162,7 +164,8 @@ TEST(Options, WhatWasTypedIsWrittenBackEscaped) {
     std::vector<std::string> arguments;
     std::string error;
   } cases[] = {
-      {{"/\x1b"}, "drivolux: '/\\x1B' is neither an option nor an existing file or directory" + hint},
+      {{"/\x1b"},
+       "drivolux: '/\\x1B' is neither an option nor an existing file or directory" + hint},
       {{"--bogus\x1b[2J"}, "drivolux: unknown option '--bogus\\x1B[2J'" + hint},
       {{"-t", "5\x1b[2J"}, "drivolux: '-t' needs a number of seconds, not '5\\x1B[2J'" + hint},
       {{"-t5\n"}, "drivolux: '-t' needs a number of seconds, not '5\\x0A'" + hint},
@@ -238,9 +241,23 @@ TEST(Options, TheProgramsTailGivesTheProgramsOwnTimeout) {
 
 namespace {
 
+// Text written at the cursor, as a terminal shows it: the line discipline
+// turns each new line into a return and a new line.
+vt::VirtualTerminal Shown(const std::string& text) {
+  vt::VirtualTerminal terminal(10, 20);
+  std::string lines;
+  for (const char c : text) {
+    if (c == '\n') lines += '\r';
+    lines += c;
+  }
+  terminal.Feed(lines);
+  return terminal;
+}
+
 // The help screen as a command's output: its rows above its cursor, one
-// empty line, the credit block; colours only with the terminal's controls,
-// a black background left the terminal's own.
+// empty line, the credit block; colours only with the terminal's strings,
+// a black background left the terminal's own, the attributes off at the
+// end of every line.
 TEST(HelpText, TheHelpScreensTextAndTheCredits) {
   std::vector<uint8_t> page(pc::TextPageBytes);
   for (int i = 0; i < pc::TextPageBytes; i += 2) page[i] = ' ', page[i + 1] = 0x07;
@@ -258,17 +275,25 @@ TEST(HelpText, TheHelpScreensTextAndTheCredits) {
   const std::string plain = HelpText(page.data(), 4, Palette::Colour16, nullptr);
   EXPECT_EQ(plain, "  Help\n\n/F\n\n\n          Version\n\n    xy\n");
 
-  TerminalControls controls;
-  controls.reset = "<0>";
-  controls.colours = [](int fore, int back) {
-    return "<" + std::to_string(fore) + "," + std::to_string(back) + ">";
-  };
-  controls.bold = "<b>";
-  const std::string coloured = HelpText(page.data(), 4, Palette::Colour16, &controls);
+  const Capabilities xterm = EntryOf("xterm-256color");
+  ASSERT_TRUE(xterm.loaded) << "the xterm-256color entry (ncurses-base)";
+  const std::string coloured = HelpText(page.data(), 4, Palette::Colour16, &xterm);
   EXPECT_EQ(coloured.substr(0, 12), "  Help\n\n/F\n\n");
-  EXPECT_EQ(coloured.substr(12), "\n          <0><11,-1>Version<0>\n\n    <0><11,4>x<0>y\n");
-  const std::string eight = HelpText(page.data(), 4, Palette::Colour8, &controls);
-  EXPECT_NE(eight.find("<0><3,-1><b>Version<0>"), std::string::npos) << eight;
+  const vt::VirtualTerminal sixteen = Shown(coloured);
+  ASSERT_EQ(sixteen.Error(), "");
+  EXPECT_EQ(sixteen.Text(5), "          Version   ");
+  const vt::Rendition brightYellow{.fore = 11};
+  for (int col = 10; col < 17; ++col) EXPECT_EQ(sixteen.At(5, col).look, brightYellow) << col;
+  const vt::Rendition onBlue{.fore = 11, .back = 4};
+  EXPECT_EQ(sixteen.At(7, 4).look, onBlue);
+  EXPECT_EQ(sixteen.At(7, 5).look, vt::Rendition{});
+  EXPECT_EQ(sixteen.pen, vt::Rendition{}) << "the attributes off at the end";
+  const std::string eight = HelpText(page.data(), 4, Palette::Colour8, &xterm);
+  const vt::VirtualTerminal shownInEight = Shown(eight);
+  ASSERT_EQ(shownInEight.Error(), "");
+  const vt::Rendition boldYellow{.bold = true, .fore = 3};
+  EXPECT_EQ(shownInEight.At(5, 10).look, boldYellow);
+  EXPECT_EQ(shownInEight.At(7, 5).look, vt::Rendition{});
   EXPECT_EQ(VersionText(), "drivolux " DRIVOLUX_VERSION "\n");
 }
 
@@ -295,7 +320,8 @@ TEST(UsageText, TheShellsHelpFitsOneScreenAndNamesEveryOption) {
     if (line.rfind("  -", 0) != 0 && line.rfind("  /", 0) != 0) continue;
     switches += line.substr(2, line.find("  ", 2) - 2) + "|";
   }
-  EXPECT_EQ(switches, "-f, /F|-t N, -tN, /T N, /TN, /T:N|--json|-h, --help|/H, /?|-V, --version|--|")
+  EXPECT_EQ(switches,
+            "-f, /F|-t N, -tN, /T N, /TN, /T:N|--json|-h, --help|/H, /?|-V, --version|--|")
       << help;
   for (const char* words : {"F10", "Ctrl+C", "Exit status:", "man drivolux", "no terminal"}) {
     EXPECT_NE(help.find(words), std::string::npos) << words;

@@ -2,9 +2,7 @@
 // screen writes are replayed on a virtual terminal, and after every update
 // over a run of random frames the screen equals a full redraw of that frame
 // on a fresh terminal, and shows the frame.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cwchar>
@@ -13,10 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host/page_text.h"
 #include "platform/pc_layout.h"
+#include "platform/terminal/screen/normal_screen.h"
 #include "platform/terminal/screen/renderer.h"
 #include "platform/terminal/screen/terminal_screen.h"
 #include "platform/text/utf8.h"
+#include "tests/terminal/terminal_entry.h"
 #include "tests/terminal/virtual_terminal.h"
 
 namespace {
@@ -64,14 +65,6 @@ struct WindowSize {
       : lines("LINES", std::to_string(rows)), cols("COLUMNS", std::to_string(columns)) {}
   Setting lines, cols;
 };
-
-Capabilities EntryOf(const char* term) {
-  const Setting setting("TERM", term);
-  const int null = open("/dev/null", O_WRONLY);
-  Capabilities c = ReadCapabilities(null);
-  close(null);
-  return c;
-}
 
 int Width(char32_t glyph) { return wcwidth(static_cast<wchar_t>(glyph)); }
 
@@ -170,6 +163,26 @@ std::string Difference(const vt::VirtualTerminal& t, const Frame& f, const Termi
     }
   }
   return {};
+}
+
+// Where T differs from a full redraw of F on a fresh terminal of its
+// size, or that redraw from F; empty where neither does.
+std::string AgainstAFullRedraw(const vt::VirtualTerminal& t, const Frame& f, const Terminal& s) {
+  vt::VirtualTerminal whole(t.Rows(), t.Columns(), MarginsOf(s.entry));
+  fresh = &whole;
+  std::string difference;
+  {
+    TerminalScreen redraw(s.entry, ToFresh, -1, -1);
+    if (!redraw.Enter(s.palette)) difference = "no full screen for the redraw";
+    Renderer first;
+    first.Draw(f, redraw);
+    redraw.Update();
+    if (difference.empty() && !whole.Error().empty()) difference = "the redraw: " + whole.Error();
+    if (difference.empty() && !t.SameScreen(whole)) difference = "not what a full redraw shows";
+    if (difference.empty()) difference = Difference(t, f, s);
+  }
+  fresh = nullptr;
+  return difference;
 }
 
 // The page the frames are made from, changed a little at a time.
@@ -298,20 +311,7 @@ TEST(TerminalScreenReplay, EveryUpdateOverRandomFramesEqualsAFullRedraw) {
         ASSERT_FALSE(terminal.cursorShown) << "step " << step;
       }
 
-      vt::VirtualTerminal whole(size.rows, size.columns, MarginsOf(setup.entry));
-      fresh = &whole;
-      {
-        TerminalScreen redraw(setup.entry, ToFresh, -1, -1);
-        ASSERT_TRUE(redraw.Enter(setup.palette));
-        Renderer first;
-        first.Draw(frame, redraw);
-        redraw.Update();
-        ASSERT_EQ(whole.Error(), "");
-        ASSERT_TRUE(terminal.SameScreen(whole)) << "step " << step;
-        ASSERT_EQ(Difference(terminal, frame, setup), "") << "step " << step;
-        shown = &terminal;
-      }
-      fresh = nullptr;
+      ASSERT_EQ(AgainstAFullRedraw(terminal, frame, setup), "") << "step " << step;
     }
     screen.Leave();
     EXPECT_EQ(terminal.Error(), "");
@@ -326,6 +326,121 @@ TEST(TerminalScreenReplay, EveryUpdateOverRandomFramesEqualsAFullRedraw) {
       // The shell goes on below the page.
       EXPECT_EQ(terminal.cursorRow, size.rows - 1);
       EXPECT_EQ(terminal.cursorColumn, 0);
+    }
+  }
+}
+
+// Looks whose pens turn attributes and colours on and off: bold, blink,
+// underline and reverse alone and together, to plain and back, a colour to
+// the terminal's own. Side by side in every order, in a frame and from one
+// frame to the next, each cell ends as a full redraw draws it.
+TEST(TerminalScreenReplay, PenChangesThatTurnAttributesOffEqualAFullRedraw) {
+  auto look = [](uint8_t fore, uint8_t back, const char* attributes) {
+    Look l;
+    l.glyph = U'x';
+    l.fore = fore;
+    l.back = back;
+    for (const char* a = attributes; *a != 0; ++a) {
+      l.bold |= *a == 'b';
+      l.blink |= *a == 'k';
+      l.underline |= *a == 'u';
+      l.reverse |= *a == 'r';
+      l.plain |= *a == 'p';
+    }
+    return l;
+  };
+  const std::vector<Look> looks = {
+      look(7, 0, ""),  look(7, 0, "p"),    look(7, 0, "b"),   look(7, 0, "k"), look(7, 0, "u"),
+      look(7, 0, "r"), look(7, 0, "bkur"), look(15, 1, "bk"), look(14, 1, ""), look(14, 1, "u"),
+      look(0, 7, "r"), look(12, 4, "p"),   look(7, 0, "bu"),  look(9, 0, "k"),
+  };
+  const int count = static_cast<int>(looks.size());
+  for (const Terminal& setup : Terminals()) {
+    ASSERT_TRUE(setup.entry.loaded) << setup.what << " (ncurses-base)";
+    SCOPED_TRACE(setup.what);
+    const WindowSize window(24, 80);
+    vt::VirtualTerminal terminal(24, 80, MarginsOf(setup.entry));
+    shown = &terminal;
+    TerminalScreen screen(setup.entry, ToShown, -1, -1);
+    ASSERT_TRUE(screen.Enter(setup.palette));
+    Renderer renderer;
+    // In frame Step, each row's neighbours are Stride looks apart: over the
+    // frames every look stands before every other.
+    for (int step = 0; step < 2 * count; ++step) {
+      const int stride = 1 + step % (count - 1);
+      Frame frame;
+      frame.rows = screen.Rows();
+      frame.columns = screen.Columns();
+      frame.areaRows = 3;
+      frame.areaColumns = count + 1;
+      for (int r = 0; r < frame.areaRows; ++r) {
+        for (int c = 0; c < frame.areaColumns; ++c) {
+          frame.cells.push_back(looks[static_cast<size_t>((c * stride + r + step) % count)]);
+        }
+      }
+      const Frame kept = frame;
+      renderer.Draw(std::move(frame), screen);
+      screen.Update();
+      ASSERT_EQ(terminal.Error(), "") << "step " << step;
+
+      ASSERT_EQ(AgainstAFullRedraw(terminal, kept, setup), "") << "step " << step;
+    }
+    screen.Leave();
+    EXPECT_EQ(terminal.pen, vt::Rendition{}) << "the attributes the shell had";
+  }
+}
+
+// The help written at the cursor, replayed: each row's cells up to its last
+// that is not blank in their looks (the PC's plain text, and black behind
+// the text, in the terminal's own colours; no colours without a palette),
+// nothing after them, and the attributes off at the end of every line.
+TEST(NormalScreenReplay, RowsAtTheCursorShowEachCellsLook) {
+  unsigned seed = 100;
+  for (const Terminal& setup : Terminals()) {
+    SCOPED_TRACE(setup.what);
+    const Capabilities& c = setup.entry;
+    const bool colours = setup.palette != Palette::Mono && c.colours >= 8;
+    const int foreMask = setup.palette == Palette::Colour16 ? 15 : 7;
+    PageScript script(seed++);
+    for (int page = 0; page < 20; ++page) {
+      for (int n = 0; n < 4; ++n) script.ChangeCells(), script.WriteLine();
+      const std::string text =
+          PageRowsText(script.Page(), 0, pc::TextRows, setup.palette, &c, CharacterSet::Utf8);
+      vt::VirtualTerminal terminal(pc::TextRows + 1, pc::TextColumns);
+      size_t from = 0;
+      for (int r = 0; r < pc::TextRows; ++r) {
+        const size_t end = text.find('\n', from);
+        ASSERT_NE(end, std::string::npos) << "row " << r;
+        terminal.Feed(std::string_view(text).substr(from, end - from));
+        ASSERT_EQ(terminal.pen, vt::Rendition{}) << "page " << page << ", the end of row " << r;
+        terminal.Feed("\r\n");
+        from = end + 1;
+      }
+      ASSERT_EQ(terminal.Error(), "") << "page " << page;
+      for (int r = 0; r < pc::TextRows; ++r) {
+        for (int col = 0; col < pc::TextColumns; ++col) {
+          const std::string at = "page " + std::to_string(page) + " (" + std::to_string(r) + "," +
+                                 std::to_string(col) + ")";
+          const vt::Cell& cell = terminal.At(r, col);
+          if (col >= host::RowEnd(script.Page(), r)) {
+            ASSERT_EQ(cell, vt::Cell{}) << at << ": written after the row's end";
+            continue;
+          }
+          const uint8_t attr = script.Page()[pc::CellOffset(r, col) + 1];
+          const Look look = LookOf(script.Page()[pc::CellOffset(r, col)], attr, setup.palette);
+          ASSERT_EQ(cell.text, std::u32string(1, look.glyph)) << at;
+          vt::Rendition want;
+          want.bold = look.bold;
+          want.blink = look.blink;
+          want.underline = look.underline;
+          want.reverse = look.reverse;
+          if (colours && attr != 0x07) {
+            want.fore = TerminalColour(static_cast<uint8_t>(look.fore & foreMask));
+            want.back = look.back == 0 ? -1 : TerminalColour(look.back);
+          }
+          ASSERT_EQ(cell.look, want) << at << " attribute " << static_cast<int>(attr);
+        }
+      }
     }
   }
 }

@@ -193,12 +193,12 @@ TEST(TerminalScreen, AsciiDrawsLinesInTheTerminalsLineDrawing) {
     screen.Update();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], haveLines ? "<in><en><hide><0><op><clear>"
-                                   "\033[1;1H<0><f7><g0><so>LQ<si>+<so>K"
-                                   "<si><0><op><f11><g0>#<0><op><f7><g0>?"
+                                   "\033[1;1H<f7><g0><so>LQ<si>+<so>K"
+                                   "<si><f11>#<f7>?"
                                    "\033[2;1H<so>X<si>"
                                  : "<in><hide><0><op><clear>"
-                                   "\033[1;1H<0><f7><g0>+-++"
-                                   "<0><op><f11><g0>#<0><op><f7><g0>?"
+                                   "\033[1;1H<f7><g0>+-++"
+                                   "<f11>#<f7>?"
                                    "\033[2;1H|");
   }
 }

@@ -37,12 +37,12 @@ constexpr const char* Usage =
 }  // namespace
 
 std::string HelpText(const uint8_t* page, int cursorRow, Palette palette,
-                     const TerminalControls* controls) {
-  std::string out = PageRowsText(page, 0, cursorRow, palette, controls);
+                     const Capabilities* terminal) {
+  std::string out = PageRowsText(page, 0, cursorRow, palette, terminal);
   // The credit block, one empty line above it as below the help text.
   const host::RowSpan credits = host::FilledRows(page, cursorRow, pc::TextRows);
   if (credits.first < credits.end) {
-    out += '\n' + PageRowsText(page, credits.first, credits.end, palette, controls);
+    out += '\n' + PageRowsText(page, credits.first, credits.end, palette, terminal);
   }
   return out;
 }

@@ -22,8 +22,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/terminal/process/due_work.h"
-#include "platform/terminal/process/run_failure.h"
+#include "platform/terminal/process/run.h"
 
 namespace terminal {
 

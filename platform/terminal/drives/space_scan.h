@@ -11,7 +11,7 @@
 
 #include "platform/host/unanswered.h"
 #include "platform/terminal/drives/helper_asks.h"
-#include "platform/terminal/process/due_work.h"
+#include "platform/terminal/process/run.h"
 
 namespace terminal {
 

@@ -4,9 +4,8 @@
 
 #include "platform/dos_facts.h"
 #include "platform/host/key_wait.h"
-#include "platform/terminal/process/interrupt_end.h"
-#include "platform/terminal/process/run_failure.h"
-#include "platform/terminal/process/terminal_restore.h"
+#include "platform/terminal/process/run.h"
+#include "platform/terminal/process/terminal_control.h"
 
 namespace terminal {
 

@@ -8,9 +8,8 @@
 
 #include "platform/terminal/drives/legend.h"
 #include "platform/terminal/drives/space_scan.h"
-#include "platform/terminal/process/due_work.h"
-#include "platform/terminal/process/standard_output.h"
-#include "platform/terminal/process/terminal_restore.h"
+#include "platform/terminal/process/run.h"
+#include "platform/terminal/process/terminal_control.h"
 
 namespace terminal {
 namespace {

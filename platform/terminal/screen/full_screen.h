@@ -14,7 +14,7 @@
 #include "platform/host/presentation.h"
 #include "platform/terminal/drives/drive_map.h"
 #include "platform/terminal/keys/key_feed.h"
-#include "platform/terminal/process/due_work.h"
+#include "platform/terminal/process/run.h"
 #include "platform/terminal/screen/character_set.h"
 #include "platform/terminal/screen/plain_text.h"
 #include "platform/terminal/screen/renderer.h"

@@ -2,6 +2,7 @@
 
 #include "platform/host/page_text.h"
 #include "platform/pc_layout.h"
+#include "platform/terminal/screen/pen.h"
 #include "platform/text/utf8.h"
 
 namespace terminal {
@@ -9,36 +10,34 @@ namespace {
 
 constexpr uint8_t PlainAttr = 0x07;
 
-std::string LookControls(const Look& look, Palette palette, const TerminalControls& c) {
-  std::string out = c.reset;
-  // Black behind the text is the shell's own background, whatever colour
-  // the user's terminal gives it.
-  if (palette != Palette::Mono && c.colours) {
-    out +=
-        c.colours(TerminalColour(look.fore), look.back == 0 ? -1 : TerminalColour(look.back & 7));
-  }
-  if (look.bold) out += c.bold;
-  if (look.blink) out += c.blink;
-  if (look.underline) out += c.underline;
-  if (look.reverse) out += c.reverse;
-  return out;
-}
-
 }  // namespace
 
 std::string PageRowsText(const uint8_t* page, int first, int end, Palette palette,
-                         const TerminalControls* c, CharacterSet set) {
+                         const Capabilities* t, CharacterSet set) {
+  // Colours only on a terminal that has them.
+  const Palette colours = t != nullptr && t->colours >= 8 ? palette : Palette::Mono;
   std::string out;
+  // The shell's pen is not known: the first change starts with a reset.
+  bool penKnown = false;
   for (int r = first; r < end && r < pc::TextRows; ++r) {
     const int rowEnd = host::RowEnd(page, r);
-    int current = PlainAttr;
+    Pen pen;  // each line starts plain
     for (int col = 0; col < rowEnd; ++col) {
       const uint8_t ch = page[pc::CellOffset(r, col)];
       const uint8_t attr = page[pc::CellOffset(r, col) + 1];
       const Look look = LookOf(ch, attr, palette);
-      if (c != nullptr && attr != current) {
-        out += attr == PlainAttr ? c->reset : LookControls(look, palette, *c);
-        current = attr;
+      if (t != nullptr) {
+        // Black behind the text is the shell's own background, whatever
+        // colour the user's terminal gives it; the PC's plain text is the
+        // shell's own text.
+        const Pen wanted =
+            attr == PlainAttr ? Pen{} : PenOf(look, colours, OwnColours::BlackBackground);
+        if (wanted != pen) {
+          if (!penKnown) out += t->reset;
+          penKnown = true;
+          out += PenChange(pen, wanted, *t);
+          pen = wanted;
+        }
       }
       if (set == CharacterSet::Ascii) {
         out += AsciiOf(look.glyph);
@@ -46,25 +45,10 @@ std::string PageRowsText(const uint8_t* page, int first, int end, Palette palett
         text::AppendUtf8(out, look.glyph);
       }
     }
-    if (c != nullptr && current != PlainAttr) out += c->reset;
+    if (t != nullptr) out += PenChange(pen, Pen{}, *t);
     out += '\n';
   }
   return out;
-}
-
-TerminalControls ControlsOf(const Capabilities& t) {
-  TerminalControls c;
-  c.reset = t.reset;
-  if (t.colours >= 8) {
-    c.colours = [setaf = t.foreground, setab = t.background](int fore, int back) {
-      return Terminfo::Format(setaf, fore) + (back < 0 ? "" : Terminfo::Format(setab, back));
-    };
-  }
-  c.bold = t.bold;
-  c.blink = t.blink;
-  c.underline = t.underline;
-  c.reverse = t.reverse;
-  return c;
 }
 
 }  // namespace terminal

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "platform/terminal/screen/cell_look.h"
@@ -13,24 +12,13 @@
 
 namespace terminal {
 
-// The control strings of the terminal that the cells' looks need.
-struct TerminalControls {
-  std::string reset;  // attributes off
-  // Terminal colour numbers, Back -1 for the terminal's own; empty when the
-  // terminal has no colours.
-  std::function<std::string(int Fore, int Back)> colours;
-  std::string bold, blink, underline, reverse;
-};
-
 // Rows First to End - 1 of Page (0-based), each a line ending in '\n' with
-// its trailing blanks trimmed. With Controls, each cell in its look (cells in
-// light grey on black in the terminal's own colours, black backgrounds in
-// the terminal's own) and the attributes off at the end of every line;
-// without, plain text. In ASCII (Set), each glyph as AsciiOf.
+// its trailing blanks trimmed. With Terminal's strings, each cell in its
+// look (cells in light grey on black in the terminal's own colours, black
+// backgrounds in the terminal's own, colours where it has them), the
+// attributes off at the end of every line; without, plain text. In ASCII
+// (Set), each glyph as AsciiOf.
 std::string PageRowsText(const uint8_t* Page, int First, int End, Palette P,
-                         const TerminalControls* Controls, CharacterSet Set = LocaleCharacterSet());
-
-// The controls of a terminal.
-TerminalControls ControlsOf(const Capabilities& Terminal);
+                         const Capabilities* Terminal, CharacterSet Set = LocaleCharacterSet());
 
 }  // namespace terminal

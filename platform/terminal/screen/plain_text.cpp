@@ -6,10 +6,8 @@
 #include "platform/host/page_text.h"
 #include "platform/terminal/drives/legend.h"
 #include "platform/terminal/drives/space_scan.h"
-#include "platform/terminal/process/foreground.h"
-#include "platform/terminal/process/standard_output.h"
-#include "platform/terminal/process/terminal_restore.h"
-#include "platform/terminal/process/tty_modes.h"
+#include "platform/terminal/process/run.h"
+#include "platform/terminal/process/terminal_control.h"
 
 namespace terminal {
 

@@ -10,10 +10,8 @@
 #include <cwchar>
 #include <utility>
 
-#include "platform/terminal/process/foreground.h"
-#include "platform/terminal/process/standard_output.h"
-#include "platform/terminal/process/terminal_restore.h"
-#include "platform/terminal/process/tty_modes.h"
+#include "platform/terminal/process/run.h"
+#include "platform/terminal/process/terminal_control.h"
 #include "platform/text/utf8.h"
 
 namespace terminal {
@@ -110,10 +108,14 @@ bool TerminalScreen::Enter(Palette palette) {
   if (terminal_.colours < 8 || terminal_.foreground.empty() || terminal_.background.empty()) {
     palette_ = Palette::Mono;
   }
-  // The terminal's own colours stand for the PC's light grey on black where
-  // they can be asked for again; elsewhere every colour is set.
-  defaultColours_ = palette_ != Palette::Mono && terminal_.pairs > 8 * ForeCount(palette_) &&
-                    terminal_.defaultColoursKnown;
+  // Light grey on black, the PC's plain text, is drawn in the terminal's
+  // own colours where the PC's colours use up the terminal's pairs (the
+  // Linux console's 64, whose own colours are light grey on black) or where
+  // its own colours cannot be asked for again (a reset gives them back);
+  // elsewhere every colour is set, light grey on black too.
+  const bool everyColour = palette_ != Palette::Mono && terminal_.pairs > 8 * ForeCount(palette_) &&
+                           terminal_.defaultColoursKnown;
+  ownColours_ = everyColour ? OwnColours::None : OwnColours::LightGreyOnBlack;
   entered_ = true;
   shown_ = false;
   Refit();
@@ -150,34 +152,11 @@ void TerminalScreen::Leave() {
   shown_ = false;
 }
 
-TerminalScreen::Pen TerminalScreen::PenOf(const Look& look) const {
-  Pen p;
-  p.bold = look.bold;
-  p.blink = look.blink;
-  p.underline = look.underline;
-  p.reverse = look.reverse;
-  if (palette_ == Palette::Mono || look.plain) return p;
-  const uint8_t fore = static_cast<uint8_t>(look.fore & (ForeCount(palette_) - 1));
-  const uint8_t back = static_cast<uint8_t>(look.back & 7);
-  if (defaultColours_ || fore != 7 || back != 0) {
-    p.fore = TerminalColour(fore);
-    p.back = TerminalColour(back);
-  }
-  return p;
-}
-
 void TerminalScreen::SetPen(const Pen& p) {
   if (p == pen_) return;
   // Not every terminal's reset leaves its line drawing.
   LeaveLineDrawing();
-  pending_ += terminal_.reset;
-  if (pen_.fore >= 0 || pen_.back >= 0) pending_ += terminal_.defaultColours;
-  if (p.bold) pending_ += terminal_.bold;
-  if (p.blink) pending_ += terminal_.blink;
-  if (p.underline) pending_ += terminal_.underline;
-  if (p.reverse) pending_ += terminal_.reverse;
-  if (p.fore >= 0) pending_ += Terminfo::Format(terminal_.foreground, p.fore);
-  if (p.back >= 0) pending_ += Terminfo::Format(terminal_.background, p.back);
+  pending_ += PenChange(pen_, p, terminal_);
   pen_ = p;
 }
 
@@ -194,7 +173,7 @@ void TerminalScreen::Put(int row, int column, const Look& look) {
   if (row != cursorRow_ || column != cursorColumn_) {
     pending_ += Terminfo::Format(terminal_.placeCursor, row, column);
   }
-  SetPen(PenOf(look));
+  SetPen(PenOf(look, palette_, ownColours_));
   if (set_ == CharacterSet::Ascii) {
     PutAscii(look.glyph);
   } else {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/terminal/screen/character_set.h"
+#include "platform/terminal/screen/pen.h"
 #include "platform/terminal/screen/renderer.h"
 #include "platform/terminal/screen/terminfo.h"
 
@@ -38,7 +39,7 @@ struct ScreenSize {
 };
 ScreenSize SizeOf(int Fd, const Capabilities& Terminal);
 
-// Where the screen's bytes go: standard output (standard_output.h) but in
+// Where the screen's bytes go: standard output (process/run.h) but in
 // tests.
 using ScreenSender = void (*)(std::string_view Bytes);
 
@@ -76,16 +77,9 @@ class TerminalScreen : public Surface {
   int Columns() const { return entered_ ? size_.columns : 0; }
 
  private:
-  // Attributes and colours as the terminal has them set.
-  struct Pen {
-    bool bold = false, blink = false, underline = false, reverse = false;
-    int fore = -1, back = -1;  // the terminal's colour numbers; -1 its own
-    bool operator==(const Pen&) const = default;
-  };
   // What the signal handlers put back: the shell's modes, and WithScreen
   // the normal screen too.
   void HandOverToSignals(bool WithScreen) const;
-  Pen PenOf(const Look& L) const;
   void SetPen(const Pen& P);
   // The glyph in ASCII, or in the terminal's line drawing.
   void PutAscii(char32_t Glyph);
@@ -105,7 +99,7 @@ class TerminalScreen : public Surface {
   termios programModes_{};
   bool clearNext_ = false;  // the next frame starts with a cleared screen
   Palette palette_ = Palette::Mono;
-  bool defaultColours_ = false;
+  OwnColours ownColours_ = OwnColours::LightGreyOnBlack;
   ScreenSize size_;
   std::string pending_;  // put and not yet sent
   Pen pen_;

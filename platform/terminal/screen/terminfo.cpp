@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "platform/terminal/process/run_failure.h"
+#include "platform/terminal/process/run.h"
 
 namespace terminal {
 namespace {

@@ -1,15 +1,47 @@
-#include "platform/terminal/process/terminal_restore.h"
+#include "platform/terminal/process/terminal_control.h"
 
 #include <fcntl.h>
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-
-#include "platform/terminal/process/write_all.h"
+#include <ctime>
 
 namespace terminal {
+
+bool WriteAll(int fd, const char* bytes, size_t length) {
+  while (length > 0) {
+    const ssize_t n = write(fd, bytes, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
+    bytes += n;
+    length -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+termios ProgramModes(const termios& shell) {
+  termios program = shell;
+  program.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | IEXTEN));
+  program.c_lflag |= ISIG;
+  program.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INLCR | IGNCR | ISTRIP));
+  program.c_cc[VQUIT] = _POSIX_VDISABLE;
+  program.c_cc[VMIN] = 1;
+  program.c_cc[VTIME] = 0;
+  return program;
+}
+
+void SetModes(int fd, const termios& modes) {
+  while (tcsetattr(fd, TCSADRAIN, &modes) != 0 && errno == EINTR) {
+  }
+}
+
 namespace {
 
 constexpr size_t MaxBytes = 512;
@@ -201,6 +233,60 @@ bool TakeResumed() {
   if (resumed == 0) return false;
   resumed = 0;
   return true;
+}
+
+namespace {
+
+bool InTheBackground(int fd) {
+  const pid_t foreground = tcgetpgrp(fd);
+  return foreground >= 0 && foreground != getpgrp();
+}
+
+bool StopSignalHeldOff() {
+  struct sigaction now {};
+  sigset_t blocked;
+  if (sigaction(SIGTTOU, nullptr, &now) != 0 || sigprocmask(SIG_BLOCK, nullptr, &blocked) != 0) {
+    return true;
+  }
+  return now.sa_handler == SIG_IGN || sigismember(&blocked, SIGTTOU) == 1;
+}
+
+}  // namespace
+
+void WaitForTheForeground(int fd) {
+  while (InTheBackground(fd)) {
+    if (StopSignalHeldOff()) return;
+    // The whole job, as the terminal stops it.
+    kill(0, SIGTTOU);
+    // A job whose shell has gone is not stopped (nothing could continue
+    // it): it looks again now and then, until it is given the terminal or
+    // ended.
+    if (InTheBackground(fd)) {
+      const timespec pause{0, 200 * 1000 * 1000};
+      nanosleep(&pause, nullptr);
+    }
+  }
+}
+
+void EndByInterrupt() {
+  RestoreTerminal();
+  // What is left of the keystroke is not the shell's.
+  if (isatty(STDIN_FILENO) != 0) tcflush(STDIN_FILENO, TCIFLUSH);
+  // The default action, whatever was installed or ignored: the end itself.
+  signal(SIGINT, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  // From the terminal's keyboard, to the terminal's foreground group, as the
+  // terminal sends its own interrupt: a script that runs the program stops
+  // too. Keys from elsewhere interrupt the program alone.
+  if (isatty(STDIN_FILENO) != 0 && tcgetpgrp(STDIN_FILENO) == getpgrp()) {
+    kill(0, SIGINT);
+  } else {
+    raise(SIGINT);
+  }
+  _exit(128 + SIGINT);  // not reached
 }
 
 }  // namespace terminal

@@ -1,16 +1,30 @@
-#include "platform/terminal/process/run_failure.h"
+#include "platform/terminal/process/run.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <new>
+#include <utility>
 
-#include "platform/terminal/process/terminal_restore.h"
-#include "platform/terminal/process/write_all.h"
+#include "platform/terminal/process/terminal_control.h"
 
 namespace terminal {
+
+void HoldClosedStandardFiles() {
+  for (int fd = 0; fd < 3; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1) continue;
+    const int held = open("/dev/null", O_RDONLY);
+    if (held >= 0 && held != fd) {
+      dup2(held, fd);
+      close(held);
+    }
+  }
+}
+
 namespace {
 
 const char* failure = nullptr;
@@ -76,6 +90,46 @@ void EnsureRoomForTheTerminalLibrary() {
 void InstallOutOfMemoryHandler() {
   std::set_new_handler(EndOutOfMemory);
   uncaught = std::set_terminate(OnTerminate);
+}
+
+namespace {
+
+constexpr const char* WriteError = "write error";
+bool failed = false;
+
+void Fail(int error) {
+  failed = true;
+  FailRun(WriteError, error != 0 ? error : EIO);
+}
+
+}  // namespace
+
+void WriteOutput(std::string_view text) {
+  if (failed) return;
+  if (!WriteAll(STDOUT_FILENO, text.data(), text.size())) Fail(errno);
+}
+
+void CheckOutput() {
+  if (failed) return;
+  if (write(STDOUT_FILENO, "", 0) < 0) Fail(errno);
+}
+
+void DueWork::Set(DueClock::time_point at, std::function<void()> work) {
+  at_ = at;
+  work_ = std::move(work);
+}
+
+void DueWork::Clear() {
+  at_.reset();
+  work_ = nullptr;
+}
+
+void DueWork::DoIfDue() {
+  if (!at_ || DueClock::now() < *at_) return;
+  // Taken back before it runs: the work may set the next.
+  const std::function<void()> work = std::move(work_);
+  Clear();
+  if (work) work();
 }
 
 }  // namespace terminal

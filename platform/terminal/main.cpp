@@ -134,10 +134,11 @@ int main(int argc, char** argv) {
   emu::Machine machine(ConfigFor(palette, terminal::DosCommandTail(options)));
   // The frame the program owes while the scan keeps it busy.
   terminal::DueWork owed;
-  std::function<terminal::ScanOutcome()> scan = [&found, &owed]() {
+  const bool floppies = options.floppies;
+  std::function<terminal::ScanOutcome()> scan = [&found, &owed, floppies]() {
     if (found.selected) return *found.selected;
     return terminal::ScanMountTable(
-        found.entries, std::chrono::steady_clock::now() + terminal::ScanDeadline, &owed);
+        found.entries, std::chrono::steady_clock::now() + terminal::ScanDeadline, floppies, &owed);
   };
   terminal::MountSource drives(scan);
   std::unique_ptr<host::Presentation> presentation;

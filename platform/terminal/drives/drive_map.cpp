@@ -168,11 +168,30 @@ AskedMounts AskMountFigures(const std::vector<MountEntry>& mounts,
       std::max(left, std::chrono::milliseconds(0)));
 }
 
-ScanOutcome LetterScan(AskedMounts asked) {
-  FindRemovable(asked.mounts, BlockDevices());
+ScanOutcome LetterScan(AskedMounts asked, bool floppiesScanned) {
+  // A mount that answered is shown with its figures, removable or not; only
+  // one that did not answer becomes a drive without a medium when it is
+  // removable, so sysfs is asked about those alone.
+  std::vector<MountEntry*> unanswered;
+  for (MountEntry& m : asked.mounts) {
+    if (m.figures.answered) {
+      m.removable = m.floppy >= 0;
+    } else {
+      unanswered.push_back(&m);
+    }
+  }
+  if (!unanswered.empty()) {
+    const BlockDevices devices;
+    for (MountEntry* m : unanswered) {
+      m->removable = m->floppy >= 0 || (m->major != 0 && devices.Removable(m->major, m->minor));
+    }
+  }
+  // Floppy drives with no medium mounted are seen only by a scan from A:.
   struct stat s;
-  const std::array<bool, 2> floppies = {stat("/dev/fd0", &s) == 0 && S_ISBLK(s.st_mode),
-                                        stat("/dev/fd1", &s) == 0 && S_ISBLK(s.st_mode)};
+  const auto floppyDevice = [&s, floppiesScanned](const char* path) {
+    return floppiesScanned && stat(path, &s) == 0 && S_ISBLK(s.st_mode);
+  };
+  const std::array<bool, 2> floppies = {floppyDevice("/dev/fd0"), floppyDevice("/dev/fd1")};
   ScanOutcome scan(AssignLetters(asked.mounts, floppies), LeftOutOf(asked.mounts));
   scan.leftOut.withoutLetter = asked.notAsked;
   for (const MountEntry& m : asked.mounts) {
@@ -182,8 +201,10 @@ ScanOutcome LetterScan(AskedMounts asked) {
 }
 
 ScanOutcome ScanMountTable(const std::vector<MountEntry>& entries,
-                           std::chrono::steady_clock::time_point end, DueWork* meanwhile) {
-  return LetterScan(AskMountFigures(SelectDriveMounts(entries), entries, end, meanwhile));
+                           std::chrono::steady_clock::time_point end, bool floppiesScanned,
+                           DueWork* meanwhile) {
+  return LetterScan(AskMountFigures(SelectDriveMounts(entries), entries, end, meanwhile),
+                    floppiesScanned);
 }
 
 LeftOut LeftOutOf(const std::vector<MountEntry>& asked) {

@@ -145,12 +145,14 @@ AskedMounts AskMountFigures(const std::vector<MountEntry>& Mounts,
                             std::chrono::steady_clock::time_point End,
                             DueWork* Meanwhile = nullptr);
 
-// The letters of the mounts asked, with sysfs and the floppy devices.
-ScanOutcome LetterScan(AskedMounts Asked);
+// The letters of the mounts asked, with sysfs for those that did not answer
+// and, when the program scans from A: (FloppiesScanned), the floppy devices.
+ScanOutcome LetterScan(AskedMounts Asked, bool FloppiesScanned);
 
 // The real scan of the mount table Entries: its drives (SelectDriveMounts),
 // asked by End.
 ScanOutcome ScanMountTable(const std::vector<MountEntry>& Entries,
-                           std::chrono::steady_clock::time_point End, DueWork* Meanwhile = nullptr);
+                           std::chrono::steady_clock::time_point End, bool FloppiesScanned,
+                           DueWork* Meanwhile = nullptr);
 
 }  // namespace terminal

@@ -78,7 +78,7 @@ std::optional<int> FindReportDrives(const std::vector<std::string>& arguments, O
   AskedMounts added = AskMountFigures(paths.selection.added, drives.entries, end);
   figures.mounts.insert(figures.mounts.end(), added.mounts.begin(), added.mounts.end());
   figures.notAsked += added.notAsked;
-  drives.selected = LetterScan(std::move(figures));
+  drives.selected = LetterScan(std::move(figures), options.floppies);
   KeepSelected(*drives.selected, paths.selection);
   return std::nullopt;
 }

@@ -1,9 +1,11 @@
 #include "platform/terminal/screen/terminal_screen.h"
+#include "platform/terminal/screen/character_set.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -201,6 +203,54 @@ TEST(TerminalScreen, AsciiDrawsLinesInTheTerminalsLineDrawing) {
                                    "<f11>#<f7>?"
                                    "\033[2;1H|");
   }
+}
+
+// The locale's character set from the first of LC_ALL, LC_CTYPE and LANG
+// that is set: its name's codeset where it gives one, C and POSIX as ASCII,
+// and a name without a codeset as the C library has it (here, where only
+// the C locales are installed, a locale that is not: ASCII).
+TEST(CharacterSet, TheLocalesCharacterSetByItsName) {
+  const struct {
+    const char *all, *ctype, *lang;
+    CharacterSet expected;
+  } cases[] = {
+      {nullptr, nullptr, "C.UTF-8", CharacterSet::Utf8},
+      {nullptr, nullptr, "en_US.utf8", CharacterSet::Utf8},
+      {nullptr, nullptr, "de_DE.UTF-8@euro", CharacterSet::Utf8},
+      {nullptr, nullptr, "de_DE.ISO-8859-1", CharacterSet::Ascii},
+      {nullptr, nullptr, "C", CharacterSet::Ascii},
+      {nullptr, nullptr, "POSIX", CharacterSet::Ascii},
+      {nullptr, nullptr, nullptr, CharacterSet::Ascii},
+      {nullptr, nullptr, "xx_NOWHERE", CharacterSet::Ascii},
+      {"C", nullptr, "C.UTF-8", CharacterSet::Ascii},
+      {"", "C.UTF-8", "C", CharacterSet::Utf8},
+      {nullptr, "C", "C.UTF-8", CharacterSet::Ascii},
+  };
+  const auto set = [](const char* name, const char* value) {
+    if (value == nullptr) {
+      unsetenv(name);
+    } else {
+      setenv(name, value, 1);
+    }
+  };
+  std::string saved[3];
+  const char* names[3] = {"LC_ALL", "LC_CTYPE", "LANG"};
+  bool had[3];
+  for (int i = 0; i < 3; ++i) {
+    const char* value = std::getenv(names[i]);
+    had[i] = value != nullptr;
+    if (had[i]) saved[i] = value;
+  }
+  for (const auto& c : cases) {
+    set("LC_ALL", c.all);
+    set("LC_CTYPE", c.ctype);
+    set("LANG", c.lang);
+    EXPECT_EQ(LocaleCharacterSet(), c.expected)
+        << (c.all ? c.all : "-") << " " << (c.ctype ? c.ctype : "-") << " "
+        << (c.lang ? c.lang : "-");
+  }
+  for (int i = 0; i < 3; ++i) set(names[i], had[i] ? saved[i].c_str() : nullptr);
+  std::setlocale(LC_CTYPE, "C");
 }
 
 TEST(CharacterSet, GlyphsAsAsciiAndNamesEscaped) {

@@ -2,8 +2,13 @@
 
 #include <langinfo.h>
 
+#include <cctype>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "platform/text/utf8.h"
 
@@ -27,9 +32,40 @@ constexpr BoxGlyph BoxGlyphs[] = {
     {U'\u2568', 'v'}, {U'\u2569', 'v'}, {U'\u256A', 'n'}, {U'\u256B', 'n'}, {U'\u256C', 'n'},
 };
 
+// The locale the C library would take for the characters: the first of
+// LC_ALL, LC_CTYPE and LANG that is set and not empty.
+std::string_view CharactersLocale() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return {};
+}
+
+// What the locale's name says of its character set, where it says it: the
+// C and POSIX locales are ASCII; "language_TERRITORY.codeset@modifier" names
+// its codeset. Loading the locale to ask would cost a run more than the
+// rest of its start.
+std::optional<CharacterSet> NamedCharacterSet(std::string_view locale) {
+  if (locale.empty() || locale == "C" || locale == "POSIX") return CharacterSet::Ascii;
+  const size_t dot = locale.find('.');
+  if (dot == std::string_view::npos) return std::nullopt;
+  std::string_view codeset = locale.substr(dot + 1);
+  codeset = codeset.substr(0, codeset.find('@'));
+  std::string plain;
+  for (const char c : codeset) {
+    if (c != '-' && c != '_')
+      plain += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return plain == "utf8" ? CharacterSet::Utf8 : CharacterSet::Ascii;
+}
+
 }  // namespace
 
 CharacterSet LocaleCharacterSet() {
+  if (const std::optional<CharacterSet> named = NamedCharacterSet(CharactersLocale())) {
+    return *named;
+  }
   std::setlocale(LC_CTYPE, "");
   const char* codeset = nl_langinfo(CODESET);
   return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0 ? CharacterSet::Utf8

@@ -12,8 +12,10 @@ namespace terminal {
 enum class CharacterSet { Utf8, Ascii };
 
 // The character set of the user's locale (LC_ALL, LC_CTYPE, LANG), which it
-// takes for the program's own: UTF-8, or any other as ASCII. A locale that
-// is not installed is ASCII too, as the C library then has it.
+// takes for the program's own: UTF-8, or any other as ASCII. A locale whose
+// name gives its character set ("C.UTF-8", "de_DE.ISO-8859-1", "C") is
+// taken at its word; one whose name does not is asked of the C library,
+// and is ASCII when it is not installed, as the C library then has it.
 CharacterSet LocaleCharacterSet();
 
 // The line-drawing letter (the VT100's, as terminfo's acsc names them) of a

@@ -76,7 +76,9 @@ class Machine {
   // --- memory ---
   static constexpr uint32_t MemoryBytes = 1u << 20;
   uint8_t* Memory() { return memory_.get(); }
-  uint8_t& At(uint16_t segment, uint16_t offset);
+  uint8_t& At(uint16_t segment, uint16_t offset) {
+    return memory_[((static_cast<uint32_t>(segment) << 4) + offset) & (MemoryBytes - 1)];
+  }
   uint16_t VideoSegment() const;
   uint16_t CrtcPort() const;
   // Page 0 of the text page, pc::TextPageBytes bytes, character then
@@ -179,8 +181,12 @@ class Machine {
   void SetHandler(pc::FarAddress at, std::function<void(pc::Regs&)> handler);
 
   // --- the seam ---
-  static void Bind(Machine* machine);
-  static Machine& Bound();
+  static void Bind(Machine* machine) { bound_ = machine; }
+  // The seam asks for it at every byte it reads or writes.
+  static Machine& Bound() {
+    if (bound_ == nullptr) NoneBound();
+    return *bound_;
+  }
   // INT vector through the vector table. Only the vectors the seam issues
   // (pc::IssuedVector) are taken; any other calls nothing and sets the carry
   // flag, as the DOS build's seam does.
@@ -257,12 +263,17 @@ class Machine {
   uint16_t Bda(uint16_t offset) const;
   void SetBda(uint16_t offset, uint16_t value);
 
+  [[noreturn]] static void NoneBound();
+  static inline Machine* bound_ = nullptr;
+
   MachineConfig config_;
   // From calloc: a block this large comes straight from the kernel as zero
   // pages, so the megabyte costs nothing until it is touched (a run touches
-  // a few pages).
+  // a few pages). The first machine's block is kept until the process ends,
+  // which gives it back anyway: a program's one machine ends as the program
+  // does, and unmapping it then was a system call of its own.
   struct FreeMemory {
-    void operator()(uint8_t* block) const { std::free(block); }
+    void operator()(uint8_t* block) const;
   };
   std::unique_ptr<uint8_t[], FreeMemory> memory_;
   DriveFixture drives_[pc::dos::DriveNumbers];

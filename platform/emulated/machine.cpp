@@ -52,6 +52,7 @@ uint8_t DaysIn(unsigned year, unsigned month) {
 Machine::Machine(MachineConfig config)
     : config_(std::move(config)), memory_(TakeMemory()) {
   if (!memory_) throw std::bad_alloc();
+  textPage_ = static_cast<uint32_t>(VideoSegment()) << 4;
   const bool mono = config_.adapter == Adapter::Monochrome;
   const int mode = mono ? 7 : config_.videoMode < 0 ? 3 : config_.videoMode;
   const uint8_t columns = ColumnsOf(mode);
@@ -125,22 +126,6 @@ uint16_t Machine::VideoSegment() const {
                                                 : pc::ColourTextSegment;
 }
 
-const uint8_t* Machine::TextPage() const {
-  return memory_.get() + (static_cast<uint32_t>(VideoSegment()) << 4);
-}
-
-uint8_t* Machine::TextPage() {
-  return memory_.get() + (static_cast<uint32_t>(VideoSegment()) << 4);
-}
-
-void Machine::Written(uint16_t segment, uint16_t offset) {
-  if (!onTextWrite) return;
-  const uint32_t address =
-      ((static_cast<uint32_t>(segment) << 4) + offset) & (MemoryBytes - 1);
-  const uint32_t page = static_cast<uint32_t>(VideoSegment()) << 4;
-  if (address < page || address >= page + pc::TextPageBytes) return;
-  onTextWrite(*this, static_cast<int>((address - page) / 2));
-}
 
 uint8_t Machine::CursorRow() const {
   return pc::High(Bda(pc::bda::CursorPositions));

@@ -83,16 +83,23 @@ class Machine {
   uint16_t CrtcPort() const;
   // Page 0 of the text page, pc::TextPageBytes bytes, character then
   // attribute.
-  const uint8_t* TextPage() const;
-  uint8_t* TextPage();
+  const uint8_t* TextPage() const { return memory_.get() + textPage_; }
+  uint8_t* TextPage() { return memory_.get() + textPage_; }
   // Runs after the program writes into the text page (its first
   // pc::TextCells cells) through the seam, pc::PokeByte or pc::PokeWord,
   // with the index of the cell written (row x pc::TextColumns + column): a
   // host can learn from it where the program draws what, as the program
   // cannot tell.
   std::function<void(Machine&, int cell)> onTextWrite;
-  // The seam's write at segment:offset, for onTextWrite.
-  void Written(uint16_t segment, uint16_t offset);
+  // The seam's write at segment:offset, for onTextWrite: at every byte the
+  // program writes, so inline.
+  void Written(uint16_t segment, uint16_t offset) {
+    if (!onTextWrite) return;
+    // Below the page, the difference wraps round to beyond it.
+    const uint32_t byte =
+        (((static_cast<uint32_t>(segment) << 4) + offset) & (MemoryBytes - 1)) - textPage_;
+    if (byte < pc::TextPageBytes) onTextWrite(*this, static_cast<int>(byte / 2));
+  }
   // Cursor position (0-based row and column, as the BIOS keeps it).
   uint8_t CursorRow() const;
   uint8_t CursorColumn() const;
@@ -267,6 +274,7 @@ class Machine {
   static inline Machine* bound_ = nullptr;
 
   MachineConfig config_;
+  uint32_t textPage_ = 0;  // where the text page starts (VideoSegment())
   // From calloc: a block this large comes straight from the kernel as zero
   // pages, so the megabyte costs nothing until it is touched (a run touches
   // a few pages). The first machine's block is kept until the process ends,

@@ -222,6 +222,49 @@ Outcome RunPiped(const Contender& contender) {
   return outcome;
 }
 
+// As RunPiped, the peak memory told by the small launcher that starts the
+// program (peak_memory.cpp): a child of this process would hold its memory
+// until it is replaced by the program, and its peak would count it.
+Outcome RunPeak(const Contender& contender) {
+  Outcome outcome;
+  int out[2], report[2];
+  if (pipe(out) != 0) return outcome;
+  if (pipe(report) != 0) {
+    close(out[0]);
+    close(out[1]);
+    return outcome;
+  }
+  std::vector<std::string> argv = contender.argv;
+  argv.insert(argv.begin(), PEAK_MEMORY);
+  const auto start = Clock::now();
+  const pid_t pid = fork();
+  if (pid < 0) return outcome;
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    // Descriptors 0 to 3 as the launcher wants them, whatever numbers the
+    // pipes have.
+    const int o = dup(out[1]), r = dup(report[1]);
+    dup2(null, 0);
+    dup2(o, 1);
+    dup2(null, 2);
+    dup2(r, 3);
+    closefrom(4);
+    Exec(argv);
+  }
+  close(out[1]);
+  close(report[1]);
+  char buffer[8192];
+  while (read(out[0], buffer, sizeof buffer) > 0) {
+  }
+  close(out[0]);
+  char text[32] = {};
+  const ssize_t got = read(report[0], text, sizeof text - 1);
+  close(report[0]);
+  Reap(pid, start, outcome);
+  outcome.peakKilobytes = got > 0 ? std::atof(text) : 0;
+  return outcome;
+}
+
 // What a piped program writes.
 std::string OutputOf(const std::vector<std::string>& argv) {
   int fds[2];
@@ -703,7 +746,7 @@ int main(int argc, char** argv) {
   {
     const std::vector<Contender> c = withFloorsAndPeers({"drivolux", {program, "/T", ".01"}});
     const Shown row =
-        Show("peak resident memory, output piped:", c, Alternate(c, std::min(runs, 21), RunPiped),
+        Show("peak resident memory, output piped:", c, Alternate(c, std::min(runs, 21), RunPeak),
              std::vector<Figure>(c.size(), Peak), comparisons(c.size()), "MB", 1.0 / 1024);
     std::string beside = "df -h " + Format("%.2f", row.medians[1] / 1024) + ", floor " +
                          Format("%.2f", row.medians[2] / 1024) + ", empty " +

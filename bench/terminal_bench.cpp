@@ -661,12 +661,15 @@ int main(int argc, char** argv) {
   const Contender floor{"floor: mount table, statvfs, one write", {FLOOR_REPORT}};
   const Contender empty{"floor: exec and exit, empty", {EMPTY_PROGRAM}};
 
-  // The contenders of a row: drivolux, df -h, the floors, the peers; and
-  // the comparisons: drivolux / df -h, each floor and peer / df -h, and
-  // drivolux / each peer.
-  const auto withFloorsAndPeers = [&](const Contender& drivolux) {
+  // The contenders of a row: drivolux, df -h, the floors, and the peers
+  // where asked for; and the comparisons: drivolux / df -h, each floor and
+  // peer / df -h, and drivolux / each peer. The rows held to a goal run the
+  // peers in a row of their own, beside drivolux and df again: their starts
+  // (a runtime's threads, megabytes to map and give back) fell between the
+  // pairs and moved drivolux's ratio by some hundredths.
+  const auto withFloors = [&](const Contender& drivolux, bool andPeers) {
     std::vector<Contender> c = {drivolux, df, floor, empty};
-    c.insert(c.end(), peers.begin(), peers.end());
+    if (andPeers) c.insert(c.end(), peers.begin(), peers.end());
     return c;
   };
   const auto comparisons = [&](size_t count) {
@@ -675,25 +678,47 @@ int main(int argc, char** argv) {
     for (size_t p = 4; p < count; ++p) k.push_back({0, p});
     return k;
   };
-  // "floor 0.60, empty 0.51, duf 1.9" from the ratios of comparisons().
-  const auto besides = [&](const Shown& row, const std::vector<Contender>& c) {
+  // The peers' row: drivolux, df -h and the peers; each peer / df -h, and
+  // drivolux / each.
+  const auto withPeers = [&](const Contender& drivolux) {
+    std::vector<Contender> c = {drivolux, df};
+    c.insert(c.end(), peers.begin(), peers.end());
+    return c;
+  };
+  const auto peerComparisons = [&](size_t count) {
+    std::vector<Comparison> k = {{0, 1}};
+    for (size_t p = 2; p < count; ++p) k.push_back({p, 1});
+    for (size_t p = 2; p < count; ++p) k.push_back({0, p});
+    return k;
+  };
+  // "floor 0.60, empty 0.51; duf 1.9" from the ratios of comparisons() and
+  // of peerComparisons().
+  const auto besides = [&](const Shown& row, const Shown& peerRow,
+                           const std::vector<Contender>& peerContenders) {
     std::string text =
         "floor " + Format("%.2f", row.ratios[1]) + ", empty " + Format("%.2f", row.ratios[2]);
-    for (size_t p = 4; p < c.size(); ++p)
-      text += ", " + c[p].name + " " + Format("%.2f", row.ratios[p - 1]);
+    for (size_t p = 2; p < peerContenders.size(); ++p) {
+      text += (p == 2 ? "; " : ", ") + peerContenders[p].name + " " +
+              Format("%.2f", peerRow.ratios[p - 1]);
+    }
     return text;
   };
 
-  // 1. Start to finished report, piped, beside the floors and the peers;
-  // the page faults of the same runs.
+  // 1. Start to finished report, piped, beside the floors; the page faults
+  // of the same runs; then beside the peers.
   {
-    const std::vector<Contender> c = withFloorsAndPeers({"drivolux", {program, "/T", ".01"}});
+    const std::vector<Contender> c = withFloors({"drivolux", {program, "/T", ".01"}}, false);
     const Rounds rounds = Alternate(c, runs, RunPiped);
     const Shown row = Show("start to finished report, output piped:", c, rounds,
                            std::vector<Figure>(c.size(), Wall), comparisons(c.size()), "ms", 1000);
-    Goals().push_back({"piped, whole run, vs df -h", row.ratios[0], 0.75, "", besides(row, c)});
     Show("page faults of the same runs:", c, rounds, std::vector<Figure>(c.size(), Faults),
          {{0, 1}, {0, 2}, {0, 3}}, "", 1);
+    const std::vector<Contender> p = withPeers(c[0]);
+    const Shown peerRow =
+        Show("beside the peers, output piped:", p, Alternate(p, runs, RunPiped),
+             std::vector<Figure>(p.size(), Wall), peerComparisons(p.size()), "ms", 1000);
+    Goals().push_back(
+        {"piped, whole run, vs df -h", row.ratios[0], 0.75, "", besides(row, peerRow, p)});
     std::printf("\n");
   }
 
@@ -721,30 +746,42 @@ int main(int argc, char** argv) {
   }
 #endif
 
-  // 3. In a pseudo-terminal: to the report, and to the end with a key.
+  // 3. In a pseudo-terminal: to the report, and to the end with a key;
+  // then beside the peers.
   {
     const std::vector<Contender> c =
-        withFloorsAndPeers({"drivolux", {program, "/T", "-1"}, "Press any key to continue"});
-    const Rounds rounds = Alternate(c, runs, [](const Contender& k) { return RunInPty(k); });
+        withFloors({"drivolux", {program, "/T", "-1"}, "Press any key to continue"}, false);
+    const auto inPty = [](const Contender& k) { return RunInPty(k); };
+    const Rounds rounds = Alternate(c, runs, inPty);
     std::vector<Figure> figures(c.size(), Wall);
     figures[0] = [](const Outcome& o) { return o.toMarker; };
     const Shown toReport = Show(
         "in a pseudo-terminal, drivolux to the report on the screen, the others to their end:", c,
         rounds, figures, comparisons(c.size()), "ms", 1000);
-    Goals().push_back({"pseudo-terminal, start to report, vs df -h's whole run", toReport.ratios[0],
-                       0.85, "", besides(toReport, c)});
     const Shown whole =
         Show("in a pseudo-terminal, each to its end (drivolux: a key pressed at the report):", c,
              rounds, std::vector<Figure>(c.size(), Wall), comparisons(c.size()), "ms", 1000);
-    Goals().push_back({"pseudo-terminal, whole run (a key at the report), vs df -h",
-                       whole.ratios[0], 1.0, "", besides(whole, c)});
     ShowMissedMarkers(c[0], rounds[0]);
+    const std::vector<Contender> p = withPeers(c[0]);
+    const Rounds peerRounds = Alternate(p, runs, inPty);
+    std::vector<Figure> peerFigures(p.size(), Wall);
+    peerFigures[0] = figures[0];
+    const Shown peersToReport =
+        Show("in a pseudo-terminal beside the peers, drivolux to the report:", p, peerRounds,
+             peerFigures, peerComparisons(p.size()), "ms", 1000);
+    const Shown peersWhole =
+        Show("in a pseudo-terminal beside the peers, each to its end:", p, peerRounds,
+             std::vector<Figure>(p.size(), Wall), peerComparisons(p.size()), "ms", 1000);
+    Goals().push_back({"pseudo-terminal, start to report, vs df -h's whole run", toReport.ratios[0],
+                       0.85, "", besides(toReport, peersToReport, p)});
+    Goals().push_back({"pseudo-terminal, whole run (a key at the report), vs df -h",
+                       whole.ratios[0], 1.0, "", besides(whole, peersWhole, p)});
     std::printf("\n");
   }
 
   // 4. Peak resident memory of a piped report.
   {
-    const std::vector<Contender> c = withFloorsAndPeers({"drivolux", {program, "/T", ".01"}});
+    const std::vector<Contender> c = withFloors({"drivolux", {program, "/T", ".01"}}, true);
     const Shown row =
         Show("peak resident memory, output piped:", c, Alternate(c, std::min(runs, 21), RunPeak),
              std::vector<Figure>(c.size(), Peak), comparisons(c.size()), "MB", 1.0 / 1024);
@@ -785,7 +822,9 @@ int main(int argc, char** argv) {
   }
 
   // 7. Many filesystems, last: they are mounted for it.
-  ManyMounts(program, peers, privateNamespace, runs);
+  // Without the peers: at 200 mounts they take ten times as long as the
+  // rest, and their runs fell between the ones the growth is fitted to.
+  ManyMounts(program, {}, privateNamespace, runs);
   ShowGoals();
   return 0;
 }

@@ -1,21 +1,29 @@
-// Figures of the terminal build beside df -h (and duf where it is installed)
-// on the same work. Every row runs its programs in rounds, the order turned
-// round each round (A B, B A, ...), and gives each program's median and the
-// ratios taken pair by pair within a round, so that a machine whose speed
-// drifts moves both sides of a ratio alike:
+// Figures of the terminal build beside df -h (and duf, dfc and di where
+// they are installed) on the same work, each row with its floors: programs
+// that do only part of the work, which no report can go below. Every row
+// runs its programs in rounds, the order turned round each round (A B, B A,
+// ...), and gives each program's median and the ratios taken pair by pair
+// within a round, so that a machine whose speed drifts moves both sides of
+// a ratio alike:
 //   1. start to finished report with the output piped, beside the floor (a
 //      static program that only reads the mount table, asks each mount and
-//      writes one buffer) and an empty static program;
-//   2. the same with the installed, dynamically linked program;
+//      writes one buffer) and an empty static program; the page faults of
+//      the same runs;
+//   2. the same with the installed, dynamically linked program, beside the
+//      static one and an empty program linked as the installed one is;
 //   3. in a pseudo-terminal: to the report on the screen and, a key pressed
-//      then, to the end, beside df's whole run; runs that never showed the
-//      report are counted and shown, and their whole runs kept;
-//   4. peak resident memory of a piped report;
+//      then, to the end, beside df's whole run and the floors'; runs that
+//      never showed the report are counted and shown, and their whole runs
+//      kept;
+//   4. peak resident memory of a piped report, beside df's and the floors';
 //   5. a wait in a pseudo-terminal: CPU and wake-ups of the waiting alone;
 //   6. the size of DRIVOLUX.COM;
 //   7. the piped report with 10, 50 and 200 mounted filesystems (as root,
 //      over loop-mounted images), df -h given the mount points drivolux
-//      shows, and df -h with all of them.
+//      shows, and df -h with all of them; then the growth with each mount
+//      more (microseconds a mount, fitted over the three), beside reading
+//      the mount table alone and the floor report.
+// At the end, a table puts every row beside its goal and its floors.
 // As root, everything runs in a private mount namespace of its own, from
 // which the mounts that can stop answering (network, FUSE) are detached, so
 // that a dead mount elsewhere on the machine does not count.
@@ -58,6 +66,7 @@ struct Outcome {
   std::optional<double> toMarker;  // seconds until the marker appeared
   double wallSeconds = 0;          // until the program was reaped
   double peakKilobytes = 0;
+  double minorFaults = 0;
   bool exitedWell = false;  // status 0
   std::string tail;         // the last of what it wrote, for a run without its marker
 };
@@ -104,6 +113,7 @@ void Reap(pid_t pid, Clock::time_point start, Outcome& outcome) {
   wait4(pid, &status, 0, &usage);
   outcome.wallSeconds = Since(start);
   outcome.peakKilobytes = static_cast<double>(usage.ru_maxrss);
+  outcome.minorFaults = static_cast<double>(usage.ru_minflt);
   outcome.exitedWell = WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -212,6 +222,49 @@ Outcome RunPiped(const Contender& contender) {
   return outcome;
 }
 
+// As RunPiped, the peak memory told by the small launcher that starts the
+// program (peak_memory.cpp): a child of this process would hold its memory
+// until it is replaced by the program, and its peak would count it.
+Outcome RunPeak(const Contender& contender) {
+  Outcome outcome;
+  int out[2], report[2];
+  if (pipe(out) != 0) return outcome;
+  if (pipe(report) != 0) {
+    close(out[0]);
+    close(out[1]);
+    return outcome;
+  }
+  std::vector<std::string> argv = contender.argv;
+  argv.insert(argv.begin(), PEAK_MEMORY);
+  const auto start = Clock::now();
+  const pid_t pid = fork();
+  if (pid < 0) return outcome;
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    // Descriptors 0 to 3 as the launcher wants them, whatever numbers the
+    // pipes have.
+    const int o = dup(out[1]), r = dup(report[1]);
+    dup2(null, 0);
+    dup2(o, 1);
+    dup2(null, 2);
+    dup2(r, 3);
+    closefrom(4);
+    Exec(argv);
+  }
+  close(out[1]);
+  close(report[1]);
+  char buffer[8192];
+  while (read(out[0], buffer, sizeof buffer) > 0) {
+  }
+  close(out[0]);
+  char text[32] = {};
+  const ssize_t got = read(report[0], text, sizeof text - 1);
+  close(report[0]);
+  Reap(pid, start, outcome);
+  outcome.peakKilobytes = got > 0 ? std::atof(text) : 0;
+  return outcome;
+}
+
 // What a piped program writes.
 std::string OutputOf(const std::vector<std::string>& argv) {
   int fds[2];
@@ -267,12 +320,17 @@ Rounds Alternate(const std::vector<Contender>& contenders, int runs,
 
 using Figure = std::function<std::optional<double>(const Outcome&)>;
 const Figure Wall = [](const Outcome& o) { return std::optional<double>(o.wallSeconds); };
+const Figure Faults = [](const Outcome& o) { return std::optional<double>(o.minorFaults); };
+const Figure Peak = [](const Outcome& o) { return std::optional<double>(o.peakKilobytes); };
 
-// The goals, gathered as the rows go, shown together at the end.
+// A row of the table of goals, gathered as the rows go and shown together
+// at the end: drivolux's figure, the goal it is held to (met at or below
+// it), and the floors and peers beside it.
 struct Goal {
   std::string row;
-  double drivolux, other, ratio, goal;
-  std::string note;
+  double figure, goal;
+  const char* unit;  // "" for a ratio
+  std::string beside;
 };
 std::vector<Goal>& Goals() {
   static std::vector<Goal> goals;
@@ -280,18 +338,21 @@ std::vector<Goal>& Goals() {
 }
 
 struct Comparison {
-  size_t of, to;        // contenders: of / to
-  double goal = 0;      // 0: none
-  std::string goalRow;  // the row's name in the table of goals
+  size_t of, to;  // contenders: of / to
+};
+
+// What a row showed: each contender's median, each comparison's ratio.
+struct Shown {
+  std::vector<double> medians, ratios;
 };
 
 // One line a contender (its median), then each comparison as the median of
 // the ratios taken round by round, with the quartiles.
-void Show(const std::string& what, const std::vector<Contender>& contenders, const Rounds& rounds,
-          const std::vector<Figure>& figures, const std::vector<Comparison>& comparisons,
-          const char* unit, double scale) {
+Shown Show(const std::string& what, const std::vector<Contender>& contenders, const Rounds& rounds,
+           const std::vector<Figure>& figures, const std::vector<Comparison>& comparisons,
+           const char* unit, double scale) {
   std::printf("%s\n", what.c_str());
-  std::vector<double> medians;
+  Shown shown;
   for (size_t c = 0; c < contenders.size(); ++c) {
     std::vector<double> values;
     size_t failed = 0;
@@ -299,8 +360,8 @@ void Show(const std::string& what, const std::vector<Contender>& contenders, con
       if (auto v = figures[c](o)) values.push_back(*v);
       if (!o.exitedWell) ++failed;
     }
-    medians.push_back(Quantile(values, 0.5));
-    std::printf("  %-40s %8.2f %s", contenders[c].name.c_str(), medians.back() * scale, unit);
+    shown.medians.push_back(Quantile(values, 0.5));
+    std::printf("  %-40s %8.2f %s", contenders[c].name.c_str(), shown.medians.back() * scale, unit);
     if (failed > 0)
       std::printf("   (%zu of %zu runs did not end with status 0)", failed, rounds[c].size());
     std::printf("\n");
@@ -312,14 +373,27 @@ void Show(const std::string& what, const std::vector<Contender>& contenders, con
       const auto b = figures[k.to](rounds[k.to][i]);
       if (a && b && *b > 0) ratios.push_back(*a / *b);
     }
-    const double ratio = Quantile(ratios, 0.5);
+    shown.ratios.push_back(Quantile(ratios, 0.5));
     std::printf("    %s / %s = %.2f  (pair by pair, %zu pairs; quartiles %.2f-%.2f)\n",
-                contenders[k.of].name.c_str(), contenders[k.to].name.c_str(), ratio, ratios.size(),
-                Quantile(ratios, 0.25), Quantile(ratios, 0.75));
-    if (k.goal > 0) {
-      Goals().push_back({k.goalRow, medians[k.of], medians[k.to], ratio, k.goal, ""});
-    }
+                contenders[k.of].name.c_str(), contenders[k.to].name.c_str(), shown.ratios.back(),
+                ratios.size(), Quantile(ratios, 0.25), Quantile(ratios, 0.75));
   }
+  return shown;
+}
+
+std::string Format(const char* format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+// The peers that are installed (others that show the mounted filesystems).
+std::vector<Contender> Peers() {
+  std::vector<Contender> peers;
+  for (const char* peer : {"duf", "dfc", "di"}) {
+    if (Have(peer)) peers.push_back({peer, {peer}});
+  }
+  return peers;
 }
 
 // The pseudo-terminal runs of Contender that never showed the marker.
@@ -437,7 +511,22 @@ std::vector<std::string> ShownMountPoints(const std::string& program) {
   return shown;
 }
 
-void ManyMounts(const std::string& program, bool haveDuf, bool privateNamespace, int runs) {
+// The slope of Ys over Xs, least squares.
+double Slope(const std::vector<double>& xs, const std::vector<double>& ys) {
+  const double n = static_cast<double>(xs.size());
+  double sx = 0, sy = 0, sxx = 0, sxy = 0;
+  for (size_t i = 0; i < xs.size(); ++i) {
+    sx += xs[i];
+    sy += ys[i];
+    sxx += xs[i] * xs[i];
+    sxy += xs[i] * ys[i];
+  }
+  const double d = n * sxx - sx * sx;
+  return d != 0 ? (n * sxy - sx * sy) / d : 0;
+}
+
+void ManyMounts(const std::string& program, const std::vector<Contender>& peers,
+                bool privateNamespace, int runs) {
   std::printf("report with many mounted filesystems, output piped:\n");
   if (!privateNamespace) {
     std::printf("  skipped: needs root, a private mount namespace and loop devices\n");
@@ -447,6 +536,11 @@ void ManyMounts(const std::string& program, bool haveDuf, bool privateNamespace,
   if (mkdtemp(pattern) == nullptr) return;
   const std::string dir = pattern;
   std::vector<std::string> points;
+  // For the growth: the mounts in the namespace, and each one's median at
+  // that many (drivolux, df -h on all, the floor report, the mount table
+  // read alone).
+  std::vector<double> mounts;
+  std::vector<std::vector<double>> grown(4);
   for (int count : {10, 50, 200}) {
     // The root filesystem is one of them.
     if (!MountImages(count - 1, dir, points)) break;
@@ -455,21 +549,61 @@ void ManyMounts(const std::string& program, bool haveDuf, bool privateNamespace,
       std::printf("  (drivolux's legend showed no mount point)\n");
       break;
     }
+    const size_t all = MountPoints().size();
     std::vector<std::string> same = {"df", "-h"};
     same.insert(same.end(), shown.begin(), shown.end());
     std::vector<Contender> contenders = {
         {"drivolux", {program, "/T", ".01"}},
         {"df -h, the " + std::to_string(shown.size()) + " drivolux shows", same},
-        {"df -h, all " + std::to_string(MountPoints().size()), {"df", "-h"}}};
-    if (haveDuf) contenders.push_back({"duf", {"duf"}});
-    std::vector<Comparison> comparisons = {
-        {0, 1, count <= 50 ? 1.0 : 0,
-         std::to_string(count) + " filesystems, piped, vs df -h on the same"},
-        {0, 2, 0, ""}};
-    if (haveDuf) comparisons.push_back({0, 3, 0, ""});
-    Show(std::to_string(count) + " filesystems:", contenders, Alternate(contenders, runs, RunPiped),
-         std::vector<Figure>(contenders.size(), Wall), comparisons, "ms", 1000);
+        {"df -h, all " + std::to_string(all), {"df", "-h"}},
+        {"floor: mount table, statvfs, one write", {FLOOR_REPORT}},
+        {"floor: the mount table read alone", {READ_MOUNT_TABLE}}};
+    const size_t firstPeer = contenders.size();
+    contenders.insert(contenders.end(), peers.begin(), peers.end());
+    std::vector<Comparison> comparisons = {{0, 1}, {0, 2}};
+    for (size_t p = firstPeer; p < contenders.size(); ++p) comparisons.push_back({0, p});
+    const Shown row =
+        Show(std::to_string(count) + " filesystems (" + std::to_string(all) + " mounts in all):",
+             contenders, Alternate(contenders, runs, RunPiped),
+             std::vector<Figure>(contenders.size(), Wall), comparisons, "ms", 1000);
+    if (count <= 50) {
+      Goals().push_back({std::to_string(count) + " filesystems, piped, vs df -h on the same",
+                         row.ratios[0], 1.0, "",
+                         "vs df -h on all: " + Format("%.2f", row.ratios[1])});
+    }
+    mounts.push_back(static_cast<double>(all));
+    const size_t grownOf[] = {0, 2, 3, 4};  // the contenders in grown's order
+    for (size_t k = 0; k < grown.size(); ++k) grown[k].push_back(row.medians[grownOf[k]]);
   }
+  if (mounts.size() >= 2) {
+    const char* names[] = {"drivolux", "df -h, all", "floor: mount table, statvfs, one write",
+                           "floor: the mount table read alone"};
+    std::vector<double> perMount;
+    std::printf("growth with each mount more, fitted over the %zu counts above:\n", mounts.size());
+    for (size_t k = 0; k < grown.size(); ++k) {
+      perMount.push_back(Slope(mounts, grown[k]) * 1e6);
+      std::printf("  %-40s %8.2f us a mount\n", names[k], perMount.back());
+    }
+    // Up to 50 filesystems, each one more is also a drive more to ask and to
+    // draw, and the report takes a second page; from 50 to 200,
+    // with the letters C: to Z: all taken, a mount more is one line more of
+    // the mount table, as for the floor that reads it alone.
+    const size_t last = mounts.size() - 1;
+    std::vector<double> beyond;
+    std::printf("the same from %.0f to %.0f mounts, every letter taken:\n", mounts[last - 1],
+                mounts[last]);
+    for (size_t k = 0; k < grown.size(); ++k) {
+      beyond.push_back((grown[k][last] - grown[k][last - 1]) / (mounts[last] - mounts[last - 1]) *
+                       1e6);
+      std::printf("  %-40s %8.2f us a mount\n", names[k], beyond.back());
+    }
+    Goals().push_back(
+        {"growth with each mount more, piped, the letters all taken", beyond[0], 2.0, " us",
+         "read alone " + Format("%.2f", beyond[3]) + ", floor report " + Format("%.2f", beyond[2]) +
+             ", df -h " + Format("%.2f", beyond[1]) + " us; fitted from 10 up: " +
+             Format("%.2f", perMount[0]) + " (read alone " + Format("%.2f", perMount[3]) + ")"});
+  }
+  std::printf("\n");
   for (auto it = points.rbegin(); it != points.rend(); ++it) umount2(it->c_str(), MNT_DETACH);
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
@@ -514,12 +648,16 @@ void WaitRow(const std::string& program) {
 }
 
 void ShowGoals() {
-  std::printf("\ngoals (drivolux / the other, the median of the pair-by-pair ratios):\n");
-  std::printf("  %-60s %9s %9s %6s %6s\n", "row", "drivolux", "other", "ratio", "goal");
+  std::printf("\ngoals (ratios: drivolux / df -h, the median of the pair-by-pair ratios):\n");
+  std::printf("  %-58s %10s %8s  %s\n", "row", "drivolux", "goal", "floors and peers");
   for (const Goal& g : Goals()) {
-    std::printf("  %-60s %6.2f ms %6.2f ms %6.2f %s%.1f%s\n", g.row.c_str(), g.drivolux * 1000,
-                g.other * 1000, g.ratio, g.ratio <= g.goal ? "  <= " : "  >  ", g.goal,
-                g.ratio <= g.goal ? "" : "  missed");
+    const bool met = g.figure <= g.goal;
+    const char* format = g.unit[0] == '\0' ? "%.2f" : "%.2f%s";
+    char figure[32], goal[32];
+    std::snprintf(figure, sizeof figure, format, g.figure, g.unit);
+    std::snprintf(goal, sizeof goal, format, g.goal, g.unit);
+    std::printf("  %-58s %10s %s%-6s  %s%s\n", g.row.c_str(), figure, met ? "<= " : ">  ", goal,
+                g.beside.c_str(), met ? "" : "  [missed]");
   }
 }
 
@@ -530,67 +668,145 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const bool privateNamespace = EnterPrivateNamespace();
   const std::string program = DRIVOLUX_BINARY;
-  const bool haveDuf = Have("duf");
-  if (!haveDuf) std::printf("(duf is not installed: apt-get install duf)\n");
+  const std::vector<Contender> peers = Peers();
+  if (peers.size() < 3) std::printf("(peers missing: apt-get install duf dfc di)\n");
   std::printf("%d rounds a row, the programs in turn, the order turned round each round\n\n", runs);
+  const Contender df{"df -h", {"df", "-h"}};
+  const Contender floor{"floor: mount table, statvfs, one write", {FLOOR_REPORT}};
+  const Contender empty{"floor: exec and exit, empty", {EMPTY_PROGRAM}};
 
-  // 1. Start to finished report, piped, beside the floor.
-  {
-    std::vector<Contender> c = {{"drivolux", {program, "/T", ".01"}}, {"df -h", {"df", "-h"}}};
-    std::vector<Comparison> k = {{0, 1, 0.8, "piped, whole run, vs df -h"}};
-    if (haveDuf) {
-      c.push_back({"duf", {"duf"}});
-      k.push_back({0, 2, 0, ""});
+  // The contenders of a row: drivolux, df -h, the floors, and the peers
+  // where asked for; and the comparisons: drivolux / df -h, each floor and
+  // peer / df -h, and drivolux / each peer. The rows held to a goal run the
+  // peers in a row of their own, beside drivolux and df again: their starts
+  // (a runtime's threads, megabytes to map and give back) fell between the
+  // pairs and moved drivolux's ratio by some hundredths.
+  const auto withFloors = [&](const Contender& drivolux, bool andPeers) {
+    std::vector<Contender> c = {drivolux, df, floor, empty};
+    if (andPeers) c.insert(c.end(), peers.begin(), peers.end());
+    return c;
+  };
+  const auto comparisons = [&](size_t count) {
+    std::vector<Comparison> k = {{0, 1}, {2, 1}, {3, 1}};
+    for (size_t p = 4; p < count; ++p) k.push_back({p, 1});
+    for (size_t p = 4; p < count; ++p) k.push_back({0, p});
+    return k;
+  };
+  // The peers' row: drivolux, df -h and the peers; each peer / df -h, and
+  // drivolux / each.
+  const auto withPeers = [&](const Contender& drivolux) {
+    std::vector<Contender> c = {drivolux, df};
+    c.insert(c.end(), peers.begin(), peers.end());
+    return c;
+  };
+  const auto peerComparisons = [&](size_t count) {
+    std::vector<Comparison> k = {{0, 1}};
+    for (size_t p = 2; p < count; ++p) k.push_back({p, 1});
+    for (size_t p = 2; p < count; ++p) k.push_back({0, p});
+    return k;
+  };
+  // "floor 0.60, empty 0.51; duf 1.9" from the ratios of comparisons() and
+  // of peerComparisons().
+  const auto besides = [&](const Shown& row, const Shown& peerRow,
+                           const std::vector<Contender>& peerContenders) {
+    std::string text =
+        "floor " + Format("%.2f", row.ratios[1]) + ", empty " + Format("%.2f", row.ratios[2]);
+    for (size_t p = 2; p < peerContenders.size(); ++p) {
+      text += (p == 2 ? "; " : ", ") + peerContenders[p].name + " " +
+              Format("%.2f", peerRow.ratios[p - 1]);
     }
-    const size_t floor = c.size();
-    c.push_back({"floor: mount table, statvfs, one write", {FLOOR_REPORT}});
-    c.push_back({"floor: exec and exit, empty", {EMPTY_PROGRAM}});
-    k.push_back({floor, 1, 0, ""});
-    k.push_back({floor + 1, 1, 0, ""});
-    Show("start to finished report, output piped:", c, Alternate(c, runs, RunPiped),
-         std::vector<Figure>(c.size(), Wall), k, "ms", 1000);
+    return text;
+  };
+
+  // 1. Start to finished report, piped, beside the floors; the page faults
+  // of the same runs; then beside the peers.
+  {
+    const std::vector<Contender> c = withFloors({"drivolux", {program, "/T", ".01"}}, false);
+    const Rounds rounds = Alternate(c, runs, RunPiped);
+    const Shown row = Show("start to finished report, output piped:", c, rounds,
+                           std::vector<Figure>(c.size(), Wall), comparisons(c.size()), "ms", 1000);
+    Show("page faults of the same runs:", c, rounds, std::vector<Figure>(c.size(), Faults),
+         {{0, 1}, {0, 2}, {0, 3}}, "", 1);
+    const std::vector<Contender> p = withPeers(c[0]);
+    const Shown peerRow =
+        Show("beside the peers, output piped:", p, Alternate(p, runs, RunPiped),
+             std::vector<Figure>(p.size(), Wall), peerComparisons(p.size()), "ms", 1000);
+    Goals().push_back(
+        {"piped, whole run, vs df -h", row.ratios[0], 0.75, "", besides(row, peerRow, p)});
+    std::printf("\n");
   }
 
 #ifdef DRIVOLUX_INSTALLED
   // 2. The program that is installed and packaged, linked with the shared
-  // libraries as Debian wants it.
+  // libraries as Debian wants it, beside the static build and an empty
+  // program linked as it is.
   {
-    const std::vector<Contender> c = {{"drivolux (installed)", {DRIVOLUX_INSTALLED, "/T", ".01"}},
-                                      {"df -h", {"df", "-h"}}};
-    Show("the installed program (shared libraries), output piped:", c, Alternate(c, runs, RunPiped),
-         {Wall, Wall}, {{0, 1, 1.3, "the installed program, piped, vs df -h"}}, "ms", 1000);
+    const std::vector<Contender> c = {
+        {"drivolux (installed)", {DRIVOLUX_INSTALLED, "/T", ".01"}},
+        df,
+        {"drivolux (static)", {program, "/T", ".01"}},
+        {"floor: empty, linked as the installed one", {EMPTY_PROGRAM_SHARED}},
+        empty};
+    const Shown row = Show("the installed program (shared libraries), output piped:", c,
+                           Alternate(c, runs, RunPiped), std::vector<Figure>(c.size(), Wall),
+                           {{0, 1}, {2, 1}, {0, 2}, {3, 1}, {3, 4}}, "ms", 1000);
+    Goals().push_back(
+        {"the installed program, piped, vs df -h", row.ratios[0], 0.95, "",
+         "static build " + Format("%.2f", row.ratios[1]) + ", empty linked so " +
+             Format("%.2f", row.ratios[3]) + "; loading " +
+             Format("%.0f", (row.medians[0] - row.medians[2]) * 1e6) +
+             " us (empty: " + Format("%.0f", (row.medians[3] - row.medians[4]) * 1e6) + ")"});
+    std::printf("\n");
   }
 #endif
 
-  // 3. In a pseudo-terminal: to the report, and to the end with a key.
+  // 3. In a pseudo-terminal: to the report, and to the end with a key;
+  // then beside the peers.
   {
-    std::vector<Contender> c = {{"drivolux", {program, "/T", "-1"}, "Press any key to continue"},
-                                {"df -h", {"df", "-h"}}};
-    if (haveDuf) c.push_back({"duf", {"duf"}});
-    const Rounds rounds = Alternate(c, runs, [](const Contender& k) { return RunInPty(k); });
-    const Figure toReport = [](const Outcome& o) { return o.toMarker; };
+    const std::vector<Contender> c =
+        withFloors({"drivolux", {program, "/T", "-1"}, "Press any key to continue"}, false);
+    const auto inPty = [](const Contender& k) { return RunInPty(k); };
+    const Rounds rounds = Alternate(c, runs, inPty);
     std::vector<Figure> figures(c.size(), Wall);
-    figures[0] = toReport;
-    std::vector<Comparison> k = {
-        {0, 1, 1.0, "pseudo-terminal, start to report, vs df -h's whole run"}};
-    if (haveDuf) k.push_back({0, 2, 0, ""});
-    Show("in a pseudo-terminal, drivolux to the report on the screen, the others to their end:", c,
-         rounds, figures, k, "ms", 1000);
-    k[0] = {0, 1, 1.2, "pseudo-terminal, whole run (a key at the report), vs df -h"};
-    Show("in a pseudo-terminal, each to its end (drivolux: a key pressed at the report):", c,
-         rounds, std::vector<Figure>(c.size(), Wall), k, "ms", 1000);
+    figures[0] = [](const Outcome& o) { return o.toMarker; };
+    const Shown toReport = Show(
+        "in a pseudo-terminal, drivolux to the report on the screen, the others to their end:", c,
+        rounds, figures, comparisons(c.size()), "ms", 1000);
+    const Shown whole =
+        Show("in a pseudo-terminal, each to its end (drivolux: a key pressed at the report):", c,
+             rounds, std::vector<Figure>(c.size(), Wall), comparisons(c.size()), "ms", 1000);
     ShowMissedMarkers(c[0], rounds[0]);
+    const std::vector<Contender> p = withPeers(c[0]);
+    const Rounds peerRounds = Alternate(p, runs, inPty);
+    std::vector<Figure> peerFigures(p.size(), Wall);
+    peerFigures[0] = figures[0];
+    const Shown peersToReport =
+        Show("in a pseudo-terminal beside the peers, drivolux to the report:", p, peerRounds,
+             peerFigures, peerComparisons(p.size()), "ms", 1000);
+    const Shown peersWhole =
+        Show("in a pseudo-terminal beside the peers, each to its end:", p, peerRounds,
+             std::vector<Figure>(p.size(), Wall), peerComparisons(p.size()), "ms", 1000);
+    Goals().push_back({"pseudo-terminal, start to report, vs df -h's whole run", toReport.ratios[0],
+                       0.85, "", besides(toReport, peersToReport, p)});
+    Goals().push_back({"pseudo-terminal, whole run (a key at the report), vs df -h",
+                       whole.ratios[0], 1.0, "", besides(whole, peersWhole, p)});
+    std::printf("\n");
   }
 
   // 4. Peak resident memory of a piped report.
   {
-    std::vector<Contender> c = {{"drivolux", {program, "/T", ".01"}}, {"df -h", {"df", "-h"}}};
-    if (haveDuf) c.push_back({"duf", {"duf"}});
-    const Figure peak = [](const Outcome& o) { return std::optional<double>(o.peakKilobytes); };
-    std::vector<Comparison> k = {{0, 1, 0, ""}};
-    if (haveDuf) k.push_back({0, 2, 0, ""});
-    Show("peak resident memory, output piped:", c, Alternate(c, std::min(runs, 5), RunPiped),
-         std::vector<Figure>(c.size(), peak), k, "MB", 1.0 / 1024);
+    const std::vector<Contender> c = withFloors({"drivolux", {program, "/T", ".01"}}, true);
+    const Shown row =
+        Show("peak resident memory, output piped:", c, Alternate(c, std::min(runs, 21), RunPeak),
+             std::vector<Figure>(c.size(), Peak), comparisons(c.size()), "MB", 1.0 / 1024);
+    std::string beside = "df -h " + Format("%.2f", row.medians[1] / 1024) + ", floor " +
+                         Format("%.2f", row.medians[2] / 1024) + ", empty " +
+                         Format("%.2f", row.medians[3] / 1024);
+    for (size_t p = 4; p < c.size(); ++p) {
+      beside += ", " + c[p].name + " " + Format("%.2f", row.medians[p] / 1024);
+    }
+    Goals().push_back({"peak memory, piped", row.medians[0] / 1024, 1.3, " MB", beside + " MB"});
+    std::printf("\n");
   }
 
   // 4b. Peak resident memory in a pseudo-terminal at its usual size and at
@@ -603,9 +819,9 @@ int main(int argc, char** argv) {
       const bool huge = k.name.find("8000") != std::string::npos;
       return RunInPty(k, nullptr, true, huge ? winsize{8000, 8000, 0, 0} : winsize{40, 120, 0, 0});
     });
-    const Figure peak = [](const Outcome& o) { return std::optional<double>(o.peakKilobytes); };
     Show("peak resident memory in a pseudo-terminal, to the report and a key:", c, rounds,
-         {peak, peak}, {{1, 0, 0, ""}}, "MB", 1.0 / 1024);
+         {Peak, Peak}, {{1, 0}}, "MB", 1.0 / 1024);
+    std::printf("\n");
   }
 
   // 5. The waiting phase of a wait that runs out by itself.
@@ -620,7 +836,9 @@ int main(int argc, char** argv) {
   }
 
   // 7. Many filesystems, last: they are mounted for it.
-  ManyMounts(program, haveDuf, privateNamespace, runs);
+  // Without the peers: at 200 mounts they take ten times as long as the
+  // rest, and their runs fell between the ones the growth is fitted to.
+  ManyMounts(program, {}, privateNamespace, runs);
   ShowGoals();
   return 0;
 }

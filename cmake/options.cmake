@@ -7,6 +7,20 @@ set(DRIVOLUX_WARNINGS
 
 include(${CMAKE_CURRENT_LIST_DIR}/hardening.cmake)
 
+# The terminal program is optimised across its modules at link time: the
+# core reaches the emulated PC through small calls of the seam, one or two
+# for every cell it reads or writes, and only the link sees both sides. The
+# libraries are compiled for that and for a plain link too (fat objects), so
+# that the tests and tools link them as usual (-fno-lto) and quickly; only
+# the programs made with drivolux_optimise_program are linked with it. Off
+# under the sanitizers, for other compilers, and in the Windows cross build.
+if(DRIVOLUX_SANITIZE OR WIN32 OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(DRIVOLUX_LTO_DEFAULT OFF)
+else()
+  set(DRIVOLUX_LTO_DEFAULT ON)
+endif()
+option(DRIVOLUX_LTO "Optimise the terminal program at link time" ${DRIVOLUX_LTO_DEFAULT})
+
 function(drivolux_set_options target)
   target_compile_features(${target} PUBLIC cxx_std_20)
   target_compile_options(${target} PRIVATE ${DRIVOLUX_WARNINGS})
@@ -14,6 +28,30 @@ function(drivolux_set_options target)
   # The core's reals on a host (services/reals.h); the DOS build has its own.
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/platform/host/include)
   drivolux_harden(${target})
+  if(DRIVOLUX_LTO)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY")
+      target_compile_options(${target} PRIVATE -flto=auto -ffat-lto-objects)
+    elseif(type STREQUAL "EXECUTABLE")
+      target_link_options(${target} PRIVATE
+                          $<$<NOT:$<BOOL:$<TARGET_PROPERTY:DRIVOLUX_OPTIMISED>>>:-fno-lto>)
+    endif()
+  endif()
+endfunction()
+
+# A program that ships: its own sources compiled for the link-time
+# optimiser, and the link made with it, dropping the sections nothing
+# reaches (smaller, so fewer pages to map at start).
+function(drivolux_optimise_program target)
+  if(DRIVOLUX_LTO)
+    set_target_properties(${target} PROPERTIES DRIVOLUX_OPTIMISED ON)
+    target_compile_options(${target} PRIVATE -flto=auto)
+    # The code is made at the link: the folders are mapped out of it there
+    # too, so that two checkouts still build the same program.
+    target_link_options(${target} PRIVATE -flto=auto -Wl,--gc-sections
+                        -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
+                        -ffile-prefix-map=${PROJECT_BINARY_DIR}=build)
+  endif()
 endfunction()
 
 # Every test goes through here, and is labelled twice: by its kind, and by

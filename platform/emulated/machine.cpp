@@ -1,6 +1,7 @@
 // The emulated PC's memory, BIOS data area, clock, ports and the run itself.
 #include "platform/emulated/machine.h"
 
+#include <atomic>
 #include <new>
 #include <stdexcept>
 
@@ -10,7 +11,15 @@ namespace emu {
 
 namespace {
 
-Machine* bound = nullptr;
+// The first machine's memory (see FreeMemory), kept until the process ends.
+std::atomic<uint8_t*> firstMemory{nullptr};
+
+uint8_t* TakeMemory() {
+  auto* block = static_cast<uint8_t*>(std::calloc(Machine::MemoryBytes, 1));
+  uint8_t* none = nullptr;
+  firstMemory.compare_exchange_strong(none, block);
+  return block;
+}
 
 // Where the emulated BIOS and DOS keep their own routines. Only the vectors
 // that something looks at need an address; the rest point at a dummy IRET.
@@ -41,8 +50,9 @@ uint8_t DaysIn(unsigned year, unsigned month) {
 }  // namespace
 
 Machine::Machine(MachineConfig config)
-    : config_(std::move(config)), memory_(static_cast<uint8_t*>(std::calloc(MemoryBytes, 1))) {
+    : config_(std::move(config)), memory_(TakeMemory()) {
   if (!memory_) throw std::bad_alloc();
+  textPage_ = static_cast<uint32_t>(VideoSegment()) << 4;
   const bool mono = config_.adapter == Adapter::Monochrome;
   const int mode = mono ? 7 : config_.videoMode < 0 ? 3 : config_.videoMode;
   const uint8_t columns = ColumnsOf(mode);
@@ -88,12 +98,11 @@ Machine::Machine(MachineConfig config)
 }
 
 Machine::~Machine() {
-  if (bound == this) bound = nullptr;
+  if (bound_ == this) bound_ = nullptr;
 }
 
-uint8_t& Machine::At(uint16_t segment, uint16_t offset) {
-  return memory_[((static_cast<uint32_t>(segment) << 4) + offset) &
-                 (MemoryBytes - 1)];
+void Machine::FreeMemory::operator()(uint8_t* block) const {
+  if (block != firstMemory.load()) std::free(block);
 }
 
 uint16_t Machine::Bda(uint16_t offset) const {
@@ -117,22 +126,6 @@ uint16_t Machine::VideoSegment() const {
                                                 : pc::ColourTextSegment;
 }
 
-const uint8_t* Machine::TextPage() const {
-  return memory_.get() + (static_cast<uint32_t>(VideoSegment()) << 4);
-}
-
-uint8_t* Machine::TextPage() {
-  return memory_.get() + (static_cast<uint32_t>(VideoSegment()) << 4);
-}
-
-void Machine::Written(uint16_t segment, uint16_t offset) {
-  if (!onTextWrite) return;
-  const uint32_t address =
-      ((static_cast<uint32_t>(segment) << 4) + offset) & (MemoryBytes - 1);
-  const uint32_t page = static_cast<uint32_t>(VideoSegment()) << 4;
-  if (address < page || address >= page + pc::TextPageBytes) return;
-  onTextWrite(*this, static_cast<int>((address - page) / 2));
-}
 
 uint8_t Machine::CursorRow() const {
   return pc::High(Bda(pc::bda::CursorPositions));
@@ -244,12 +237,7 @@ uint8_t Machine::InPort(uint16_t port) {
 
 // --- the seam ---
 
-void Machine::Bind(Machine* machine) { bound = machine; }
-
-Machine& Machine::Bound() {
-  if (bound == nullptr) throw std::logic_error("no emulated PC is bound");
-  return *bound;
-}
+void Machine::NoneBound() { throw std::logic_error("no emulated PC is bound"); }
 
 void Machine::Interrupt(uint8_t vector, pc::Regs& regs) {
   if (!pc::IssuedVector(vector)) {

@@ -76,21 +76,30 @@ class Machine {
   // --- memory ---
   static constexpr uint32_t MemoryBytes = 1u << 20;
   uint8_t* Memory() { return memory_.get(); }
-  uint8_t& At(uint16_t segment, uint16_t offset);
+  uint8_t& At(uint16_t segment, uint16_t offset) {
+    return memory_[((static_cast<uint32_t>(segment) << 4) + offset) & (MemoryBytes - 1)];
+  }
   uint16_t VideoSegment() const;
   uint16_t CrtcPort() const;
   // Page 0 of the text page, pc::TextPageBytes bytes, character then
   // attribute.
-  const uint8_t* TextPage() const;
-  uint8_t* TextPage();
+  const uint8_t* TextPage() const { return memory_.get() + textPage_; }
+  uint8_t* TextPage() { return memory_.get() + textPage_; }
   // Runs after the program writes into the text page (its first
   // pc::TextCells cells) through the seam, pc::PokeByte or pc::PokeWord,
   // with the index of the cell written (row x pc::TextColumns + column): a
   // host can learn from it where the program draws what, as the program
   // cannot tell.
   std::function<void(Machine&, int cell)> onTextWrite;
-  // The seam's write at segment:offset, for onTextWrite.
-  void Written(uint16_t segment, uint16_t offset);
+  // The seam's write at segment:offset, for onTextWrite: at every byte the
+  // program writes, so inline.
+  void Written(uint16_t segment, uint16_t offset) {
+    if (!onTextWrite) return;
+    // Below the page, the difference wraps round to beyond it.
+    const uint32_t byte =
+        (((static_cast<uint32_t>(segment) << 4) + offset) & (MemoryBytes - 1)) - textPage_;
+    if (byte < pc::TextPageBytes) onTextWrite(*this, static_cast<int>(byte / 2));
+  }
   // Cursor position (0-based row and column, as the BIOS keeps it).
   uint8_t CursorRow() const;
   uint8_t CursorColumn() const;
@@ -179,8 +188,12 @@ class Machine {
   void SetHandler(pc::FarAddress at, std::function<void(pc::Regs&)> handler);
 
   // --- the seam ---
-  static void Bind(Machine* machine);
-  static Machine& Bound();
+  static void Bind(Machine* machine) { bound_ = machine; }
+  // The seam asks for it at every byte it reads or writes.
+  static Machine& Bound() {
+    if (bound_ == nullptr) NoneBound();
+    return *bound_;
+  }
   // INT vector through the vector table. Only the vectors the seam issues
   // (pc::IssuedVector) are taken; any other calls nothing and sets the carry
   // flag, as the DOS build's seam does.
@@ -257,12 +270,18 @@ class Machine {
   uint16_t Bda(uint16_t offset) const;
   void SetBda(uint16_t offset, uint16_t value);
 
+  [[noreturn]] static void NoneBound();
+  static inline Machine* bound_ = nullptr;
+
   MachineConfig config_;
+  uint32_t textPage_ = 0;  // where the text page starts (VideoSegment())
   // From calloc: a block this large comes straight from the kernel as zero
   // pages, so the megabyte costs nothing until it is touched (a run touches
-  // a few pages).
+  // a few pages). The first machine's block is kept until the process ends,
+  // which gives it back anyway: a program's one machine ends as the program
+  // does, and unmapping it then was a system call of its own.
   struct FreeMemory {
-    void operator()(uint8_t* block) const { std::free(block); }
+    void operator()(uint8_t* block) const;
   };
   std::unique_ptr<uint8_t[], FreeMemory> memory_;
   DriveFixture drives_[pc::dos::DriveNumbers];

@@ -24,19 +24,20 @@ RowSpan FilledRows(const uint8_t* page, int first, int end) {
 }
 
 std::string PageText(const uint8_t* page) {
-  std::string out;
-  std::string pendingRows;
+  // Written into room for a page of four-byte characters, then cut after
+  // the last row with text.
+  std::string out(pc::TextRows * (pc::TextColumns * 4 + 1), '\0');
+  char* at = out.data();
+  char* end = at;
   for (int r = 0; r < pc::TextRows; ++r) {
-    const int end = RowEnd(page, r);
-    for (int c = 0; c < end; ++c) {
-      text::AppendUtf8(pendingRows, text::Cp437ToUnicode(page[pc::CellOffset(r, c)]));
+    const int rowEnd = RowEnd(page, r);
+    for (int c = 0; c < rowEnd; ++c) {
+      at = text::EncodeUtf8(text::Cp437ToUnicode(page[pc::CellOffset(r, c)]), at);
     }
-    pendingRows += '\n';
-    if (end > 0) {
-      out += pendingRows;
-      pendingRows.clear();
-    }
+    *at++ = '\n';
+    if (rowEnd > 0) end = at;
   }
+  out.resize(static_cast<size_t>(end - out.data()));
   return out;
 }
 

@@ -4,9 +4,9 @@
 
 namespace text {
 
-void AppendUtf8(std::string& out, char32_t codePoint) {
-  auto put = [&out](uint32_t byte) { out.push_back(static_cast<char>(byte)); };
+char* EncodeUtf8(char32_t codePoint, char* to) {
   const uint32_t c = codePoint;
+  auto put = [&to](uint32_t byte) { *to++ = static_cast<char>(byte); };
   if (c < 0x80) {
     put(c);
   } else if (c < 0x800) {
@@ -22,6 +22,16 @@ void AppendUtf8(std::string& out, char32_t codePoint) {
     put(0x80 | ((c >> 6) & 0x3F));
     put(0x80 | (c & 0x3F));
   }
+  return to;
+}
+
+void AppendUtf8(std::string& out, char32_t codePoint) {
+  if (codePoint < 0x80) {
+    out.push_back(static_cast<char>(codePoint));
+    return;
+  }
+  char bytes[4];
+  out.append(bytes, static_cast<size_t>(EncodeUtf8(codePoint, bytes) - bytes));
 }
 
 size_t Utf8SequenceLength(unsigned char lead) {

@@ -11,6 +11,10 @@ namespace text {
 // Appends CodePoint as UTF-8.
 void AppendUtf8(std::string& Out, char32_t CodePoint);
 
+// Writes CodePoint as UTF-8 at To, which has room for four bytes, and
+// returns the end of what it wrote.
+char* EncodeUtf8(char32_t CodePoint, char* To);
+
 // How many bytes the sequence that Lead starts has (1 for ASCII), 0 when no
 // valid sequence starts with it.
 size_t Utf8SequenceLength(unsigned char Lead);

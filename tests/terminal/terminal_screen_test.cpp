@@ -8,8 +8,11 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <string>
 #include <string_view>
+
+#include "platform/text/cp437.h"
 
 namespace {
 
@@ -262,6 +265,25 @@ TEST(CharacterSet, GlyphsAsAsciiAndNamesEscaped) {
   EXPECT_EQ(LineLetterOf(U'\u255D'), 'j');
   EXPECT_EQ(LineLetterOf(U'\u253C'), 'n');
   EXPECT_EQ(LineLetterOf(U'x'), 0);
+}
+
+// The widths known without a locale are the C library's under UTF-8: the
+// page's glyphs and ASCII; any other (a name's) is the library's own.
+TEST(TerminalScreen, GlyphColumnsAreTheCLibrarysUnderUtf8) {
+  std::vector<char32_t> glyphs = {U'\u2026',     U'\u0301', U'\u4E00', U'\u00E9', U'\u2603',
+                                  U'\U0001F600', U'\u200B', U'\t',     U'\x7F'};
+  for (int c = 0x20; c < 0x7F; ++c) glyphs.push_back(static_cast<char32_t>(c));
+  for (int byte = 0; byte < 256; ++byte) {
+    glyphs.push_back(text::Cp437ToUnicode(static_cast<uint8_t>(byte)));
+  }
+  std::vector<int> columns;
+  for (char32_t g : glyphs) columns.push_back(GlyphColumns(g));
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    EXPECT_EQ(columns[i], wcwidth(static_cast<wchar_t>(glyphs[i])))
+        << "U+" << std::hex << static_cast<unsigned>(glyphs[i]);
+  }
+  std::setlocale(LC_CTYPE, "C");
 }
 
 }  // namespace

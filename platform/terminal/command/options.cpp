@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -230,8 +229,11 @@ std::string DosCommandTail(const Options& options) {
     timeout = "/T-1";
   } else if (seconds > 0 && seconds <= LongestTimeout) {
     // Rounded as the program rounds it, a half to the even neighbour (the
-    // default rounding mode).
-    const long whole = std::lround(std::nearbyint(seconds));
+    // default rounding mode), without the maths library: the part after
+    // the point of a double this small is exact.
+    const long below = static_cast<long>(seconds);
+    const double rest = seconds - static_cast<double>(below);
+    const long whole = rest > 0.5 || (rest == 0.5 && below % 2 != 0) ? below + 1 : below;
     timeout = whole == 0 ? "/T.4" : "/T" + std::to_string(whole);
   }
   if (timeout.empty()) return tail;

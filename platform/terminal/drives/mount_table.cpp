@@ -19,10 +19,11 @@ namespace {
 bool IsOctal(char c) { return c >= '0' && c <= '7'; }
 
 // One blank between fields, always: an empty field (a mount without a
-// source) shows as two blanks in a row and keeps its place.
-std::vector<std::string_view> SplitFields(std::string_view line) {
-  std::vector<std::string_view> fields;
-  if (line.empty()) return fields;
+// source) shows as two blanks in a row and keeps its place. Fields is
+// reused from line to line.
+void SplitFields(std::string_view line, std::vector<std::string_view>& fields) {
+  fields.clear();
+  if (line.empty()) return;
   size_t start = 0;
   for (;;) {
     const size_t blank = line.find(' ', start);
@@ -30,7 +31,6 @@ std::vector<std::string_view> SplitFields(std::string_view line) {
     if (blank == std::string_view::npos) break;
     start = blank + 1;
   }
-  return fields;
 }
 
 bool ParseNumber(std::string_view text, long& value) {
@@ -58,8 +58,8 @@ bool HasOption(std::string_view options, std::string_view option) {
   return false;
 }
 
-const std::set<std::string_view>& HiddenTypes() {
-  static const std::set<std::string_view> types = {
+const std::unordered_set<std::string_view>& HiddenTypes() {
+  static const std::unordered_set<std::string_view> types = {
       "proc",     "sysfs",   "devpts",     "devtmpfs",  "tmpfs",     "ramfs",
       "cgroup",   "cgroup2", "mqueue",     "debugfs",   "tracefs",   "securityfs",
       "pstore",   "bpf",     "configfs",   "fusectl",   "hugetlbfs", "binfmt_misc",
@@ -119,9 +119,13 @@ std::string LinkTarget(const std::string& folder, std::string_view target) {
 }  // namespace
 
 std::string DecodeMountEscapes(std::string_view text) {
+  // Most fields have no escape: they are taken whole.
+  size_t i = text.find('\\');
+  if (i == std::string_view::npos) return std::string(text);
   std::string out;
   out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
+  out.append(text.substr(0, i));
+  for (; i < text.size(); ++i) {
     if (text[i] == '\\' && i + 3 < text.size() && IsOctal(text[i + 1]) && IsOctal(text[i + 2]) &&
         IsOctal(text[i + 3])) {
       const int value = (text[i + 1] - '0') * 64 + (text[i + 2] - '0') * 8 + (text[i + 3] - '0');
@@ -136,9 +140,11 @@ std::string DecodeMountEscapes(std::string_view text) {
   return out;
 }
 
-std::optional<MountEntry> ParseMountInfoLine(std::string_view line) {
+namespace {
+
+std::optional<MountEntry> ParseLine(std::string_view line, std::vector<std::string_view>& f) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-  const std::vector<std::string_view> f = SplitFields(line);
+  SplitFields(line, f);
   enum { Id, ParentId, MajorMinor, Root, MountPoint, Options, FirstOptional };
   if (f.size() < FirstOptional + 3) return std::nullopt;
   size_t dash = FirstOptional;
@@ -166,13 +172,29 @@ std::optional<MountEntry> ParseMountInfoLine(std::string_view line) {
   return e;
 }
 
+}  // namespace
+
+std::optional<MountEntry> ParseMountInfoLine(std::string_view line) {
+  std::vector<std::string_view> fields;
+  return ParseLine(line, fields);
+}
+
 std::vector<MountEntry> ParseMountInfo(std::string_view text) {
   std::vector<MountEntry> entries;
+  // A line a mount: room for all of them at once, and one list of fields
+  // for every line.
+  size_t lines = 1;
+  for (size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) {
+    ++lines;
+  }
+  entries.reserve(lines);
+  std::vector<std::string_view> fields;
+  fields.reserve(16);
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    if (auto e = ParseMountInfoLine(text.substr(start, end - start))) {
+    if (auto e = ParseLine(text.substr(start, end - start), fields)) {
       entries.push_back(std::move(*e));
     }
     start = end + 1;
@@ -255,7 +277,7 @@ bool BlockDevices::Removable(unsigned major, unsigned minor) const {
 }
 
 bool IsRemoteFilesystem(std::string_view type, std::string_view source) {
-  static const std::set<std::string_view> network = {
+  static const std::unordered_set<std::string_view> network = {
       "nfs",         "nfs4",         "cifs",           "smb3",           "smbfs",
       "ncpfs",       "afs",          "ceph",           "glusterfs",      "lustre",
       "sshfs",       "davfs",        "coda",           "fuse.sshfs",     "fuse.rclone",
@@ -277,6 +299,7 @@ std::vector<MountEntry> SelectDriveMounts(const std::vector<MountEntry>& entries
   byId.reserve(entries.size());
   for (const MountEntry& e : entries) byId.emplace(e.id, &e);
   std::unordered_set<int> hidden;
+  hidden.reserve(entries.size());
   for (const MountEntry& upper : entries) {
     const auto lower = byId.find(upper.parentId);
     if (lower != byId.end() && lower->second->mountPoint == upper.mountPoint &&
@@ -286,14 +309,18 @@ std::vector<MountEntry> SelectDriveMounts(const std::vector<MountEntry>& entries
   }
   auto visible = [&hidden](const MountEntry& e) { return hidden.count(e.id) == 0; };
 
-  std::set<std::pair<unsigned, unsigned>> devicesTaken;
-  std::set<std::string> sourcesTaken;
+  // By device number, and by the name of the device file (the entries
+  // outlive the sets).
+  std::unordered_set<uint64_t> devicesTaken;
+  devicesTaken.reserve(entries.size());
+  std::unordered_set<std::string_view> sourcesTaken;
+  sourcesTaken.reserve(entries.size());
   auto take = [&](const MountEntry& e) {
-    devicesTaken.insert({e.major, e.minor});
+    devicesTaken.insert(makedev(e.major, e.minor));
     if (StartsWith(e.source, "/dev/")) sourcesTaken.insert(e.source);
   };
   auto taken = [&](const MountEntry& e) {
-    return devicesTaken.count({e.major, e.minor}) != 0 ||
+    return devicesTaken.count(makedev(e.major, e.minor)) != 0 ||
            (StartsWith(e.source, "/dev/") && sourcesTaken.count(e.source) != 0);
   };
 

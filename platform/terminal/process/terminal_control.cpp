@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <new>
 
 namespace terminal {
 
@@ -59,8 +60,11 @@ struct Prepared {
 Prepared prepared{};
 volatile sig_atomic_t resized = 0;
 // A stack of its own for the ending signals, so that a crash from a stack
-// overflow still gives the terminal back.
-alignas(16) char signalStack[64 * 1024];
+// overflow still gives the terminal back: made when the handlers are, so
+// that a run without them (output that is no terminal) has no room kept
+// for it among the program's own variables, which it would spread apart.
+constexpr size_t SignalStackBytes = 64 * 1024;
+char* signalStack = nullptr;
 volatile sig_atomic_t resumed = 0;
 int wakeEnds[2] = {-1, -1};  // non-blocking: a full pipe has said enough
 
@@ -187,10 +191,11 @@ void InstallSignalHandlers() {
   if (wakeEnds[0] < 0 && pipe2(wakeEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
     wakeEnds[0] = wakeEnds[1] = -1;
   }
+  if (signalStack == nullptr) signalStack = new (std::nothrow) char[SignalStackBytes];
   stack_t alternate {};
   alternate.ss_sp = signalStack;
-  alternate.ss_size = sizeof signalStack;
-  const bool haveStack = sigaltstack(&alternate, nullptr) == 0;
+  alternate.ss_size = SignalStackBytes;
+  const bool haveStack = signalStack != nullptr && sigaltstack(&alternate, nullptr) == 0;
 
   sigset_t old;
   BlockAll(old);

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <cwchar>
 
 #include "platform/terminal/drives/legend.h"
 #include "platform/terminal/drives/space_scan.h"
@@ -14,7 +13,7 @@
 namespace terminal {
 namespace {
 
-int WidthOf(char32_t glyph) { return wcwidth(static_cast<wchar_t>(glyph)); }
+int WidthOf(char32_t glyph) { return GlyphColumns(glyph); }
 // Each glyph sent in ASCII takes one column.
 int OneColumn(char32_t) { return 1; }
 

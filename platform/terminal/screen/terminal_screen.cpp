@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <bitset>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 
 #include "platform/terminal/process/run.h"
 #include "platform/terminal/process/terminal_control.h"
+#include "platform/text/cp437.h"
 #include "platform/text/utf8.h"
 
 namespace terminal {
@@ -19,11 +21,8 @@ namespace {
 
 int ForeCount(Palette p) { return p == Palette::Colour16 ? 16 : 8; }
 
-// The page's glyphs are Unicode, and the terminal is sent UTF-8: a locale
-// whose characters cannot be them is replaced by one whose can, so that the
-// frame's glyph widths are those of the characters sent. Only the character
-// set matters, so nothing else is loaded, and a plain-text run loads
-// nothing.
+// See GlyphColumns. Only the character set matters, so nothing else is
+// loaded, and a plain-text run loads nothing.
 void UseUtf8Characters() {
   std::setlocale(LC_CTYPE, "");
   const char* codeset = nl_langinfo(CODESET);
@@ -38,7 +37,27 @@ int Positive(const char* text) {
   return n > 0 && n < 100000 ? static_cast<int>(n) : 0;
 }
 
+// The page's glyphs above ASCII, by code point: all are below U+2600.
+constexpr char32_t PageGlyphsBelow = 0x2600;
+std::bitset<PageGlyphsBelow> PageGlyphs() {
+  std::bitset<PageGlyphsBelow> glyphs;
+  for (int byte = 0; byte < 256; ++byte) {
+    const char32_t glyph = text::Cp437ToUnicode(static_cast<uint8_t>(byte));
+    if (glyph >= 0x80 && glyph < PageGlyphsBelow) glyphs.set(glyph);
+  }
+  return glyphs;
+}
+
 }  // namespace
+
+int GlyphColumns(char32_t glyph) {
+  if (glyph >= 0x20 && glyph < 0x7F) return 1;
+  static const std::bitset<PageGlyphsBelow> pageGlyphs = PageGlyphs();
+  if (glyph >= 0x80 && glyph < PageGlyphsBelow && pageGlyphs.test(glyph)) return 1;
+  static const bool loaded = (UseUtf8Characters(), true);
+  (void)loaded;
+  return wcwidth(static_cast<wchar_t>(glyph));
+}
 
 Palette ChoosePalette(const char* noColor, int colours, int pairs) {
   if (noColor != nullptr && noColor[0] != '\0') return Palette::Mono;
@@ -95,7 +114,6 @@ TerminalScreen::~TerminalScreen() { Leave(); }
 bool TerminalScreen::Enter(Palette palette) {
   if (entered_) return true;
   if (!terminal_.CanPlaceCursor()) return false;
-  if (set_ == CharacterSet::Utf8) UseUtf8Characters();
   // Nothing is drawn or changed from the background; and the shell's modes
   // are those it has in the foreground.
   WaitForTheForeground(out_);
@@ -162,8 +180,7 @@ void TerminalScreen::SetPen(const Pen& p) {
 
 void TerminalScreen::Put(int row, int column, const Look& look) {
   if (!entered_ || row < 0 || column < 0 || row >= size_.rows || column >= size_.columns) return;
-  const int width =
-      set_ == CharacterSet::Utf8 && wcwidth(static_cast<wchar_t>(look.glyph)) == 2 ? 2 : 1;
+  const int width = set_ == CharacterSet::Utf8 && GlyphColumns(look.glyph) == 2 ? 2 : 1;
   // On a terminal that wraps as soon as its last column is written, the
   // screen's last cell would scroll it: that cell stays as it is.
   if (terminal_.autoMargins && !terminal_.wrapsLate && row == size_.rows - 1 &&

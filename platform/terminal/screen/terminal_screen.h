@@ -16,6 +16,14 @@
 
 namespace terminal {
 
+// The columns Glyph takes on a terminal sent UTF-8, as the C library says
+// under a UTF-8 locale (wcwidth). A locale whose characters cannot be the
+// frame's glyphs is replaced by one whose can, so that the widths are those
+// of the characters sent. ASCII and the glyphs of the PC's page (code page
+// 437), all one column, need no locale; only the first other glyph (one of
+// a name's) loads it, and only its character set.
+int GlyphColumns(char32_t Glyph);
+
 // The palette a terminal allows: none when NO_COLOR is set and not empty, or
 // the terminal has fewer than eight colours or 64 colour pairs.
 Palette ChoosePalette(const char* NoColor, int Colours, int Pairs);

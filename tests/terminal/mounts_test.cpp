@@ -158,6 +158,32 @@ class Mounts : public ::testing::Test {
     return point;
   }
 
+  // Count FUSE filesystems, each answering, below a tmpfs of their own in
+  // the folder "many" (unmounting the tmpfs takes them all along); returns
+  // once the server says they are up.
+  void MountManyFuse(const char* count) {
+#ifdef MANY_FS_BINARY
+    const std::string many = MakeDir("many");
+    ASSERT_EQ(mount("none", many.c_str(), "tmpfs", 0, nullptr), 0);
+    mounted_.push_back(many);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t server = fork();
+    if (server == 0) {
+      dup2(ready[1], 1);
+      execl(MANY_FS_BINARY, MANY_FS_BINARY, count, many.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    fusePids_.push_back(server);
+    close(ready[1]);
+    char word[6] = {};
+    ASSERT_EQ(read(ready[0], word, 5), 5) << "the FUSE server did not come up";
+    close(ready[0]);
+#else
+    (void)count;
+#endif
+  }
+
   std::string MountStuckFuse(const std::string& name) {
 #ifdef STUCK_FS_BINARY
     return MountFuse(STUCK_FS_BINARY, {}, name);
@@ -405,22 +431,7 @@ TEST_F(Mounts, EightThousandMountsFillEveryLetter) {
 #ifndef MANY_FS_BINARY
   FAIL() << "the FUSE test filesystems were not built: apt-get install libfuse3-dev fuse3";
 #else
-  const std::string many = MakeDir("many");
-  ASSERT_EQ(mount("none", many.c_str(), "tmpfs", 0, nullptr), 0);
-  mounted_.push_back(many);  // unmounting it takes all the FUSE mounts along
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const pid_t server = fork();
-  if (server == 0) {
-    dup2(ready[1], 1);
-    execl(MANY_FS_BINARY, MANY_FS_BINARY, "8000", many.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  fusePids_.push_back(server);
-  close(ready[1]);
-  char word[6] = {};
-  ASSERT_EQ(read(ready[0], word, 5), 5) << "the FUSE server did not come up";
-  close(ready[0]);
+  ASSERT_NO_FATAL_FAILURE(MountManyFuse("8000"));
   std::chrono::milliseconds took{};
   std::string err;
   const std::string report = RunDrivolux({"/t", ".4"}, took, &err);
@@ -701,22 +712,7 @@ TEST_F(Mounts, CtrlCEndsTheProgramAtThePagePromptAndDuringTheScan) {
 #ifndef MANY_FS_BINARY
   FAIL() << "the FUSE test filesystems were not built: apt-get install libfuse3-dev fuse3";
 #else
-  const std::string many = MakeDir("many");
-  ASSERT_EQ(mount("none", many.c_str(), "tmpfs", 0, nullptr), 0);
-  mounted_.push_back(many);
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const pid_t server = fork();
-  if (server == 0) {
-    dup2(ready[1], 1);
-    execl(MANY_FS_BINARY, MANY_FS_BINARY, "20", many.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  fusePids_.push_back(server);
-  close(ready[1]);
-  char word[6] = {};
-  ASSERT_EQ(read(ready[0], word, 5), 5) << "the FUSE server did not come up";
-  close(ready[0]);
+  ASSERT_NO_FATAL_FAILURE(MountManyFuse("20"));
   {
     SCOPED_TRACE("the page prompt");
     e2e::TmuxSession t(80, 25);

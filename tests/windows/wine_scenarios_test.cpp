@@ -464,7 +464,8 @@ TEST_F(WineConsole, PlainTextWhenOutputIsAFile) {
   std::string whole;
   ReadGolden("geometry", whole);
   // The golden's first page as plain text: rows without their marks and
-  // trailing blanks, up to the last that holds something, and an empty line.
+  // trailing blanks, up to the last that holds something, and an empty line;
+  // the key prompt blank.
   std::string expected;
   std::istringstream lines(whole);
   std::string line;
@@ -474,6 +475,10 @@ TEST_F(WineConsole, PlainTextWhenOutputIsAFile) {
   for (int r = 1; r < pc::TextRows && std::getline(lines, line); ++r) {
     std::string row = line.substr(line.find('|') + 1);
     row = row.substr(0, row.rfind('|'));
+    // Nothing waits for a key: the prompt's row is left blank.
+    if (const size_t at = row.find(Prompt); at != std::string::npos) {
+      row.replace(at, std::string(Prompt).size(), std::string(std::string(Prompt).size(), ' '));
+    }
     while (!row.empty() && row.back() == ' ') row.pop_back();
     rows.push_back(row);
   }

@@ -1,5 +1,6 @@
 #include "platform/windows/screen/plain_text.h"
 
+#include "platform/host/key_prompts.h"
 #include "platform/text/utf8.h"
 #include "platform/windows/process/standard_output.h"
 #include "platform/windows/screen/console_cells.h"
@@ -9,7 +10,8 @@ namespace windows {
 void PlainText::OnKeyboardPoll() {
   noWait_.OnKeyboardPoll([this] {
     if (!watch_.Changed(machine_.TextPage())) return;
-    WriteOutput(host::PageText(machine_.TextPage()) + "\n");
+    // Nothing waits for a key in a file or a pipe: no page asks for one.
+    WriteOutput(host::PageText(host::WithoutKeyPrompts(machine_.TextPage()).data()) + "\n");
     shown_ = true;
   });
 }

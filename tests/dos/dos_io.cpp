@@ -55,7 +55,30 @@ dosio_exec_ss:  .word 0
 
 namespace dosio {
 
-uint32_t Exec(uint16_t name, uint16_t block) { return dosio_exec(name, block); }
+namespace {
+
+struct [[gnu::packed]] ExecBlock {
+  uint16_t environment;
+  uint16_t tailOffset, tailSegment;
+  uint16_t fcb1Offset, fcb1Segment;
+  uint16_t fcb2Offset, fcb2Segment;
+};
+
+ExecBlock block;
+
+}  // namespace
+
+uint32_t Exec(const char* Program, const char* Tail) {
+  const uint16_t psp = pc::ScratchArea().segment;
+  block.environment = 0;
+  block.tailOffset = Near(Tail);
+  block.tailSegment = psp;
+  block.fcb1Offset = pc::dos::psp::FirstFcb;
+  block.fcb1Segment = psp;
+  block.fcb2Offset = pc::dos::psp::SecondFcb;
+  block.fcb2Segment = psp;
+  return dosio_exec(Near(Program), Near(&block));
+}
 
 uint16_t Near(const void* pointer) {
   return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(pointer));

@@ -35,10 +35,11 @@ int32_t ReadFile(const char* name, void* data, uint16_t capacity);
 uint16_t Near(const void* pointer);
 uint16_t DataSegment();
 
-// DOS function 4B00h: runs the program whose name is at Name with the
-// parameter block at Block (offsets of the program's own segment); the
-// AX DOS answered in the low word, the flags in the high one.
-uint32_t Exec(uint16_t name, uint16_t block);
+// DOS function 4B00h: runs the program named Program with the command tail
+// Tail (its count, its text and a carriage return), no environment of its
+// own and the file control blocks of this program's prefix; the AX DOS
+// answered in the low word, the flags in the high one.
+uint32_t Exec(const char* Program, const char* Tail);
 
 // DOS functions 35h and 25h: an interrupt vector.
 pc::FarAddress Vector(uint8_t number);

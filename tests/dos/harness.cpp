@@ -463,14 +463,6 @@ void ReadArguments(char* scriptName, char* recordName) {
   }
 }
 
-struct [[gnu::packed]] ExecBlock {
-  uint16_t environment;
-  uint16_t tailOffset, tailSegment;
-  uint16_t fcb1Offset, fcb1Segment;
-  uint16_t fcb2Offset, fcb2Segment;
-};
-
-ExecBlock block;
 
 }  // namespace
 
@@ -573,14 +565,6 @@ extern "C" void HarnessMain() {
   record.childLow = harness_child_low;
   record.childHigh = harness_child_high;
 
-  block.environment = 0;
-  block.tailOffset = dosio::Near(tail);
-  block.tailSegment = psp;
-  block.fcb1Offset = pc::dos::psp::FirstFcb;
-  block.fcb1Segment = psp;
-  block.fcb2Offset = pc::dos::psp::SecondFcb;
-  block.fcb2Segment = psp;
-
   const uint16_t cs = pc::TrapHandler().segment;
   SetVector(pc::dos::KeyboardVector,
             {cs, dosio::Near(reinterpret_cast<const void*>(&harness_hook16))});
@@ -592,7 +576,7 @@ extern "C" void HarnessMain() {
               {cs, dosio::Near(reinterpret_cast<const void*>(&harness_hook07))});
     SetEmulation(true);
   }
-  const uint32_t exec = dosio::Exec(dosio::Near(programName), dosio::Near(&block));
+  const uint32_t exec = dosio::Exec(programName, tail);
   if (record.noCoprocessor != 0) {
     SetEmulation(false);
     SetVector(NoCoprocessorVector, old07);

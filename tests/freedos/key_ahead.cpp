@@ -77,14 +77,6 @@ key_ahead_calls_left:   .word 0
 
 namespace {
 
-struct [[gnu::packed]] ExecBlock {
-  uint16_t environment;
-  uint16_t tailOffset, tailSegment;
-  uint16_t fcb1Offset, fcb1Segment;
-  uint16_t fcb2Offset, fcb2Segment;
-};
-
-ExecBlock block;
 char programName[80];
 char tail[pc::dos::psp::TailBytes + 2];  // count, text, carriage return
 
@@ -129,14 +121,6 @@ extern "C" void KeyAheadMain() {
   shrink.bx = paragraphs;
   pc::Interrupt(pc::dos::DosVector, shrink);
 
-  block.environment = 0;
-  block.tailOffset = dosio::Near(tail);
-  block.tailSegment = psp;
-  block.fcb1Offset = pc::dos::psp::FirstFcb;
-  block.fcb1Segment = psp;
-  block.fcb2Offset = pc::dos::psp::SecondFcb;
-  block.fcb2Segment = psp;
-
   const pc::FarAddress old21 = dosio::Vector(pc::dos::DosVector);
   key_ahead_old21[0] = old21.offset;
   key_ahead_old21[1] = old21.segment;
@@ -145,7 +129,7 @@ extern "C" void KeyAheadMain() {
   const uint16_t cs = pc::TrapHandler().segment;
   dosio::SetVector(pc::dos::DosVector,
                    {cs, dosio::Near(reinterpret_cast<const void*>(&key_ahead_hook21))});
-  dosio::Exec(dosio::Near(programName), dosio::Near(&block));
+  dosio::Exec(programName, tail);
   dosio::SetVector(pc::dos::DosVector, old21);
 
   pc::Regs code;

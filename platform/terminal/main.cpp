@@ -91,9 +91,14 @@ int main(int argc, char** argv) {
   terminal::HoldClosedStandardFiles();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   // Paths are looked up later, where one that does not answer cannot hold
-  // the program.
+  // the program; the words that read as switches are kept, since whether
+  // they are files decides whether the command line is wrong.
+  std::vector<std::string> questioned;
   const terminal::ParsedCommandLine commandLine =
-      terminal::ParseCommandLine(arguments, [](const std::string&) { return 0; });
+      terminal::ParseCommandLine(arguments, [&questioned](const std::string& word) {
+        questioned.push_back(word);
+        return 0;
+      });
   if (!commandLine.error.empty()) {
     std::fprintf(stderr, "%s\n", commandLine.error.c_str());
     return UsageError;
@@ -124,7 +129,7 @@ int main(int argc, char** argv) {
   }
 
   terminal::ReportDrives found;
-  if (const std::optional<int> code = terminal::FindReportDrives(arguments, options, found))
+  if (const std::optional<int> code = terminal::FindReportDrives(arguments, questioned, options, found))
     return *code;
 
   // Output that is no terminal leaves the terminal as the shell has it:

@@ -14,7 +14,8 @@
 
 namespace terminal {
 
-std::optional<int> FindReportDrives(const std::vector<std::string>& arguments, Options& options,
+std::optional<int> FindReportDrives(const std::vector<std::string>& arguments,
+                                    const std::vector<std::string>& questioned, Options& options,
                                     ReportDrives& drives) {
   const std::optional<std::string> table = ReadFileText("/proc/self/mountinfo");
   if (!table) {
@@ -26,13 +27,8 @@ std::optional<int> FindReportDrives(const std::vector<std::string>& arguments, O
   if (options.paths.empty()) return std::nullopt;
   const auto end = std::chrono::steady_clock::now() + ScanDeadline;
   std::unordered_map<std::string, PathFacts> found;
-  // Words that read as switches: whether they are files decides whether the
+  // Whether the words that read as switches are files decides whether the
   // command line is wrong, which is said before any filesystem is asked.
-  std::vector<std::string> questioned;
-  ParseCommandLine(arguments, [&questioned](const std::string& word) {
-    questioned.push_back(word);
-    return 0;
-  });
   if (!questioned.empty()) {
     const std::vector<PathFacts> facts = LookUpPaths(questioned, end);
     for (size_t i = 0; i < facts.size(); ++i) found.emplace(questioned[i], facts[i]);

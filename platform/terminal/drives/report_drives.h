@@ -22,13 +22,15 @@ struct ReportDrives {
 // With paths, the scan is done here, beside their lookups (each in helpers,
 // under the one deadline), so that a path whose filesystem does not answer
 // costs no more time than that filesystem; what the full report leaves out
-// for its type is asked after, with what is left of it. The command line is
-// read once more by what the lookups found for the words that read as
-// switches, which are looked up first, so that a wrong command line is said
-// without waiting for any filesystem but theirs. Gives the exit code when the run ends here: the
-// mount table cannot be read, a word is no switch and no file, or no path can be shown (each named
-// on standard error).
-std::optional<int> FindReportDrives(const std::vector<std::string>& arguments, Options& options,
+// for its type is asked after, with what is left of it. questioned are the
+// words of arguments that read as switches (those the first reading of the
+// command line asked about): they are looked up first, and the command line
+// is read once more by what was found, so that a wrong command line is said
+// without waiting for any filesystem but theirs. Gives the exit code when
+// the run ends here: the mount table cannot be read, a word is no switch and
+// no file, or no path can be shown (each named on standard error).
+std::optional<int> FindReportDrives(const std::vector<std::string>& arguments,
+                                    const std::vector<std::string>& questioned, Options& options,
                                     ReportDrives& drives);
 
 }  // namespace terminal

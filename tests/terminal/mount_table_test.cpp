@@ -183,6 +183,13 @@ TEST(DriveMounts, ShownFilesystemsInMountTableOrder) {
     EXPECT_EQ(drives[i].floppy, expected[i].floppy) << drives[i].mountPoint;
   }
   EXPECT_EQ(drives[8].source, "/dev/sda5");
+  // A mount that answered is shown the same, removable or not: sysfs is
+  // asked only about those that did not; a floppy stays one.
+  drives[4].figures.answered = drives[9].figures.answered = true;
+  FindRemovable(drives, BlockDevices(sysfs.Root()));
+  EXPECT_FALSE(drives[4].removable);
+  EXPECT_TRUE(drives[7].removable);
+  EXPECT_TRUE(drives[9].removable);
 }
 
 TEST(DriveMounts, RootFirstWhateverItsTypeAndItsDeviceTakenFirst) {

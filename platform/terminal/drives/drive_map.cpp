@@ -169,23 +169,7 @@ AskedMounts AskMountFigures(const std::vector<MountEntry>& mounts,
 }
 
 ScanOutcome LetterScan(AskedMounts asked, bool floppiesScanned) {
-  // A mount that answered is shown with its figures, removable or not; only
-  // one that did not answer becomes a drive without a medium when it is
-  // removable, so sysfs is asked about those alone.
-  std::vector<MountEntry*> unanswered;
-  for (MountEntry& m : asked.mounts) {
-    if (m.figures.answered) {
-      m.removable = m.floppy >= 0;
-    } else {
-      unanswered.push_back(&m);
-    }
-  }
-  if (!unanswered.empty()) {
-    const BlockDevices devices;
-    for (MountEntry* m : unanswered) {
-      m->removable = m->floppy >= 0 || (m->major != 0 && devices.Removable(m->major, m->minor));
-    }
-  }
+  FindRemovable(asked.mounts, BlockDevices());
   // Floppy drives with no medium mounted are seen only by a scan from A:.
   struct stat s;
   const auto floppyDevice = [&s, floppiesScanned](const char* path) {

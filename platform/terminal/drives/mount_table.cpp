@@ -374,8 +374,12 @@ bool HoldsNoSpace(std::string_view type) {
 }
 
 void FindRemovable(std::vector<MountEntry>& mounts, const BlockDevices& devices) {
+  // A mount that answered is shown with its figures, removable or not; only
+  // one that did not answer becomes a drive without a medium when it is
+  // removable, so sysfs is asked about those alone.
   for (MountEntry& m : mounts) {
-    m.removable = m.floppy >= 0 || (m.major != 0 && devices.Removable(m.major, m.minor));
+    m.removable = m.floppy >= 0 || (!m.figures.answered && m.major != 0 &&
+                                    devices.Removable(m.major, m.minor));
   }
 }
 

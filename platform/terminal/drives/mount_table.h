@@ -77,7 +77,8 @@ constexpr int UnlistedRootId = -1;
 // is "/"), squashfs or erofs images, not mounts hidden under a later mount on
 // the same point, and not further mounts of a device already taken (the
 // device of "/" is taken first). Only the floppies are known to be removable
-// yet: FindRemovable asks sysfs, for the mounts that get a letter.
+// yet: FindRemovable asks sysfs, for the mounts that get a letter and did
+// not answer.
 std::vector<MountEntry> SelectDriveMounts(const std::vector<MountEntry>& Entries);
 
 // Entry as a drive: its floppy number, device, remoteness.
@@ -88,7 +89,8 @@ MountEntry AsDrive(const MountEntry& Entry);
 // overlay and the like).
 bool HoldsNoSpace(std::string_view FsType);
 
-// Marks the mounts whose devices are removable.
+// Marks the mounts whose devices are removable: the floppies, and of the
+// mounts that did not answer those that sysfs (Devices) says are.
 void FindRemovable(std::vector<MountEntry>& Mounts, const BlockDevices& Devices);
 
 }  // namespace terminal

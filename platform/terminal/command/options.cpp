@@ -1,10 +1,7 @@
 #include "platform/terminal/command/options.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/terminal/drives/legend.h"
 
@@ -184,12 +181,6 @@ class Reader {
 };
 
 }  // namespace
-
-int StatPathCheck(const std::string& path) {
-  struct stat s;
-  if (path.empty()) return ENOENT;
-  return stat(path.c_str(), &s) == 0 ? 0 : errno;
-}
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
                                    const PathCheck& check) {

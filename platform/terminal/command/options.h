@@ -33,9 +33,8 @@ struct ParsedCommandLine {
 };
 
 // 0 when Path names a file or directory that exists, else the errno that
-// says why it does not (stat's).
+// says why it does not.
 using PathCheck = std::function<int(const std::string& Path)>;
-int StatPathCheck(const std::string& Path);
 
 // Reads the arguments after the program's name. An argument that reads as a
 // switch is one; any other names a file or directory. A word that reads as a
@@ -45,7 +44,7 @@ int StatPathCheck(const std::string& Path);
 // from the rest of its argument or from the next one; the last one given
 // counts. The first argument that is wrong ends the reading.
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& Arguments,
-                                   const PathCheck& Check = StatPathCheck);
+                                   const PathCheck& Check);
 
 // A time-out's text as a number: an optional sign, digits with at most one
 // point, an optional exponent (e or E, an optional sign, digits), and

@@ -1,5 +1,6 @@
 #include "platform/terminal/screen/terminal_screen.h"
 #include "platform/terminal/screen/character_set.h"
+#include "tests/terminal/terminal_entry.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -119,31 +120,12 @@ TEST(TerminalScreen, TheEntrysStringsComeWithoutPaddingDelays) {
   EXPECT_EQ(vt100.clear, "\033[H\033[J");
 }
 
-// The entry named Name compiled from Source into a directory of its own, as
-// anyone can point TERMINFO at; its capabilities read as the program does.
+// The entry named Name compiled from Source, as anyone can point TERMINFO
+// at; its capabilities read as the program does.
 Capabilities CompiledEntry(const std::string& name, const std::string& source) {
-  char pattern[] = "/tmp/drivolux-terminfo-XXXXXX";
-  const std::string dir = mkdtemp(pattern);
-  const std::string file = dir + "/" + name + ".src";
-  FILE* out = std::fopen(file.c_str(), "w");
-  std::fputs(source.c_str(), out);
-  std::fclose(out);
-  const std::string tic = "tic -o " + dir + " " + file + " 2>/dev/null";
-  if (std::system(tic.c_str()) != 0) ADD_FAILURE() << "tic (ncurses-bin) could not compile it";
-  const char* before = std::getenv("TERM");
-  const std::string saved = before != nullptr ? before : "";
-  setenv("TERMINFO", dir.c_str(), 1);
-  setenv("TERM", name.c_str(), 1);
-  const int null = open("/dev/null", O_WRONLY);
-  const Capabilities c = ReadCapabilities(null);
-  close(null);
-  unsetenv("TERMINFO");
-  if (before != nullptr)
-    setenv("TERM", saved.c_str(), 1);
-  else
-    unsetenv("TERM");
-  EXPECT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
-  return c;
+  const CompiledTerminfo entry(name, source);
+  if (!entry.Ok()) ADD_FAILURE() << "tic (ncurses-bin) could not compile it";
+  return entry.Read();
 }
 
 // A string the program fills in with numbers that asks for text instead

@@ -8,11 +8,13 @@
 #include <sstream>
 #include <vector>
 
+#include "tests/terminal/terminal_entry.h"
 #include "tests/terminal/terminal_session.h"
 
 namespace {
 
 using e2e::TmuxSession;
+using terminal::CompiledTerminfo;
 
 const std::string Program = DRIVOLUX_BINARY;
 constexpr const char* Prompt = "Press any key to continue";
@@ -51,26 +53,6 @@ std::string RowWith(const std::string& text, const std::string& screen) {
   }
   return "";
 }
-
-// A terminfo entry compiled into a directory of its own, as anyone can point
-// TERMINFO at; removed with it.
-class CompiledTerminfo {
- public:
-  CompiledTerminfo(const std::string& name, const std::string& source) {
-    char pattern[] = "/tmp/drivolux-terminfo-XXXXXX";
-    dir_ = mkdtemp(pattern);
-    std::ofstream(dir_ + "/entry.src") << source;
-    ok_ = std::system(("tic -o " + dir_ + " " + dir_ + "/entry.src 2>/dev/null").c_str()) == 0;
-    environment_ = "TERMINFO=" + dir_ + " TERM=" + name;
-  }
-  ~CompiledTerminfo() { [[maybe_unused]] int rc = std::system(("rm -rf " + dir_).c_str()); }
-  bool Ok() const { return ok_; }
-  const std::string& Environment() const { return environment_; }
-
- private:
-  std::string dir_, environment_;
-  bool ok_ = false;
-};
 
 TEST_F(Terminal, ReportAboutWindowAndTheShellComesBack) {
   TmuxSession t(100, 30);

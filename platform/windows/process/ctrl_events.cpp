@@ -18,8 +18,7 @@ BOOL WINAPI OnCtrlEvent(DWORD type) {
     EndOnCtrlC();
     return TRUE;
   }
-  ending = static_cast<uint32_t>(STATUS_CONTROL_C_EXIT);
-  SetEvent(wake);
+  EndOnCtrlC();
   // Returning would let the system end the program (after closing) before
   // the main thread has given the console back: it ends it itself.
   Sleep(EndingGrace);
